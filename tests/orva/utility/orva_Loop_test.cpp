@@ -52,7 +52,7 @@ const LoopCase loopCases[] = {
 };
 } // namespace
 
-TEST_P (LoopEditTest, EditsAsSpecifiedAndKeepsFlags)
+TEST_P (LoopEditTest, EditsTheRangeAndKeepsTheFlags)
 {
     const auto& c = GetParam();
     orva::Loop loop (1000.0, 500.0);
