@@ -31,7 +31,7 @@ PropertyValue::PropertyValue (const PropertyValue& other)
     if (other.text != nullptr)
         text = std::make_unique<juce::String> (*other.text);
     if (other.custom != nullptr)
-        custom.reset (other.custom->clone());
+        custom = other.custom->clone();
 }
 
 PropertyValue::~PropertyValue() = default;
@@ -142,7 +142,7 @@ PropertyValue& PropertyValue::operator= (const char* value)
 PropertyValue& PropertyValue::operator= (const CustomPropertyValue& value)
 {
     // Clone first: the value may be the one held here.
-    std::unique_ptr<CustomPropertyValue> copy (value.clone());
+    auto copy = value.clone();
     releaseValue();
     type = customType;
     custom = std::move (copy);
@@ -213,9 +213,9 @@ void PropertyValue::readFrom (const juce::String& key, const juce::PropertySet& 
             if (storedText.isNotEmpty())
                 custom->fromString (storedText);
             else if (useDefault && defaultValue.isCustomValue())
-                custom.reset (defaultValue.asCustomValue()->clone());
+                custom = defaultValue.asCustomValue()->clone();
             else
-                custom.reset (custom->defaultValue().clone());
+                custom = custom->defaultValue().clone();
             break;
         }
         default:

@@ -39,7 +39,7 @@ class IntPairPropertyValue : public MonomorphicPropertyValue<IntPairPropertyValu
 public:
     IntPairPropertyValue (int first = 0, int second = 0) : first (first), second (second) {}
 
-    CustomPropertyValue* clone() const override { return new IntPairPropertyValue (*this); }
+    std::unique_ptr<CustomPropertyValue> clone() const override { return std::make_unique<IntPairPropertyValue> (*this); }
 
     /** The ints before and after the first comma; without a comma the whole text is the
         second, so "5" reads (0, 5). */
@@ -63,7 +63,7 @@ class ColourPropertyValue : public MonomorphicPropertyValue<ColourPropertyValue>
 public:
     ColourPropertyValue (juce::Colour colour = juce::Colours::black) : colour (colour) {}
 
-    CustomPropertyValue* clone() const override { return new ColourPropertyValue (*this); }
+    std::unique_ptr<CustomPropertyValue> clone() const override { return std::make_unique<ColourPropertyValue> (*this); }
 
     /** The hexadecimal digits of the text as ARGB; other characters are skipped and the
         last eight digits count. */
@@ -84,7 +84,7 @@ class ComponentPropertyValue : public PolymorphicPropertyValue<ComponentProperty
 public:
     ComponentPropertyValue (juce::Component* component = nullptr) : component (component) {}
 
-    CustomPropertyValue* clone() const override { return new ComponentPropertyValue (*this); }
+    std::unique_ptr<CustomPropertyValue> clone() const override { return std::make_unique<ComponentPropertyValue> (*this); }
 
     void fromString (const juce::String&) override {}
     juce::String toString() const override { return {}; }

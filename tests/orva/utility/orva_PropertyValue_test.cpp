@@ -183,7 +183,7 @@ TEST (PropertyValue, Equality)
     // Different custom classes with the same text compare equal.
     struct OtherPair : orva::CustomPropertyValue
     {
-        CustomPropertyValue* clone() const override { return new OtherPair (*this); }
+        std::unique_ptr<CustomPropertyValue> clone() const override { return std::make_unique<OtherPair> (*this); }
         void fromString (const juce::String&) override {}
         juce::String toString() const override { return "1,2"; }
         const CustomPropertyValue& defaultValue() const override { return *this; }

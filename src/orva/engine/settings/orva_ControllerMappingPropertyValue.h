@@ -22,7 +22,7 @@ public:
     {
     }
 
-    CustomPropertyValue* clone() const override { return new ControllerMappingPropertyValue (*this); }
+    std::unique_ptr<CustomPropertyValue> clone() const override { return std::make_unique<ControllerMappingPropertyValue> (*this); }
 
     /** Splits at the first " channel:" and the first " mapping:" after it, whatever their
         letter case; a missing number reads as 0. */

@@ -31,7 +31,7 @@ public:
 class DefaultPropertyEditor : public PropertyEditor
 {
 public:
-    PropertyEditor* clone() const override { return new DefaultPropertyEditor (*this); }
+    std::unique_ptr<PropertyEditor> clone() const override { return std::make_unique<DefaultPropertyEditor> (*this); }
     bool canEdit (const PropertyValue& value) const override { return value.isDefined(); }
     juce::Component* createEditorComponentFor (PropertyValue* value) const override;
 };
@@ -39,7 +39,7 @@ public:
 class BoolPropertyEditor : public PropertyEditor
 {
 public:
-    PropertyEditor* clone() const override { return new BoolPropertyEditor (*this); }
+    std::unique_ptr<PropertyEditor> clone() const override { return std::make_unique<BoolPropertyEditor> (*this); }
     bool canEdit (const PropertyValue& value) const override { return value.isDefined(); }
     juce::Component* createEditorComponentFor (PropertyValue* value) const override;
 };
@@ -56,7 +56,7 @@ public:
     {
     }
 
-    PropertyEditor* clone() const override { return new IntPropertyEditor (*this); }
+    std::unique_ptr<PropertyEditor> clone() const override { return std::make_unique<IntPropertyEditor> (*this); }
     bool canEdit (const PropertyValue& value) const override { return value.isDefined(); }
     juce::Component* createEditorComponentFor (PropertyValue* value) const override;
 
@@ -79,7 +79,7 @@ public:
     {
     }
 
-    PropertyEditor* clone() const override { return new DoublePropertyEditor (*this); }
+    std::unique_ptr<PropertyEditor> clone() const override { return std::make_unique<DoublePropertyEditor> (*this); }
     bool canEdit (const PropertyValue& value) const override { return value.isDefined(); }
     juce::Component* createEditorComponentFor (PropertyValue* value) const override;
 
@@ -96,7 +96,7 @@ private:
 class StringPropertyEditor : public PropertyEditor
 {
 public:
-    PropertyEditor* clone() const override { return new StringPropertyEditor (*this); }
+    std::unique_ptr<PropertyEditor> clone() const override { return std::make_unique<StringPropertyEditor> (*this); }
     bool canEdit (const PropertyValue& value) const override { return value.isString(); }
     juce::Component* createEditorComponentFor (PropertyValue* value) const override;
 };
@@ -110,7 +110,7 @@ public:
     {
     }
 
-    PropertyEditor* clone() const override { return new FilePropertyEditor (*this); }
+    std::unique_ptr<PropertyEditor> clone() const override { return std::make_unique<FilePropertyEditor> (*this); }
     bool canEdit (const PropertyValue& value) const override { return value.isString(); }
     juce::Component* createEditorComponentFor (PropertyValue* value) const override;
 
@@ -128,7 +128,7 @@ class ListPropertyEditor : public PropertyEditor
 public:
     explicit ListPropertyEditor (const juce::StringArray& items) : items (items) {}
 
-    PropertyEditor* clone() const override { return new ListPropertyEditor (*this); }
+    std::unique_ptr<PropertyEditor> clone() const override { return std::make_unique<ListPropertyEditor> (*this); }
     bool canEdit (const PropertyValue& value) const override { return value.isInt() || value.isString(); }
     juce::Component* createEditorComponentFor (PropertyValue* value) const override;
 
@@ -142,7 +142,7 @@ private:
 class BpmRangePropertyEditor : public PropertyEditor
 {
 public:
-    PropertyEditor* clone() const override { return new BpmRangePropertyEditor (*this); }
+    std::unique_ptr<PropertyEditor> clone() const override { return std::make_unique<BpmRangePropertyEditor> (*this); }
     bool canEdit (const PropertyValue& value) const override;
     juce::Component* createEditorComponentFor (PropertyValue* value) const override;
 };

@@ -27,7 +27,7 @@ SettingInfo& SettingInfo::operator= (const SettingInfo& other)
         categoryName = other.categoryName;
         defaultValue = other.defaultValue;
         currentValue = other.currentValue;
-        editor.reset (other.editor != nullptr ? other.editor->clone() : nullptr);
+        editor = other.editor != nullptr ? other.editor->clone() : nullptr;
     }
     return *this;
 }

@@ -116,7 +116,7 @@ TEST (KestruneSettingsProvider, EditorsOfTheUserSettings)
     auto editorOf = [&provider] (int id) {
         SettingInfo info (id);
         provider.getSettingInfo (id, info);
-        return std::unique_ptr<PropertyEditor> (info.getEditor()->clone());
+        return info.getEditor()->clone();
     };
 
     auto* rate = dynamic_cast<DoublePropertyEditor*> (editorOf (5).release());

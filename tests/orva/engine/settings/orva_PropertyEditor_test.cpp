@@ -44,7 +44,7 @@ TEST (PropertyEditor, IntEditorResetValue)
     EXPECT_TRUE (IntPropertyEditor (0, 60, 0).hasResetValue());
     EXPECT_FALSE (IntPropertyEditor (0, 60, 61).hasResetValue());
 
-    std::unique_ptr<PropertyEditor> clone (IntPropertyEditor (0, 60).clone());
+    auto clone = IntPropertyEditor (0, 60).clone();
     auto* intClone = dynamic_cast<IntPropertyEditor*> (clone.get());
     ASSERT_NE (intClone, nullptr);
     EXPECT_EQ (intClone->getDefaultValue(), -1) << "the clone keeps the out-of-range default";
@@ -55,17 +55,17 @@ TEST (PropertyEditor, ClonesAreDeepCopies)
     juce::StringArray items { "one", "two" };
     auto list = std::make_unique<ListPropertyEditor> (items);
     items.add ("three");
-    std::unique_ptr<PropertyEditor> listClone (list->clone());
+    auto listClone = list->clone();
     list.reset();
     EXPECT_EQ (dynamic_cast<ListPropertyEditor*> (listClone.get())->getItems(), juce::StringArray ({ "one", "two" }));
 
-    std::unique_ptr<PropertyEditor> fileClone (FilePropertyEditor (false, "Choose").clone());
+    auto fileClone = FilePropertyEditor (false, "Choose").clone();
     auto* file = dynamic_cast<FilePropertyEditor*> (fileClone.get());
     ASSERT_NE (file, nullptr);
     EXPECT_FALSE (file->choosesDirectory());
     EXPECT_EQ (file->getBrowseButtonText(), "Choose");
 
-    std::unique_ptr<PropertyEditor> doubleClone (DoublePropertyEditor (1, 60, 0.5).clone());
+    auto doubleClone = DoublePropertyEditor (1, 60, 0.5).clone();
     auto* real = dynamic_cast<DoublePropertyEditor*> (doubleClone.get());
     ASSERT_NE (real, nullptr);
     EXPECT_EQ (real->getMinimum(), 1.0);
