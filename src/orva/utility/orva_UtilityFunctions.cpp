@@ -7,6 +7,7 @@
 #include "orva/engine/media/orva_MediaFormatManager.h"
 #include "orva/engine/settings/orva_MidiMappingSet.h"
 #include "orva/ui/utility/orva_LookAndFeel.h"
+#include "signal/oip_Library.h"
 
 namespace orva
 {
@@ -43,6 +44,7 @@ void initialiseOrva (SettingsManager* manager, const juce::String& newApplicatio
     if (! crashFolder.isDirectory())
         crashFolder.createDirectory();
     crash::initialiseDumper (crashFolder.getFullPathName().toRawUTF8());
+    oip::initialise();
 
     commandManager = std::make_unique<juce::ApplicationCommandManager>();
     settingsManager = manager;
@@ -61,6 +63,8 @@ void shutdownOrva()
 
     midiMappingSet.reset();
     commandManager.reset();
+
+    oip::shutdown();
 }
 
 SettingsManager* getSettingsManager() { return settingsManager; }
