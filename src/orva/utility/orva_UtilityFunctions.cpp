@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "crashdump/crash_Dumper.h"
+#include "orva/engine/main/orva_AudioIO.h"
 #include "orva/engine/media/orva_MediaFormatManager.h"
 #include "orva/engine/settings/orva_MidiMappingSet.h"
 #include "orva/ui/utility/orva_LookAndFeel.h"
@@ -64,6 +65,7 @@ void shutdownOrva()
     midiMappingSet.reset();
     commandManager.reset();
 
+    AudioIO::deleteInstance();
     oip::shutdown();
 }
 
