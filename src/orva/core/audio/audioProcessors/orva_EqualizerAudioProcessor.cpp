@@ -7,17 +7,15 @@ EqualizerAudioProcessor::EqualizerAudioProcessor (int channels, int filters)
       numChannels (channels),
       numFilters (filters)
 {
+    // Every channel's set exists from the start (copies of the first, which are fresh
+    // filters), so no block ever allocates, the first one included.
     channelSets.reserve (static_cast<size_t> (juce::jmax (1, channels)));
     channelSets.emplace_back (static_cast<size_t> (filters));
+    while (static_cast<int> (channelSets.size()) < channels)
+        channelSets.push_back (channelSets.front());
 }
 
 EqualizerAudioProcessor::~EqualizerAudioProcessor() = default;
-
-void EqualizerAudioProcessor::createMissingChannelSets()
-{
-    while (static_cast<int> (channelSets.size()) < numChannels)
-        channelSets.push_back (channelSets.front());
-}
 
 void EqualizerAudioProcessor::setFilterParameters (const oip::OipIIRFilter& filter, int index) noexcept
 {
@@ -28,8 +26,6 @@ void EqualizerAudioProcessor::setFilterParameters (const oip::OipIIRFilter& filt
 
 void EqualizerAudioProcessor::prepareToPlay (double, int)
 {
-    createMissingChannelSets();
-
     for (auto& set : channelSets)
         for (auto& filter : set)
             filter.reset();
@@ -41,7 +37,7 @@ void EqualizerAudioProcessor::releaseResources()
 
 void EqualizerAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    const int channels = juce::jmin (numChannels, buffer.getNumChannels(), static_cast<int> (channelSets.size()));
+    const int channels = juce::jmin (numChannels, buffer.getNumChannels());
     const int n = buffer.getNumSamples();
 
     for (int f = 0; f < numFilters; ++f)

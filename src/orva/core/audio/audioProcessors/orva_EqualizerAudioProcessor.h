@@ -10,7 +10,7 @@ namespace orva
 /** A bank of biquads run in series: one set of filters per channel, every set with the
     same designs. The EQ designs a filter and hands it over with setFilterParameters.
 
-    All channel sets exist once the bank is prepared, so no block allocates.
+    All channel sets are created with the bank, so no block allocates.
 */
 class EqualizerAudioProcessor : public OrvaAudioProcessor
 {
@@ -24,8 +24,7 @@ public:
 
     int getNumFilters() const noexcept { return numFilters; }
 
-    /** Creates the missing channel sets as copies of the first set and clears the state
-        of every filter. */
+    /** Clears the state of every filter. */
     void prepareToPlay (double sampleRate, int estimatedSamplesPerBlock) override;
     void releaseResources() override;
     /** Audio thread: filter 0 on every channel, then filter 1, and so on, in place. */
@@ -33,8 +32,6 @@ public:
 
 private:
     using FilterSet = std::vector<oip::OipIIRFilter>;
-
-    void createMissingChannelSets();
 
     const int numChannels;
     const int numFilters;
