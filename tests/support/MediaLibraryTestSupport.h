@@ -12,6 +12,15 @@
 #include "orva/engine/media/orva_CollectionModel.h"
 #include "orva/engine/media/orva_MediaPlaylistsManager.h"
 
+namespace juce
+{
+// Readable failure messages for the lists of recorded events.
+inline void PrintTo (const StringArray& lines, std::ostream* os)
+{
+    *os << "[" << lines.joinIntoString (" | ") << "]";
+}
+} // namespace juce
+
 namespace orva::test
 {
 /** A list of expected lines, texts and built strings mixed. */
@@ -110,7 +119,8 @@ protected:
         juce::StringPairArray values (extra);
         values.set (PropertyNames::location, path);
         values.set (PropertyNames::trackID, juce::String (id));
-        values.set (PropertyNames::state, "1");
+        if (! values.containsKey (PropertyNames::state))
+            values.set (PropertyNames::state, "1");
         return collection->insertMediaFromAudioFile (path, values, false);
     }
 

@@ -28,18 +28,29 @@ void FocusedMedia::sendListenerFocusedMediaChanged (const juce::Array<MediaRefer
 {
     nothingFocused = false;
     pendingSelection = references;
-    startTimer (quietTimeMs);
+    restartCountdown();
 }
 
 void FocusedMedia::sendListenerNoMediaFocused()
 {
     nothingFocused = true;
     pendingSelection.clear();
-    startTimer (quietTimeMs);
+    restartCountdown();
+}
+
+void FocusedMedia::restartCountdown()
+{
+    lastReportTime = juce::Time::getMillisecondCounterHiRes();
+
+    if (! isTimerRunning())
+        startTimer (pollIntervalMs);
 }
 
 void FocusedMedia::timerCallback()
 {
+    if (juce::Time::getMillisecondCounterHiRes() - lastReportTime < quietTimeMs)
+        return;
+
     // Taken before the listeners run, so a report made from inside a listener starts
     // a new countdown instead of being lost.
     stopTimer();

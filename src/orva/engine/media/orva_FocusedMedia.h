@@ -23,12 +23,16 @@ public:
     of reports (arrow keys running down a list) gives one delivery: the last one. The
     references are borrowed from the reporting model, which keeps them alive until it
     reports again. Message thread only.
+
+    The countdown is measured against the time of the last report by a short poll: a
+    framework timer restarted with the same interval can fire up to 100 ms early.
 */
 class FocusedMedia : public juce::DeletedAtShutdown,
                      private juce::Timer
 {
 public:
     static constexpr int quietTimeMs = 250;
+    static constexpr int pollIntervalMs = 10;
 
     /** Created on first use; null once it was deleted at shutdown. */
     static FocusedMedia* getInstance();
@@ -45,10 +49,12 @@ private:
     FocusedMedia() = default;
 
     void timerCallback() override;
+    void restartCountdown();
 
     MediaListenerSet<FocusedMediaListener> listeners;
     juce::Array<MediaReference*> pendingSelection;
     bool nothingFocused = false;
+    double lastReportTime = 0.0;
 
     JUCE_DECLARE_NON_COPYABLE (FocusedMedia)
 };

@@ -12,6 +12,17 @@ namespace orva
 {
 namespace
 {
+    // Neighbouring seeds of the framework's linear generator give nearly the same first
+    // draws, so shuffles made within seconds of each other came out alike. The time is
+    // scrambled (SplitMix64) before it seeds the generator.
+    juce::int64 scrambledSeed (juce::int64 time) noexcept
+    {
+        auto z = (juce::uint64) time + 0x9e3779b97f4a7c15ull;
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+        return (juce::int64) (z ^ (z >> 31));
+    }
+
     bool isPlaylistFileName (const juce::String& path)
     {
         // Exactly these spellings: a playlist file is recognised with its case, while
@@ -163,7 +174,7 @@ void MediaPlaylist::setShuffleMode (bool on, int& row)
         shuffled = true;
         shuffleOrder.clearQuick();
 
-        juce::Random random (juce::Time::currentTimeMillis());
+        juce::Random random (scrambledSeed (juce::Time::currentTimeMillis()));
         std::vector<int> remaining ((size_t) count);
         std::iota (remaining.begin(), remaining.end(), 0);
 
