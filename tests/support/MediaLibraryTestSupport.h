@@ -23,6 +23,17 @@ inline void PrintTo (const StringArray& lines, std::ostream* os)
 
 namespace orva::test
 {
+/** A list of media ids. */
+inline Vector<int> idList (std::initializer_list<int> values)
+{
+    Vector<int> ids;
+    for (auto v : values)
+        ids.add (v);
+    return ids;
+}
+
+inline std::vector<int> asStd (const Vector<int>& ids) { return ids.getStorage(); }
+
 /** A list of expected lines, texts and built strings mixed. */
 inline juce::StringArray lines (std::initializer_list<juce::String> texts)
 {
@@ -38,10 +49,10 @@ class RecordingLibraryListener : public OrvaMediaLibraryListener
 public:
     void mediaAdded (MediaProperties* p) override { record ("mediaAdded " + juce::String (p->getUid())); }
     void mediaDeleted (int id) override { record ("mediaDeleted " + juce::String (id)); }
-    void mediasDeleted (MediaIdList ids) override
+    void mediasDeleted (Vector<int> ids) override
     {
         juce::StringArray texts;
-        for (auto id : ids)
+        for (auto id : ids.getStorage())
             texts.add (juce::String (id));
         record ("mediasDeleted " + texts.joinIntoString (","));
     }

@@ -192,9 +192,9 @@ void MediaReference::resetCounter()
 }
 
 //==============================================================================
-MediaIdList MediaReference::getMediaReferences (const juce::String& text)
+Vector<int> MediaReference::getMediaReferences (const juce::String& text)
 {
-    MediaIdList ids;
+    Vector<int> ids;
     auto* collection = OrvaMediaLibrary::getInstance();
 
     if (collection == nullptr)
@@ -212,7 +212,7 @@ MediaIdList MediaReference::getMediaReferences (const juce::String& text)
             const auto row = token.fromLastOccurrenceOf (rowLocatorString, false, false).getIntValue();
 
             if (playlist != nullptr && playlist->getMedia (row) != nullptr)
-                ids.push_back (playlist->getMediaId (row));
+                ids.add (playlist->getMediaId (row));
         }
 
         return ids;
@@ -221,7 +221,7 @@ MediaIdList MediaReference::getMediaReferences (const juce::String& text)
     if (text.startsWith (mediaLocatorString))
     {
         for (auto& token : tokens)
-            ids.push_back (token.fromLastOccurrenceOf (mediaLocatorString, false, false).getIntValue());
+            ids.add (token.fromLastOccurrenceOf (mediaLocatorString, false, false).getIntValue());
 
         return ids;
     }

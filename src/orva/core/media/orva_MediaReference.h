@@ -90,7 +90,7 @@ public:
     //==============================================================================
     /** The collection ids named by a locator text: "row://" rows of the current
         playlist, "media://" ids, or else the ids that importing the text gives. */
-    static MediaIdList getMediaReferences (const juce::String& text);
+    static Vector<int> getMediaReferences (const juce::String& text);
 
 protected:
     MediaProperties* properties = nullptr;

@@ -186,7 +186,7 @@ bool OrvaMediaLibrary::isAlreadyInLibrary (const MediaProperties& properties) co
 }
 
 //==============================================================================
-void OrvaMediaLibrary::removeMedias (MediaIdList ids)
+void OrvaMediaLibrary::removeMedias (Vector<int> ids)
 {
     // Pending messages are not dispatched here: running the message loop in the middle
     // of a removal let other code see (and change) a half-removed collection.
@@ -196,7 +196,7 @@ void OrvaMediaLibrary::removeMedias (MediaIdList ids)
         const juce::ScopedWriteLock sl (lock);
         std::unordered_set<MediaProperties*> victims;
 
-        for (auto id : ids)
+        for (auto id : ids.getStorage())
         {
             const auto found = mediaById.find (id);
 
@@ -281,12 +281,14 @@ int OrvaMediaLibrary::importMediaFile (const juce::String& path)
     return insertMediaFromAudioFile (platformPath, values, true);
 }
 
-MediaIdList OrvaMediaLibrary::importFile (const juce::String& path)
+Vector<int> OrvaMediaLibrary::importFile (const juce::String& path)
 {
-    if (isAnAcceptableAudioFile (path))
-        return { importMediaFile (path) };
+    Vector<int> ids;
 
-    return {};
+    if (isAnAcceptableAudioFile (path))
+        ids.add (importMediaFile (path));
+
+    return ids;
 }
 
 juce::String OrvaMediaLibrary::convertPlaylistRowsToMediaIDs (const juce::String& text) const
@@ -376,7 +378,7 @@ void OrvaMediaLibrary::sendListenerMediaDeleted (int id)
     listeners.callLastToFirst ([&] (OrvaMediaLibraryListener& l) { l.mediaDeleted (id); });
 }
 
-void OrvaMediaLibrary::sendListenerMediasDeleted (const MediaIdList& ids)
+void OrvaMediaLibrary::sendListenerMediasDeleted (const Vector<int>& ids)
 {
     listeners.callLastToFirst ([&] (OrvaMediaLibraryListener& l) { l.mediasDeleted (ids); });
 }

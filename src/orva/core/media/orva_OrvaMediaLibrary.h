@@ -79,7 +79,7 @@ public:
     //==============================================================================
     /** Removes the media, then tells `mediasDeleted` (with every id asked for) and
         `mediaLibraryChanged`. */
-    void removeMedias (MediaIdList ids);
+    void removeMedias (Vector<int> ids);
 
     /** Stores one value through the medium's set; false for an unknown id or name.
         Notifies nothing: the callers do. */
@@ -99,7 +99,7 @@ public:
 
     /** An acceptable audio file gives the one id of `importMediaFile`; anything else
         gives none. */
-    MediaIdList importFile (const juce::String& path);
+    Vector<int> importFile (const juce::String& path);
 
     /** "row://" texts become "media://" locators of the current playlist's rows;
         anything else is returned unchanged. */
@@ -111,7 +111,7 @@ public:
     //==============================================================================
     void sendListenerMediaAdded (MediaProperties* properties);
     void sendListenerMediaDeleted (int id);
-    void sendListenerMediasDeleted (const MediaIdList& ids);
+    void sendListenerMediasDeleted (const Vector<int>& ids);
     void sendListenerPlaylistAdded (const juce::String& name, const juce::Colour& colour, int index);
     void sendListenerGroupAdded (const juce::String& name, const juce::Colour& colour, int index);
     void sendListenerSessionClosed();

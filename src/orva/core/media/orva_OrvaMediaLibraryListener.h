@@ -1,17 +1,14 @@
 #pragma once
 
-#include <vector>
-
 #include <juce_core/juce_core.h>
 #include <juce_graphics/juce_graphics.h>
+
+#include "orva/utility/orva_Vector.h"
 
 namespace orva
 {
 class MediaProperties;
 class MediaReference;
-
-/** A list of media ids, handed to listeners by value. */
-using MediaIdList = std::vector<int>;
 
 /** What the collection tells the objects that show or hold its media. Calls arrive
     synchronously on the thread that made the change: the message thread, or an import
@@ -24,7 +21,7 @@ public:
     virtual bool canMediaBeDeleted (const MediaReference&) { return true; }
     virtual void mediaAdded (MediaProperties*) {}
     virtual void mediaDeleted (int id) = 0;
-    virtual void mediasDeleted (MediaIdList ids) = 0;
+    virtual void mediasDeleted (Vector<int> ids) = 0;
     virtual void playlistAdded (const juce::String& name, const juce::Colour& colour, int index) {}
     virtual void groupAdded (const juce::String& name, const juce::Colour& colour, int index) {}
     virtual void sessionClosed() {}

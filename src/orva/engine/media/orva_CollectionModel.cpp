@@ -71,10 +71,12 @@ void CollectionModel::mediaAdded (MediaProperties* properties)
 
 void CollectionModel::mediaDeleted (int id)
 {
-    mediasDeleted ({ id });
+    Vector<int> one;
+    one.add (id);
+    mediasDeleted (one);
 }
 
-void CollectionModel::mediasDeleted (MediaIdList ids)
+void CollectionModel::mediasDeleted (Vector<int> ids)
 {
     std::vector<std::unique_ptr<MediaReference>> removed;
 
@@ -82,7 +84,7 @@ void CollectionModel::mediasDeleted (MediaIdList ids)
         const juce::ScopedLock sl (lock);
         std::unordered_set<MediaReference*> victims;
 
-        for (auto id : ids)
+        for (auto id : ids.getStorage())
         {
             const auto found = referencesById.find (id);
 

@@ -39,7 +39,7 @@ public:
     //==============================================================================
     void mediaAdded (MediaProperties* properties) override;
     void mediaDeleted (int id) override;
-    void mediasDeleted (MediaIdList ids) override;
+    void mediasDeleted (Vector<int> ids) override;
     void sessionClosed() override;
 
 private:

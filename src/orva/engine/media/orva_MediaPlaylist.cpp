@@ -115,15 +115,15 @@ void MediaPlaylist::addMedia (const juce::String& path)
     {
         const auto ids = collection->importFile (path);
 
-        if (! ids.empty())
-            insertMedia (ids.front(), -1);
+        if (! ids.isEmpty())
+            insertMedia (ids[0], -1);
     }
 }
 
-void MediaPlaylist::insertMedias (const MediaIdList& mediaIds, int row)
+void MediaPlaylist::insertMedias (const Vector<int>& mediaIds, int row)
 {
-    for (size_t i = 0; i < mediaIds.size(); ++i)
-        insertMedia (mediaIds[i], row < 0 ? -1 : row + (int) i);
+    for (int i = 0; i < mediaIds.size(); ++i)
+        insertMedia (mediaIds[i], row < 0 ? -1 : row + i);
 }
 
 void MediaPlaylist::removeMedia (int row, bool notify)
@@ -224,8 +224,8 @@ juce::String MediaPlaylist::insertMediaFromFile (const juce::String& path, int r
     {
         const auto ids = collection->importFile (path);
 
-        if (! ids.empty())
-            insertMedia (ids.front(), row);
+        if (! ids.isEmpty())
+            insertMedia (ids[0], row);
     }
 
     return {};
@@ -235,7 +235,7 @@ juce::String MediaPlaylist::insertM3UFile (const juce::File& file, int)
 {
     auto* collection = OrvaMediaLibrary::getInstance();
 
-    if (collection != nullptr && ! collection->importFile (file.getFullPathName()).empty())
+    if (collection != nullptr && ! collection->importFile (file.getFullPathName()).isEmpty())
         return {};
 
     return "No media could be imported from " + file.getFullPathName();
@@ -249,9 +249,9 @@ void MediaPlaylist::mediaDeleted (int mediaId)
             removeMedia (row, true);
 }
 
-void MediaPlaylist::mediasDeleted (MediaIdList mediaIds)
+void MediaPlaylist::mediasDeleted (Vector<int> mediaIds)
 {
-    const std::unordered_set<int> deleted (mediaIds.begin(), mediaIds.end());
+    const std::unordered_set<int> deleted (mediaIds.getStorage().begin(), mediaIds.getStorage().end());
 
     for (auto row = getTrackCount(); --row >= 0;)
         if (deleted.count (getMediaId (row)) != 0)

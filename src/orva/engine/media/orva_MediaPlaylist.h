@@ -44,7 +44,7 @@ public:
     //==============================================================================
     bool canMediaBeDeleted (const MediaReference&) override { return true; }
     void mediaDeleted (int mediaId) override;
-    void mediasDeleted (MediaIdList mediaIds) override;
+    void mediasDeleted (Vector<int> mediaIds) override;
     void sessionClosed() override;
 
     /** Inserts the medium before the entry shown at `row` (appends for -1 or past the
@@ -78,7 +78,7 @@ public:
     void addMedia (const juce::String& path);
 
     /** The first at `row`, the next at `row` + 1...; all appended for -1. */
-    void insertMedias (const MediaIdList& mediaIds, int row);
+    void insertMedias (const Vector<int>& mediaIds, int row);
 
     void removeMedia (int row, bool notify);
     void removeMedias (const juce::SparseSet<int>& rows);

@@ -160,14 +160,14 @@ TEST_F (MediaLibraryTest, ValidFullPathMeansAnExistingFile)
 
 TEST_F (MediaLibraryTest, LocatorTextsGiveCollectionIds)
 {
-    EXPECT_EQ (MediaReference::getMediaReferences ("media://12\nmedia://34"), (MediaIdList { 12, 34 }));
-    EXPECT_EQ (MediaReference::getMediaReferences ("media://12\n56"), (MediaIdList { 12, 56 }));
-    EXPECT_EQ (MediaReference::getMediaReferences ("media://12\nabc"), (MediaIdList { 12, 0 }));
-    EXPECT_TRUE (MediaReference::getMediaReferences ("iTunesMedia://5").empty());
-    EXPECT_TRUE (MediaReference::getMediaReferences ("/m/notes.txt").empty());
+    EXPECT_EQ (test::asStd (MediaReference::getMediaReferences ("media://12\nmedia://34")), (std::vector<int> { 12, 34 }));
+    EXPECT_EQ (test::asStd (MediaReference::getMediaReferences ("media://12\n56")), (std::vector<int> { 12, 56 }));
+    EXPECT_EQ (test::asStd (MediaReference::getMediaReferences ("media://12\nabc")), (std::vector<int> { 12, 0 }));
+    EXPECT_TRUE (MediaReference::getMediaReferences ("iTunesMedia://5").isEmpty());
+    EXPECT_TRUE (MediaReference::getMediaReferences ("/m/notes.txt").isEmpty());
 
     const auto imported = MediaReference::getMediaReferences ("/m/new.mp3");
-    ASSERT_EQ (imported.size(), 1u);
+    ASSERT_EQ (imported.size(), 1);
     EXPECT_EQ (imported[0], OrvaMediaLibrary::hashPath ("/m/new.mp3"));
     EXPECT_TRUE (collection->mediaExists (imported[0]));
 }
@@ -186,10 +186,10 @@ TEST_F (MediaLibraryTest, RowLocatorsUseTheCurrentPlaylistAtTheTimeOfTheCall)
     first->insertMedia (b, -1);
     second->insertMedia (b, -1);
 
-    EXPECT_EQ (MediaReference::getMediaReferences ("row://1\nrow://0\nrow://9"), (MediaIdList { b, a }));
+    EXPECT_EQ (test::asStd (MediaReference::getMediaReferences ("row://1\nrow://0\nrow://9")), (std::vector<int> { b, a }));
 
     playlists->setCurrentMediaPlaylist (1);
-    EXPECT_EQ (MediaReference::getMediaReferences ("row://0\nrow://1"), (MediaIdList { b }));
+    EXPECT_EQ (test::asStd (MediaReference::getMediaReferences ("row://0\nrow://1")), (std::vector<int> { b }));
 }
 
 TEST_F (MediaLibraryTest, AnalysisProgressMessagesDriveTheStateMonitor)

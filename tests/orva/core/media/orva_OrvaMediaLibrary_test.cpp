@@ -53,7 +53,7 @@ TEST_F (MediaLibraryTest, ImportingAFileAlreadyPresentAddsAndSendsNothing)
 
     juce::Thread::sleep (2);
     EXPECT_EQ (collection->importMediaFile ("/Music/song.mp3"), id);
-    EXPECT_EQ (collection->importFile ("/Music/song.mp3"), MediaIdList { id });
+    EXPECT_EQ (test::asStd (collection->importFile ("/Music/song.mp3")), std::vector<int> { id });
 
     EXPECT_EQ (collection->getMediaCount(), 1);
     EXPECT_TRUE (recorder.events().isEmpty());
@@ -68,7 +68,7 @@ TEST_F (MediaLibraryTest, RefusesWhatIsNotAnAcceptableAudioFile)
         values.set ("Location", path);
         values.set ("Track ID", "5");
         EXPECT_EQ (collection->insertMediaFromAudioFile (path, values, true), 0) << path;
-        EXPECT_TRUE (collection->importFile (path).empty()) << path;
+        EXPECT_TRUE (collection->importFile (path).isEmpty()) << path;
     }
 
     EXPECT_EQ (collection->getMediaCount(), 0);
@@ -114,7 +114,7 @@ TEST_F (MediaLibraryTest, AnIdCollisionGivesTheNewMediumTheNextFreeIdAndLeavesTh
     EXPECT_EQ (collection->importMediaFile ("/Aa.mp3"), first);
 
     // Removing one leaves the other untouched.
-    collection->removeMedias ({ second });
+    collection->removeMedias (test::idList ({ second }));
     EXPECT_EQ (collection->getMediaPropertyValue (first, "Location"), "/Aa.mp3");
     EXPECT_FALSE (collection->mediaExists (second));
 }
@@ -174,7 +174,7 @@ TEST_F (MediaLibraryTest, RemovingMediaTellsEveryIdAskedForOnce)
     const auto c = collection->importMediaFile ("/m/c.mp3");
     recorder.reset();
 
-    collection->removeMedias ({ c, 999, a });
+    collection->removeMedias (test::idList ({ c, 999, a }));
 
     EXPECT_EQ (recorder.events(), test::lines ({ "mediasDeleted " + juce::String (c) + ",999," + juce::String (a),
                                                        "mediaLibraryChanged" }));
@@ -192,7 +192,7 @@ TEST_F (MediaLibraryTest, RemovalRunsNoPendingMessages)
     std::atomic<bool> ran { false };
     juce::MessageManager::callAsync ([&] { ran = true; });
 
-    collection->removeMedias ({ id });
+    collection->removeMedias (test::idList ({ id }));
     EXPECT_FALSE (ran.load());
 
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);

@@ -39,7 +39,7 @@ TEST_F (MediaLibraryTest, CollectionModelDropsDeletedMediaAndEmptiesOnSessionClo
     const auto b = insert ("/m/b.mp3", 1);
     const auto c = insert ("/m/c.mp3", 2);
 
-    collection->removeMedias ({ b, 404 });
+    collection->removeMedias (test::idList ({ b, 404 }));
     ASSERT_EQ (model->getNumElements(), 2);
     EXPECT_EQ (model->unfilteredElement (0)->getID(), a);
     EXPECT_EQ (model->unfilteredElement (1)->getID(), c);

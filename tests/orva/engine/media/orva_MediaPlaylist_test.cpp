@@ -80,12 +80,12 @@ protected:
 TEST_F (MediaPlaylistTest, InsertsSeveralMediaAtARow)
 {
     fill (5);
-    playlist->insertMedias ({ ids[5], ids[6], ids[7] }, 2);
+    playlist->insertMedias (test::idList ({ ids[5], ids[6], ids[7] }), 2);
 
     EXPECT_EQ (rows(), (std::vector<int> { ids[0], ids[1], ids[5], ids[6], ids[7], ids[2], ids[3], ids[4] }));
     EXPECT_EQ (listener.changes, 8);
 
-    playlist->insertMedias ({ ids[0], ids[1] }, -1);
+    playlist->insertMedias (test::idList ({ ids[0], ids[1] }), -1);
     EXPECT_EQ (playlist->getMediaId (8), ids[0]);
     EXPECT_EQ (playlist->getMediaId (9), ids[1]);
     EXPECT_EQ (playlist->getTrackCount(), 10);
@@ -115,7 +115,7 @@ TEST_F (MediaPlaylistTest, LabelCountsItsMedia)
     EXPECT_EQ (playlist->getFriendlyProperties(), "Party");
     fill (1);
     EXPECT_EQ (playlist->getFriendlyProperties(), "Party (1 media)");
-    playlist->insertMedias ({ ids[1], ids[2] }, -1);
+    playlist->insertMedias (test::idList ({ ids[1], ids[2] }), -1);
     EXPECT_EQ (playlist->getFriendlyProperties(), "Party (3 medias)");
 
     auto* playlists = collection->getPlaylistsManager();
@@ -128,7 +128,7 @@ TEST_F (MediaPlaylistTest, TotalTimeAddsTheEntriesLengths)
 {
     collection->setPropertyValue (ids[0], "Total Time", "1000");
     collection->setPropertyValue (ids[1], "Total Time", "2500");
-    playlist->insertMedias ({ ids[0], ids[1], ids[0], ids[2] }, -1);
+    playlist->insertMedias (test::idList ({ ids[0], ids[1], ids[0], ids[2] }), -1);
 
     EXPECT_EQ (playlist->getTotalTime(), 4500);
 }
@@ -245,7 +245,7 @@ TEST_F (MediaPlaylistTest, DeletingAMediumFromTheCollectionRemovesEveryEntryOfIt
     for (bool shuffle : { false, true })
     {
         playlist->sessionClosed();
-        playlist->insertMedias ({ ids[0], ids[1], ids[0], ids[2] }, -1);
+        playlist->insertMedias (test::idList ({ ids[0], ids[1], ids[0], ids[2] }), -1);
 
         if (shuffle)
         {
@@ -254,7 +254,7 @@ TEST_F (MediaPlaylistTest, DeletingAMediumFromTheCollectionRemovesEveryEntryOfIt
         }
 
         listener.changes = 0;
-        collection->removeMedias ({ ids[0] });
+        collection->removeMedias (test::idList ({ ids[0] }));
 
         EXPECT_EQ (playlist->getTrackCount(), 2) << shuffle;
         std::set<int> left;
@@ -271,7 +271,7 @@ TEST_F (MediaPlaylistTest, DeletingAMediumFromTheCollectionRemovesEveryEntryOfIt
 
 TEST_F (MediaPlaylistTest, MediaDeletedRemovesEachRowWithANotification)
 {
-    playlist->insertMedias ({ ids[0], ids[1], ids[0] }, -1);
+    playlist->insertMedias (test::idList ({ ids[0], ids[1], ids[0] }), -1);
     listener.changes = 0;
 
     playlist->mediaDeleted (ids[0]);
@@ -363,7 +363,7 @@ TEST_F (MediaPlaylistTest, ManagerMovesRenamesAndRemovesPlaylists)
     EXPECT_EQ (playlists->getMediaPlaylist (3), nullptr);
 
     // A removed playlist no longer listens: deleting media must not reach it.
-    collection->removeMedias ({ ids[0] });
+    collection->removeMedias (test::idList ({ ids[0] }));
 }
 
 TEST_F (MediaPlaylistTest, SessionPlaylistsAreAnnouncedToTheCollectionsListeners)
