@@ -1,7 +1,9 @@
 #include "signal/oip_UMCReader.h"
 
+#include "signal/oip_AlignedMemory.h"
 #include "signal/oip_InputStreamDataReader.h"
 #include "signal/oip_UMCKit.h"
+#include "signal/oip_VectorFunctions.h"
 
 #include <cstring>
 #include <vector>
@@ -45,22 +47,16 @@ struct Destination
         }
         else
         {
-            // A destination beyond the source's channels repeats the last one, so mono
-            // fills both sides of a stereo destination.
-            constexpr float scale = 1.0f / 32768.0f;
-
+            // One channel at a time, so that null entries of the framework's list stay
+            // skipped; a destination beyond the source's channels repeats the last one,
+            // so mono fills both sides of a stereo destination.
             for (int c = 0; c < numChannels; ++c)
             {
-                auto* out = channels[c];
-
-                if (out == nullptr)
+                if (channels[c] == nullptr)
                     continue;
 
-                out += written;
-                const auto source = std::min (c, sourceChannels - 1);
-
-                for (int i = 0; i < numFrames; ++i)
-                    out[i] = (float) frames[(size_t) i * (size_t) sourceChannels + (size_t) source] * scale;
+                float* single[] = { channels[c] + written, nullptr };
+                interleaved16sToDeinterleaved32f (frames + std::min (c, sourceChannels - 1), single, numFrames, sourceChannels);
             }
         }
 
@@ -88,6 +84,28 @@ struct Destination
 
         written += n;
     }
+};
+/** A block of 16-bit values on the alignment boundary, allocated once. */
+class AlignedShorts
+{
+public:
+    ~AlignedShorts() { alignedFree (data); }
+
+    bool allocate (int n)
+    {
+        alignedFree (data);
+        data = alignedMalloc<short> (n);
+
+        if (data != nullptr)
+            std::memset (data, 0, (size_t) n * sizeof (short));
+
+        return data != nullptr;
+    }
+
+    short* get() const { return data; }
+
+private:
+    short* data = nullptr;
 };
 } // namespace
 
@@ -142,9 +160,11 @@ public:
             return false;
 
         bufferValues = std::max (defaultBufferValues, decoder->getSuggestedOutputSize());
-        leftover.assign ((size_t) bufferValues, 0);
-        outputBuffer.assign ((size_t) bufferValues, 0);
-        outputUnit.setBufferPointer (outputBuffer.data(), bufferValues, info.channels);
+
+        if (! leftover.allocate (bufferValues) || ! outputBuffer.allocate (bufferValues))
+            return false;
+
+        outputUnit.setBufferPointer (outputBuffer.get(), bufferValues, info.channels);
         leftoverStart = 0;
         leftoverCount = 0;
 
@@ -215,7 +235,7 @@ private:
         {
             const auto skip = (int) (position - leftoverStart);
             const auto take = (int) std::min<juce::int64> (want, leftoverCount - skip);
-            destination.deliver (leftover.data() + (size_t) skip * (size_t) channels, take, channels);
+            destination.deliver (leftover.get() + (size_t) skip * (size_t) channels, take, channels);
             delivered += take;
             dropLeftoverFront (skip + take);
         }
@@ -261,7 +281,7 @@ private:
             {
                 destination.deliver (frames, needed, channels);
                 leftoverCount = numFrames - needed;
-                std::memmove (leftover.data(), frames + (size_t) needed * (size_t) channels,
+                std::memmove (leftover.get(), frames + (size_t) needed * (size_t) channels,
                               (size_t) leftoverCount * (size_t) channels * sizeof (juce::int16));
                 leftoverStart = position + want;
                 delivered = want;
@@ -282,7 +302,7 @@ private:
         const auto remaining = (size_t) (leftoverCount - frames);
 
         if (remaining > 0)
-            std::memmove (leftover.data(), leftover.data() + (size_t) frames * channels, remaining * channels * sizeof (juce::int16));
+            std::memmove (leftover.get(), leftover.get() + (size_t) frames * channels, remaining * channels * sizeof (juce::int16));
 
         leftoverCount -= frames;
         leftoverStart += frames;
@@ -372,14 +392,14 @@ private:
     std::unique_ptr<UMC::Splitter> splitter;
     std::unique_ptr<UMC::AudioDecoder> decoder;
     UMC::AudioStreamInfo info;
-    std::vector<juce::int16> leftover;
+    AlignedShorts leftover;
     juce::int64 leftoverStart = 0;
     juce::int64 leftoverCount = 0;
     int trackIndex = -1;
     bool endOfStream = false;
     UMC::MediaData inputUnit;
     UMC::AudioData outputUnit;
-    std::vector<juce::int16> outputBuffer;
+    AlignedShorts outputBuffer;
     int bufferValues = defaultBufferValues;
     juce::int64 position = 0;
     bool uncompressed = false;

@@ -12,72 +12,87 @@ using fixtures::TemporaryFolder;
 
 constexpr int toneSeconds = 3;
 
-/** Every fixture file of this test, made once from generated tones. */
-struct UmcFixtures
+/** The fixture files of this test, each made from generated tones the first time a
+    test of this process asks for it (an empty file when it could not be made). */
+class UmcFixtures
 {
+public:
     TemporaryFolder folder { "umc" };
-    juce::File stereoM4a, monoM4a, stereoAdts, pcmInMov, videoThenAudio, videoOnly, eightChannels, notAac;
-    juce::File fastStartM4a, damagedM4a, damagedAdts;
-    bool ok = false;
 
-    UmcFixtures()
+    // Without noise substitution: its noise differs after a decoder restart, and the
+    // reposition tests compare samples.
+    juce::File stereoM4a() { return encoded ("stereo.m4a", stereoWav(), { "-c:a", "aac", "-b:a", "160k", "-aac_pns", "0" }); }
+    juce::File monoM4a() { return encoded ("mono.m4a", monoWav(), { "-c:a", "aac", "-b:a", "96k" }); }
+    juce::File stereoAdts() { return encoded ("stereo.aac", stereoWav(), { "-c:a", "aac", "-f", "adts" }); }
+    juce::File pcmInMov() { return encoded ("pcm.m4a", stereoWav(), { "-c:a", "pcm_s16le", "-f", "mov" }); }
+    juce::File eightChannels() { return encoded ("eight.m4a", wav ("eight.wav", 8, 48000, 1), { "-c:a", "aac" }); }
+    juce::File fastStartM4a() { return encoded ("fast-start.m4a", stereoWav(), { "-c:a", "aac", "-movflags", "+faststart" }); }
+    juce::File videoThenAudio() { return video ("video-first.m4a", true); }
+    juce::File videoOnly() { return video ("video-only.m4a", false); }
+    juce::File damagedM4a() { return damaged ("damaged.m4a", fastStartM4a()); }
+    juce::File damagedAdts() { return damaged ("damaged.aac", stereoAdts()); }
+
+    juce::File notAac()
     {
-        const auto stereoWav = folder.getChildFile ("stereo.wav");
-        const auto monoWav = folder.getChildFile ("mono.wav");
-        const auto eightWav = folder.getChildFile ("eight.wav");
+        auto file = folder.getChildFile ("not-aac.aac");
 
-        stereoM4a = folder.getChildFile ("stereo.m4a");
-        monoM4a = folder.getChildFile ("mono.m4a");
-        stereoAdts = folder.getChildFile ("stereo.aac");
-        pcmInMov = folder.getChildFile ("pcm.m4a");
-        videoThenAudio = folder.getChildFile ("video-first.m4a");
-        videoOnly = folder.getChildFile ("video-only.m4a");
-        eightChannels = folder.getChildFile ("eight.m4a");
-        notAac = folder.getChildFile ("not-aac.aac");
-        fastStartM4a = folder.getChildFile ("fast-start.m4a");
-        damagedM4a = folder.getChildFile ("damaged.m4a");
-        damagedAdts = folder.getChildFile ("damaged.aac");
+        if (! file.existsAsFile())
+            file.replaceWithText ("This is not an AAC stream, only some text that looks nothing like one.\n");
 
-        ok = fixtures::writeWav (stereoWav, fixtures::makeTone (2, 44100 * toneSeconds, 44100), 44100)
-             && fixtures::writeWav (monoWav, fixtures::makeTone (1, 48000 * toneSeconds, 48000), 48000)
-             && fixtures::writeWav (eightWav, fixtures::makeTone (8, 48000, 48000), 48000)
-             // Without noise substitution: its noise differs after a decoder restart,
-             // and the reposition tests compare samples.
-             && fixtures::ffmpegConvert (stereoWav, stereoM4a, { "-c:a", "aac", "-b:a", "160k", "-aac_pns", "0" })
-             && fixtures::ffmpegConvert (monoWav, monoM4a, { "-c:a", "aac", "-b:a", "96k" })
-             && fixtures::ffmpegConvert (stereoWav, stereoAdts, { "-c:a", "aac", "-f", "adts" })
-             && fixtures::ffmpegConvert (stereoWav, pcmInMov, { "-c:a", "pcm_s16le", "-f", "mov" })
-             && fixtures::ffmpegConvert (eightWav, eightChannels, { "-c:a", "aac" })
-             && fixtures::ffmpegConvert (stereoWav, fastStartM4a, { "-c:a", "aac", "-movflags", "+faststart" })
-             && makeVideoFiles (stereoWav);
-
-        notAac.replaceWithText ("This is not an AAC stream, only some text that looks nothing like one.\n");
-        ok = ok && makeDamagedCopy (fastStartM4a, damagedM4a) && makeDamagedCopy (stereoAdts, damagedAdts);
+        return file;
     }
 
-    bool makeVideoFiles (const juce::File& wav)
+private:
+    juce::File stereoWav() { return wav ("stereo.wav", 2, 44100, toneSeconds); }
+    juce::File monoWav() { return wav ("mono.wav", 1, 48000, toneSeconds); }
+
+    juce::File wav (const juce::String& name, int channels, int rate, int seconds)
     {
-        const juce::StringArray video { "-f", "lavfi", "-i", "testsrc=size=64x48:rate=10:duration=3" };
-        auto withAudio = juce::StringArray { "ffmpeg", "-hide_banner", "-loglevel", "error", "-y" };
-        withAudio.addArray (video);
-        withAudio.addArray ({ "-i", wav.getFullPathName(), "-map", "0:v", "-map", "1:a", "-c:v", "mpeg4",
-                              "-c:a", "aac", "-f", "mp4", videoThenAudio.getFullPathName() });
+        auto file = folder.getChildFile (name);
 
-        auto withoutAudio = juce::StringArray { "ffmpeg", "-hide_banner", "-loglevel", "error", "-y" };
-        withoutAudio.addArray (video);
-        withoutAudio.addArray ({ "-c:v", "mpeg4", "-f", "mp4", videoOnly.getFullPathName() });
+        if (! file.existsAsFile())
+            fixtures::writeWav (file, fixtures::makeTone (channels, rate * seconds, rate), rate);
 
-        return fixtures::runTool (withAudio) == 0 && fixtures::runTool (withoutAudio) == 0;
+        return file;
+    }
+
+    juce::File encoded (const juce::String& name, const juce::File& source, const juce::StringArray& arguments)
+    {
+        auto file = folder.getChildFile (name);
+
+        if (! file.existsAsFile())
+            fixtures::ffmpegConvert (source, file, arguments);
+
+        return file;
+    }
+
+    juce::File video (const juce::String& name, bool withAudio)
+    {
+        auto file = folder.getChildFile (name);
+
+        if (file.existsAsFile())
+            return file;
+
+        juce::StringArray command { "ffmpeg", "-hide_banner", "-loglevel", "error", "-y",
+                                    "-f", "lavfi", "-i", "testsrc=size=64x48:rate=10:duration=3" };
+
+        if (withAudio)
+            command.addArray ({ "-i", stereoWav().getFullPathName(), "-map", "0:v", "-map", "1:a", "-c:a", "aac" });
+
+        command.addArray ({ "-c:v", "mpeg4", "-f", "mp4", file.getFullPathName() });
+        fixtures::runTool (command);
+        return file;
     }
 
     /** A copy cut short, with a run of garbage in the middle of its audio (the MP4 one
         has its index in front, so the damage falls on the audio). */
-    static bool makeDamagedCopy (const juce::File& source, const juce::File& damaged)
+    juce::File damaged (const juce::String& name, const juce::File& source)
     {
+        auto file = folder.getChildFile (name);
         juce::MemoryBlock data;
 
-        if (! source.loadFileAsData (data) || data.getSize() < 20000)
-            return false;
+        if (file.existsAsFile() || ! source.loadFileAsData (data) || data.getSize() < 20000)
+            return file;
 
         auto* bytes = static_cast<unsigned char*> (data.getData());
         juce::Random random (42);
@@ -86,7 +101,8 @@ struct UmcFixtures
             bytes[i] = (unsigned char) random.nextInt (256);
 
         data.setSize (data.getSize() * 2 / 3);
-        return damaged.replaceWithData (data.getData(), data.getSize());
+        file.replaceWithData (data.getData(), data.getSize());
+        return file;
     }
 };
 
@@ -98,6 +114,7 @@ UmcFixtures& files()
 
 std::unique_ptr<juce::AudioFormatReader> openReader (juce::AudioFormat& format, const juce::File& file)
 {
+    EXPECT_GT (file.getSize(), 0) << file.getFileName() << " could not be made with ffmpeg";
     return std::unique_ptr<juce::AudioFormatReader> (format.createReaderFor (file.createInputStream().release(), true));
 }
 
@@ -152,7 +169,6 @@ int maxDifferenceFromReference (const juce::AudioBuffer<float>& audio, const std
 class UmcTest : public testing::Test
 {
 protected:
-    void SetUp() override { ASSERT_TRUE (files().ok) << "could not make the fixture files with ffmpeg"; }
 
     oip::UMCAudioFormat deckFormat;
     oip::SeekableUMCAudioFormat previewFormat;
@@ -206,11 +222,11 @@ TEST_F (UmcTest, OpensWithTheTracksRateChannelsAndLength)
     };
 
     const Row rows[] = {
-        { files().stereoM4a, 44100, 2, 44100 * toneSeconds },
-        { files().monoM4a, 48000, 1, 48000 * toneSeconds },
-        { files().pcmInMov, 44100, 2, 44100 * toneSeconds },
-        { files().videoThenAudio, 44100, 2, -1 },
-        { files().stereoAdts, 44100, 2, -1 },
+        { files().stereoM4a(), 44100, 2, 44100 * toneSeconds },
+        { files().monoM4a(), 48000, 1, 48000 * toneSeconds },
+        { files().pcmInMov(), 44100, 2, 44100 * toneSeconds },
+        { files().videoThenAudio(), 44100, 2, -1 },
+        { files().stereoAdts(), 44100, 2, -1 },
     };
 
     for (const auto& row : rows)
@@ -235,7 +251,7 @@ TEST_F (UmcTest, OpensWithTheTracksRateChannelsAndLength)
 
 TEST_F (UmcTest, ForwardReadsInAnyPiecesGiveTheDecodedAudio)
 {
-    for (const auto& file : { files().stereoM4a, files().monoM4a, files().stereoAdts, files().pcmInMov, files().videoThenAudio })
+    for (const auto& file : { files().stereoM4a(), files().monoM4a(), files().stereoAdts(), files().pcmInMov(), files().videoThenAudio() })
     {
         SCOPED_TRACE (file.getFileName().toStdString());
         auto reader = openReader (deckFormat, file);
@@ -254,7 +270,7 @@ TEST_F (UmcTest, ForwardReadsInAnyPiecesGiveTheDecodedAudio)
 
 TEST_F (UmcTest, UncompressedTrackGivesTheOriginalSamples)
 {
-    auto reader = openReader (deckFormat, files().pcmInMov);
+    auto reader = openReader (deckFormat, files().pcmInMov());
     ASSERT_NE (reader, nullptr);
     const auto audio = readInPieces (*reader, { 3000 });
     const auto tone = fixtures::makeTone (2, 44100 * toneSeconds, 44100);
@@ -268,8 +284,8 @@ TEST_F (UmcTest, TwoReadsOfAThousandEqualOneOfTwoThousand)
 {
     for (auto* format : { (juce::AudioFormat*) &deckFormat, (juce::AudioFormat*) &previewFormat })
     {
-        auto split = openReader (*format, files().stereoM4a);
-        auto whole = openReader (*format, files().stereoM4a);
+        auto split = openReader (*format, files().stereoM4a());
+        auto whole = openReader (*format, files().stereoM4a());
         ASSERT_NE (split, nullptr);
         ASSERT_NE (whole, nullptr);
 
@@ -286,7 +302,7 @@ TEST_F (UmcTest, TwoReadsOfAThousandEqualOneOfTwoThousand)
 
 TEST_F (UmcTest, ForwardReaderRefusesAnyOtherStartAndLeavesTheBufferAlone)
 {
-    auto reader = openReader (deckFormat, files().stereoM4a);
+    auto reader = openReader (deckFormat, files().stereoM4a());
     ASSERT_NE (reader, nullptr);
 
     juce::AudioBuffer<float> buffer (2, 4096);
@@ -311,10 +327,10 @@ TEST_F (UmcTest, ForwardReaderRefusesAnyOtherStartAndLeavesTheBufferAlone)
 
 TEST_F (UmcTest, ReadPastTheEndGivesZerosAndMovesOnlyByTheDecodedPart)
 {
-    auto reader = openReader (deckFormat, files().stereoM4a);
+    auto reader = openReader (deckFormat, files().stereoM4a());
     ASSERT_NE (reader, nullptr);
     const auto length = reader->lengthInSamples;
-    const auto reference = fixtures::ffmpegDecodeToShorts (files().stereoM4a);
+    const auto reference = fixtures::ffmpegDecodeToShorts (files().stereoM4a());
 
     juce::AudioBuffer<float> skip (2, 10000);
     juce::int64 position = 0;
@@ -350,9 +366,9 @@ TEST_F (UmcTest, ReadPastTheEndGivesZerosAndMovesOnlyByTheDecodedPart)
 
 TEST_F (UmcTest, SeekableReaderRepositionsAndGoesOnForward)
 {
-    auto reader = openReader (previewFormat, files().stereoM4a);
+    auto reader = openReader (previewFormat, files().stereoM4a());
     ASSERT_NE (reader, nullptr);
-    const auto reference = fixtures::ffmpegDecodeToShorts (files().stereoM4a);
+    const auto reference = fixtures::ffmpegDecodeToShorts (files().stereoM4a());
     constexpr int n = 5000;
 
     for (const juce::int64 start : { juce::int64 (0), juce::int64 (100000), juce::int64 (100000 + n), juce::int64 (3),
@@ -368,7 +384,7 @@ TEST_F (UmcTest, SeekableReaderRepositionsAndGoesOnForward)
 
 TEST_F (UmcTest, SeekableReaderPlaysAgainAfterTheEnd)
 {
-    auto reader = openReader (previewFormat, files().stereoAdts);
+    auto reader = openReader (previewFormat, files().stereoAdts());
     ASSERT_NE (reader, nullptr);
     const auto length = reader->lengthInSamples;
 
@@ -385,9 +401,9 @@ TEST_F (UmcTest, SeekableReaderPlaysAgainAfterTheEnd)
 
 TEST_F (UmcTest, SeekableReaderGivesZerosBeforeTheStart)
 {
-    auto reader = openReader (previewFormat, files().stereoM4a);
+    auto reader = openReader (previewFormat, files().stereoM4a());
     ASSERT_NE (reader, nullptr);
-    const auto reference = fixtures::ffmpegDecodeToShorts (files().stereoM4a);
+    const auto reference = fixtures::ffmpegDecodeToShorts (files().stereoM4a());
 
     std::vector<float> left (3000, 7.0f), right (3000, 7.0f);
     int* channels[] = { reinterpret_cast<int*> (left.data()), reinterpret_cast<int*> (right.data()) };
@@ -408,7 +424,7 @@ TEST_F (UmcTest, MonoIsDeliveredAsTwoEqualChannels)
 {
     for (auto* format : { (juce::AudioFormat*) &deckFormat, (juce::AudioFormat*) &previewFormat })
     {
-        auto reader = openReader (*format, files().monoM4a);
+        auto reader = openReader (*format, files().monoM4a());
         ASSERT_NE (reader, nullptr);
         ASSERT_EQ (reader->numChannels, 1u);
 
@@ -432,12 +448,12 @@ TEST_F (UmcTest, MonoIsDeliveredAsTwoEqualChannels)
 TEST_F (UmcTest, InterleavedReaderGivesTheDecodedFramesAsTheyAre)
 {
     std::unique_ptr<juce::AudioFormatReader> reader (
-        oip::createReaderFor (&deckFormat, files().stereoM4a.createInputStream().release(), true, true));
+        oip::createReaderFor (&deckFormat, files().stereoM4a().createInputStream().release(), true, true));
     auto* interleaved = dynamic_cast<oip::InterleavedUMCReader*> (reader.get());
     ASSERT_NE (interleaved, nullptr);
     EXPECT_EQ (reader->getFormatName(), "UMC file");
 
-    const auto reference = fixtures::ffmpegDecodeToShorts (files().stereoM4a);
+    const auto reference = fixtures::ffmpegDecodeToShorts (files().stereoM4a());
     std::vector<juce::int16> frames ((size_t) reader->lengthInSamples * 2 + 2000, 7);
     juce::int64 start = 0;
 
@@ -467,7 +483,7 @@ TEST_F (UmcTest, FilesItCannotPlayGiveNoReaderAndTheStreamIsKeptWhenAsked)
     const auto empty = files().folder.getChildFile ("empty.m4a");
     ASSERT_TRUE (empty.create());
 
-    for (const auto& file : { files().videoOnly, files().notAac, files().eightChannels, empty })
+    for (const auto& file : { files().videoOnly(), files().notAac(), files().eightChannels(), empty })
     {
         for (auto* format : { (juce::AudioFormat*) &deckFormat, (juce::AudioFormat*) &previewFormat })
         {
@@ -492,15 +508,15 @@ TEST_F (UmcTest, GenericCreateReaderForTakesOnlyTheDeckFormat)
 
     for (auto* format : { (juce::AudioFormat*) &previewFormat, (juce::AudioFormat*) &wav, (juce::AudioFormat*) nullptr })
     {
-        auto kept = files().stereoM4a.createInputStream();
+        auto kept = files().stereoM4a().createInputStream();
         EXPECT_EQ (oip::createReaderFor (format, kept.get(), false, false), nullptr);
-        EXPECT_EQ (kept->getTotalLength(), files().stereoM4a.getSize());
+        EXPECT_EQ (kept->getTotalLength(), files().stereoM4a().getSize());
 
-        EXPECT_EQ (oip::createReaderFor (format, files().stereoM4a.createInputStream().release(), true, false), nullptr);
+        EXPECT_EQ (oip::createReaderFor (format, files().stereoM4a().createInputStream().release(), true, false), nullptr);
     }
 
     std::unique_ptr<juce::AudioFormatReader> reader (
-        oip::createReaderFor (&deckFormat, files().stereoM4a.createInputStream().release(), true, false));
+        oip::createReaderFor (&deckFormat, files().stereoM4a().createInputStream().release(), true, false));
     ASSERT_NE (reader, nullptr);
     EXPECT_NE (dynamic_cast<oip::UMCReader*> (reader.get()), nullptr);
     EXPECT_EQ (dynamic_cast<oip::InterleavedUMCReader*> (reader.get()), nullptr);
@@ -510,7 +526,7 @@ TEST_F (UmcTest, DamagedFileEndsEveryReadInBoundedTime)
 {
     int opened = 0;
 
-    for (const auto& file : { files().damagedM4a, files().damagedAdts })
+    for (const auto& file : { files().damagedM4a(), files().damagedAdts() })
     for (auto* format : { (juce::AudioFormat*) &deckFormat, (juce::AudioFormat*) &previewFormat })
     {
         SCOPED_TRACE ((file.getFileName() + " / " + format->getFormatName()).toStdString());
