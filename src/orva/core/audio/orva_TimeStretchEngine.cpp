@@ -23,9 +23,11 @@ Stretcher::Options optionsFor (TimeStretchEngine::ProcessingMode mode)
     // R2: about a third of R3's CPU, so that two stretching decks stay well inside a
     // block. The standard window: the short one costs no less here, and on steady tones
     // it misses the pitch by 2 % at double speed and needs a window allocated on the fly
-    // when the pitch shifts. Pitch shifting resamples only while the pitch factor is not
-    // 1, which the decks never ask for.
-    return common | Stretcher::OptionEngineFaster | Stretcher::OptionPitchHighSpeed;
+    // when the pitch shifts. Channels together (mid and side) keep the stereo image and
+    // save about a fifth of the work. Pitch shifting resamples only while the pitch
+    // factor is not 1, which the decks never ask for.
+    return common | Stretcher::OptionEngineFaster | Stretcher::OptionChannelsTogether
+           | Stretcher::OptionPitchHighSpeed;
 }
 
 constexpr int minHeldCapacity = 65536;
