@@ -19,6 +19,9 @@ public:
     bool tryEnter() const noexcept { return lock.tryEnter(); }
     void exit() const noexcept { lock.exit(); }
 
+    /** Sets a deadline at a time of the high-resolution millisecond counter.
+        Inactive: does nothing. */
+    static void setDeadLine (double /*timeMs*/) noexcept {}
     /** Sets a deadline relative to now, in milliseconds. Inactive: does nothing. */
     static void setDeadLineIn (double /*milliseconds*/) noexcept {}
     /** Clears a pending deadline. Inactive: does nothing. */

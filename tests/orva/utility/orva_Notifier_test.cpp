@@ -1,8 +1,15 @@
 #include <gtest/gtest.h>
 
+#include "orva/utility/orva_Clonable.h"
+#include "orva/utility/orva_DefaultConstructible.h"
 #include "orva/utility/orva_Notifier.h"
+#include "orva/utility/orva_Vector.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <memory>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -95,4 +102,218 @@ TEST (NotifierTest, CallsInAddressOrderAndSurvivesSelfRemoval)
     owner.send (3);
     EXPECT_EQ (log, (std::vector<int> { 0, 2 }));
     EXPECT_EQ (owner.getNumListeners(), 1);
+}
+
+namespace
+{
+// An owner that records every hook call, to show the hooks run whether or not the
+// set changed.
+struct HookedOwner : orva::Notifier<HookedOwner, Listener>
+{
+    mutable std::vector<std::pair<char, const Listener*>> hookCalls;
+
+    void listenerAdded (Listener* l) const override { hookCalls.emplace_back ('+', l); }
+    void listenerRemoved (Listener* l) const override { hookCalls.emplace_back ('-', l); }
+};
+
+struct Settings;
+
+struct SettingListener
+{
+    std::vector<std::tuple<const SettingListener*, const Settings*, int>>* log = nullptr;
+    void settingChanged (const Settings* s, int id) { log->emplace_back (this, s, id); }
+};
+
+// Brings each new listener up to date by replaying its one setting, as owners of a
+// SimpleNotifier do.
+struct Settings : orva::SimpleNotifier<SettingListener, const Settings*, int, &SettingListener::settingChanged>
+{
+    int currentId = 42;
+    mutable int updates = 0;
+
+    void updateListener (SettingListener& l) const override
+    {
+        ++updates;
+        l.settingChanged (this, currentId);
+    }
+};
+} // namespace
+
+TEST (NotifierTest, HooksRunWhetherOrNotTheSetChanged)
+{
+    HookedOwner owner;
+    std::array<Recorder, 2> listeners;
+
+    owner.addListener (&listeners[0]);
+    owner.addListener (&listeners[0]);
+    owner.removeListener (&listeners[1]);
+    owner.removeListener (&listeners[0]);
+    owner.removeListener (&listeners[0]);
+
+    using Call = std::pair<char, const Listener*>;
+    EXPECT_EQ (owner.hookCalls, (std::vector<Call> { { '+', &listeners[0] }, { '+', &listeners[0] },
+                                                     { '-', &listeners[1] }, { '-', &listeners[0] },
+                                                     { '-', &listeners[0] } }));
+    EXPECT_EQ (owner.getNumListeners(), 0);
+}
+
+TEST (NotifierTest, NullaryNotificationReachesEveryListenerOnce)
+{
+    struct Pinged;
+    struct PingListener
+    {
+        int pings = 0;
+        const Pinged* from = nullptr;
+        void ping (const Pinged* p) { ++pings; from = p; }
+    };
+    struct Pinged : orva::Notifier<Pinged, PingListener>
+    {
+        void send() { notify (orva::NullaryNotification<Pinged, PingListener, &PingListener::ping>()); }
+    };
+
+    Pinged owner;
+    std::array<PingListener, 3> listeners;
+    for (auto& l : listeners)
+        owner.addListener (&l);
+    owner.addListener (&listeners[1]);
+
+    owner.send();
+    for (auto& l : listeners)
+    {
+        EXPECT_EQ (l.pings, 1);
+        EXPECT_EQ (l.from, &owner);
+    }
+}
+
+TEST (SimpleNotifierTest, UpdatesOnEveryAddAndDeliversInAddressOrder)
+{
+    Settings settings;
+    std::vector<std::tuple<const SettingListener*, const Settings*, int>> log;
+    std::array<SettingListener, 2> listeners;
+    for (auto& l : listeners)
+        l.log = &log;
+
+    using Call = std::tuple<const SettingListener*, const Settings*, int>;
+
+    // Added twice: one entry, brought up to date both times.
+    settings.addListener (&listeners[1]);
+    settings.addListener (&listeners[1]);
+    EXPECT_EQ (settings.getNumListeners(), 1);
+    EXPECT_EQ (log, (std::vector<Call> { { &listeners[1], &settings, 42 }, { &listeners[1], &settings, 42 } }));
+
+    settings.addListener (&listeners[0]);
+    EXPECT_EQ (settings.updates, 3);
+
+    log.clear();
+    settings.notify (&settings, 7);
+    EXPECT_EQ (log, (std::vector<Call> { { &listeners[0], &settings, 7 }, { &listeners[1], &settings, 7 } }));
+
+    // Removing runs no hook; removing an absent listener changes nothing.
+    settings.removeListener (&listeners[0]);
+    settings.removeListener (&listeners[0]);
+    EXPECT_EQ (settings.getNumListeners(), 1);
+    EXPECT_EQ (settings.updates, 3);
+
+    log.clear();
+    settings.notify (&settings, 8);
+    EXPECT_EQ (log, (std::vector<Call> { { &listeners[1], &settings, 8 } }));
+}
+
+TEST (VectorTest, OutOfRangeIndexGivesNullOrZero)
+{
+    int a = 1, b = 2;
+    orva::Vector<int*> pointers;
+    pointers.add (&a);
+    pointers.add (&b);
+
+    EXPECT_EQ (pointers[0], &a);
+    EXPECT_EQ (pointers[1], &b);
+    for (int index : { -1, 2, 3, -1000 })
+        EXPECT_EQ (pointers[index], nullptr) << "index " << index;
+
+    orva::Vector<int> numbers;
+    numbers.add (7);
+    EXPECT_EQ (numbers[0], 7);
+    EXPECT_EQ (numbers[-1], 0);
+    EXPECT_EQ (numbers[1], 0);
+}
+
+TEST (VectorTest, CopyIsIndependentAndClearEmptiesAndFrees)
+{
+    orva::Vector<int, juce::CriticalSection> original;
+    for (int x : { 3, 1, 2 })
+        original.add (x);
+
+    orva::Vector<int, juce::CriticalSection> copy (original);
+    original.clear();
+
+    EXPECT_EQ (original.size(), 0);
+    EXPECT_EQ (original.getStorage().capacity(), 0u);
+    EXPECT_EQ (original[0], 0);
+    EXPECT_EQ (copy.getStorage(), (std::vector<int> { 3, 1, 2 }));
+
+    orva::Vector<int, juce::CriticalSection> assigned;
+    assigned = copy;
+    EXPECT_EQ (assigned.getStorage(), copy.getStorage());
+}
+
+TEST (PlainArrayTest, ContainsAndRemoveIfContainedSearchLinearly)
+{
+    std::vector<int> values { 4, 1, 4, 2 };
+
+    EXPECT_TRUE (orva::contains (values, 2));
+    EXPECT_FALSE (orva::contains (values, 3));
+
+    EXPECT_TRUE (orva::removeIfContained (values, 4));
+    EXPECT_EQ (values, (std::vector<int> { 1, 4, 2 }));
+    EXPECT_FALSE (orva::removeIfContained (values, 9));
+    EXPECT_EQ (values, (std::vector<int> { 1, 4, 2 }));
+
+    // Pointers of a derived type are looked up in an array of base pointers.
+    std::array<Recorder, 2> recorders;
+    std::vector<Listener*> listeners { &recorders[0] };
+    EXPECT_TRUE (orva::contains (listeners, &recorders[0]));
+    EXPECT_FALSE (orva::contains (listeners, &recorders[1]));
+    EXPECT_TRUE (orva::removeIfContained (listeners, &recorders[0]));
+    EXPECT_TRUE (listeners.empty());
+}
+
+namespace
+{
+struct Shape : orva::Clonable<Shape>
+{
+    virtual int corners() const = 0;
+};
+
+struct Square : Shape
+{
+    explicit Square (int s) : side (s) {}
+    int corners() const override { return 4; }
+    std::unique_ptr<Shape> clone() const override { return std::make_unique<Square> (*this); }
+    int side;
+};
+} // namespace
+
+TEST (ClonableTest, CloneKeepsTheDynamicTypeAndIsSeparate)
+{
+    Square original (3);
+    const Shape& asShape = original;
+
+    auto copy = asShape.clone();
+    ASSERT_NE (copy, nullptr);
+    auto* square = dynamic_cast<Square*> (copy.get());
+    ASSERT_NE (square, nullptr);
+    EXPECT_EQ (square->side, 3);
+    EXPECT_NE (square, &original);
+}
+
+TEST (DefaultConstructibleTest, BuildsTheBaseWithNoArguments)
+{
+    orva::DefaultConstructible<juce::Component> component;
+    juce::Component& asComponent = component;
+
+    EXPECT_TRUE (asComponent.getBounds().isEmpty());
+    EXPECT_EQ (asComponent.getNumChildComponents(), 0);
+    asComponent.setBounds (0, 0, 10, 20);
+    EXPECT_EQ (component.getHeight(), 20);
 }

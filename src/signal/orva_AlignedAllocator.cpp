@@ -1,0 +1,8 @@
+#include "signal/orva_AlignedAllocator.h"
+
+namespace orva
+{
+void debugDestructor (const wchar_t*, void*)
+{
+}
+} // namespace orva
