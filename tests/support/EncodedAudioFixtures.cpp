@@ -1,0 +1,126 @@
+#include "support/EncodedAudioFixtures.h"
+
+namespace fixtures
+{
+TemporaryFolder::TemporaryFolder (const juce::String& prefix)
+    : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
+                  .getNonexistentChildFile (prefix + "-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()), {}, false))
+{
+    folder.createDirectory();
+}
+
+TemporaryFolder::~TemporaryFolder()
+{
+    folder.deleteRecursively();
+}
+
+juce::AudioBuffer<float> makeTone (int numChannels, int numSamples, double sampleRate)
+{
+    juce::AudioBuffer<float> audio (numChannels, numSamples);
+
+    for (int c = 0; c < numChannels; ++c)
+    {
+        const auto step = juce::MathConstants<double>::twoPi * 440.0 * (c + 1) / sampleRate;
+
+        for (int i = 0; i < numSamples; ++i)
+            audio.setSample (c, i, (float) (0.5 * std::sin (step * i)));
+    }
+
+    return audio;
+}
+
+bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate, int bitsPerSample)
+{
+    file.deleteFile();
+    auto stream = std::make_unique<juce::FileOutputStream> (file);
+
+    if (! stream->openedOk())
+        return false;
+
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        wav.createWriterFor (stream.get(), sampleRate, (unsigned int) audio.getNumChannels(), bitsPerSample, {}, 0));
+
+    if (writer == nullptr)
+        return false;
+
+    stream.release();
+    return writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
+}
+
+int runTool (const juce::StringArray& arguments, juce::String* output, int timeoutMs)
+{
+    juce::ChildProcess process;
+
+    if (! process.start (arguments, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+        return -1;
+
+    const auto text = process.readAllProcessOutput();
+
+    if (! process.waitForProcessToFinish (timeoutMs))
+    {
+        process.kill();
+        return -1;
+    }
+
+    if (output != nullptr)
+        *output = text;
+
+    return (int) process.getExitCode();
+}
+
+bool ffmpegConvert (const juce::File& input, const juce::File& output, const juce::StringArray& arguments)
+{
+    juce::StringArray command { "ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-i", input.getFullPathName() };
+    command.addArray (arguments);
+    command.add (output.getFullPathName());
+    return runTool (command) == 0 && output.existsAsFile();
+}
+
+std::vector<juce::int16> ffmpegDecodeToShorts (const juce::File& input)
+{
+    const auto raw = input.getSiblingFile (input.getFileNameWithoutExtension() + "-decoded.raw");
+
+    if (! ffmpegConvert (input, raw, { "-map", "0:a:0", "-f", "s16le", "-acodec", "pcm_s16le" }))
+        return {};
+
+    juce::MemoryBlock block;
+    raw.loadFileAsData (block);
+    raw.deleteFile();
+
+    std::vector<juce::int16> samples (block.getSize() / sizeof (juce::int16));
+    std::memcpy (samples.data(), block.getData(), samples.size() * sizeof (juce::int16));
+    return samples;
+}
+
+juce::int64 ffprobeAudioLength (const juce::File& input, int sampleRate)
+{
+    juce::String text;
+
+    if (runTool ({ "ffprobe", "-v", "error", "-select_streams", "a:0", "-show_entries", "stream=duration_ts,time_base",
+                   "-of", "default=noprint_wrappers=1", input.getFullPathName() },
+                 &text)
+        != 0)
+        return -1;
+
+    juce::int64 ticks = -1, numerator = 0, denominator = 0;
+
+    for (auto line : juce::StringArray::fromLines (text))
+    {
+        line = line.trim();
+
+        if (line.startsWith ("duration_ts=") && line.fromFirstOccurrenceOf ("=", false, false) != "N/A")
+            ticks = line.fromFirstOccurrenceOf ("=", false, false).getLargeIntValue();
+        else if (line.startsWith ("time_base="))
+        {
+            numerator = line.fromFirstOccurrenceOf ("=", false, false).upToFirstOccurrenceOf ("/", false, false).getLargeIntValue();
+            denominator = line.fromFirstOccurrenceOf ("/", false, false).getLargeIntValue();
+        }
+    }
+
+    if (ticks < 0 || numerator <= 0 || denominator <= 0)
+        return -1;
+
+    return (juce::int64) ((__int128) ticks * numerator * sampleRate / denominator);
+}
+} // namespace fixtures

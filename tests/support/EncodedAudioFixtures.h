@@ -1,0 +1,40 @@
+#pragma once
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+/** Audio fixtures made at test time: generated tones written with JUCE, converted by
+    the standard command-line encoders, in folders that are removed afterwards. */
+namespace fixtures
+{
+/** A fresh folder under the system's temporary folder, deleted with the object. */
+class TemporaryFolder
+{
+public:
+    explicit TemporaryFolder (const juce::String& prefix = "tarsk");
+    ~TemporaryFolder();
+
+    const juce::File& getFolder() const { return folder; }
+    juce::File getChildFile (const juce::String& name) const { return folder.getChildFile (name); }
+
+private:
+    juce::File folder;
+};
+
+/** Channel c is a sine of 440 x (c + 1) Hz at half scale, so every channel differs. */
+juce::AudioBuffer<float> makeTone (int numChannels, int numSamples, double sampleRate);
+
+bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate, int bitsPerSample = 16);
+
+/** Runs a tool and waits for it; the exit code, or -1 when it could not run or timed out. */
+int runTool (const juce::StringArray& arguments, juce::String* output = nullptr, int timeoutMs = 120000);
+
+/** ffmpeg -y -i input [arguments...] output, quietly. */
+bool ffmpegConvert (const juce::File& input, const juce::File& output, const juce::StringArray& arguments);
+
+/** The interleaved 16-bit samples that ffmpeg decodes from a file. */
+std::vector<juce::int16> ffmpegDecodeToShorts (const juce::File& input);
+
+/** trunc (duration x sampleRate) of the first audio stream as ffprobe reports it,
+    computed exactly from the stream's ticks and time base; -1 when ffprobe gives none. */
+juce::int64 ffprobeAudioLength (const juce::File& input, int sampleRate);
+} // namespace fixtures
