@@ -39,11 +39,12 @@ struct MessageMemory
     /** The installed factory, or null. */
     static MessageMemoryFactory* getFactory() noexcept;
 
-    /** Memory for a message: from the installed factory, else plain allocation. */
+    /** Memory for a message: from the installed factory, else plain allocation.
+        Any thread, the audio thread included. */
     static void* acquire (std::size_t size);
 
     /** Gives a message's memory back: to the installed factory, else plain
-        deallocation. */
+        deallocation. Any thread, the audio thread included. */
     static void release (void* block) noexcept;
 };
 } // namespace orva

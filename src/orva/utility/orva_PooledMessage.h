@@ -9,8 +9,8 @@ namespace orva
 {
 /** Mix-in for the program's own message classes (beside juce::Message or
     juce::CallbackMessage): objects are allocated and freed through MessageMemory,
-    so once the pool factory is installed, posting such a message from the audio
-    thread takes a pre-allocated block instead of calling the general allocator.
+    so once the pool factory is installed, making such a message on the audio thread
+    takes a pre-allocated block instead of calling the general allocator.
 
         struct LevelMessage : juce::Message, orva::PooledMessage { float level; };
 

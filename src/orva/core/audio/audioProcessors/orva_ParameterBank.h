@@ -47,8 +47,8 @@ struct Parameter
     position and is never reused.
 
     Room for 64 entries is reserved up front so that the parameters a processor
-    creates in its constructor never move: the audio thread reads them by index while
-    the message thread may be pushing none. The bank does no range check.
+    creates in its constructor never move; the bank grows only during construction,
+    never while the audio thread reads it. The bank does no range check.
 */
 class ParameterBank
 {

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "orva/core/audio/orva_BidirectionalAudioSampleBuffer.h"
+#include "orva/utility/orva_RealTimeCriticalSection.h"
+#include "orva/utility/orva_VectorSet.h"
+
+#include <juce_events/juce_events.h>
+
+#include <atomic>
+#include <deque>
+
+namespace orva
+{
+/** Keeps a window of decoded samples around the play position, about half behind it
+    and half ahead, so that a deck can jump, play in either direction and be scratched
+    without the audio thread ever waiting for the disk.
+
+    The audio thread only copies from the window. The shared "BidirectionalAudioBuffering"
+    worker tops it up, one chunk of at most `maxReadSize` samples per pass, on the side
+    that lacks more. A block whose samples are not in the window is silent and does not
+    advance the position, so playback resumes exactly where it stopped once the worker
+    has caught up.
+
+    Threads: prepare, release and destruction on the message thread; blocks and seeks
+    on the audio thread; `readNextBufferChunk` on the worker. The audio thread takes only
+    this source's `lock`, which the worker holds for index arithmetic, twice per chunk,
+    never while it reads the input.
+*/
+class BidirectionalBufferingAudioSource : public juce::PositionableAudioSource
+{
+public:
+    static constexpr int maxReadSize = 8192;
+    static constexpr int minReadSize = 512;
+
+    BidirectionalBufferingAudioSource (juce::PositionableAudioSource* input, bool deleteInputWhenDeleted,
+                                       int numChannels, int bufferSizeInSamples);
+    ~BidirectionalBufferingAudioSource() override;
+
+    /** Message thread: sizes the ring for max (buffer size, 2 × block size) samples and
+        registers with the worker; the window fills from the worker's next pass on. */
+    void prepareToPlay (int samplesPerBlockExpected, double sampleRate) override;
+    /** Message thread: unregisters and frees the ring. */
+    void releaseResources() override;
+    /** Audio thread. */
+    void getNextAudioBlock (const juce::AudioSourceChannelInfo& info) override;
+    /** Audio thread: stores the position and wakes the worker; takes no lock. */
+    void setNextReadPosition (juce::int64 newPosition) override;
+    juce::int64 getNextReadPosition() const override;
+    juce::int64 getTotalLength() const override;
+    bool isLooping() const override;
+
+    /** Worker thread only: reads the next chunk; true when something was read. */
+    bool readNextBufferChunk();
+
+    /** The track positions the window holds, first up to one past the last. */
+    juce::Range<juce::int64> getBufferedRange() const;
+
+private:
+    void clearOutside (const juce::AudioSourceChannelInfo& info, int first, int last) const;
+
+    juce::PositionableAudioSource* source;
+    bool deleteSource;
+    int bufferSize;
+    BidirectionalAudioSampleBuffer buffer;
+    RealTimeCriticalSection lock;
+    juce::int64 bufferStart = 0, bufferEnd = 0;
+    std::atomic<juce::int64> nextReadPosition { 0 };
+    double sampleRate = 0.0;
+    int numChannels;
+
+    JUCE_DECLARE_NON_COPYABLE (BidirectionalBufferingAudioSource)
+};
+
+/** The one worker that fills the windows of all prepared buffering sources.
+
+    It holds its `lock` for a whole pass; sources register and unregister through a
+    request queue under the same lock, so once a removal is queued no chunk is read for
+    that source any more, and its owner may resize or delete it.
+*/
+class SharedBidirectionalBufferingAudioSourceThread : public juce::DeletedAtShutdown, public juce::Thread
+{
+public:
+    /** Creates and starts the worker on first use; none once it has been deleted at shutdown. */
+    static SharedBidirectionalBufferingAudioSourceThread* getInstance();
+
+    /** The worker if it exists, without creating it: for the audio thread. */
+    static SharedBidirectionalBufferingAudioSourceThread* getInstanceWithoutCreating();
+
+    ~SharedBidirectionalBufferingAudioSourceThread() override;
+
+    /** Queues a registration (add true) or removal of a source and wakes the worker.
+        Waits for the worker's current pass to end. Not for the audio thread. */
+    void queueRequest (BidirectionalBufferingAudioSource* source, bool add);
+
+    void run() override;
+
+private:
+    SharedBidirectionalBufferingAudioSourceThread();
+
+    struct AddOrRemove
+    {
+        BidirectionalBufferingAudioSource* source;
+        bool add;
+    };
+
+    VectorSet<BidirectionalBufferingAudioSource*> sources;
+    std::deque<AddOrRemove> requests;
+    RealTimeCriticalSection lock;
+
+    JUCE_DECLARE_NON_COPYABLE (SharedBidirectionalBufferingAudioSourceThread)
+};
+} // namespace orva

@@ -1,0 +1,271 @@
+#include "orva/core/audio/orva_WarpingAudioSource.h"
+
+#include <cmath>
+
+namespace orva
+{
+namespace
+{
+constexpr double defaultGlideTime = 50.0;
+constexpr float maxScratchSpeed = 20.0f;
+} // namespace
+
+MultiWarpingFunction::WarpingFunctionKind WarpingAudioSource::toWarpingFunctionKind (WarpingMode mode)
+{
+    switch (mode)
+    {
+        case resample: return MultiWarpingFunction::resample;
+        case stretch: return MultiWarpingFunction::stretch;
+        default: return MultiWarpingFunction::hybrid;
+    }
+}
+
+WarpingAudioSource::WarpingAudioSource()
+    : speedCurve (std::make_unique<ScratchSpeedCurve>()),
+      scratchSource (std::make_unique<ScratchAudioSource> (&connector, false)),
+      elastiqueSource (std::make_unique<ElastiqueAudioSource> (scratchSource.get(), false)),
+      output (elastiqueSource.get()),
+      decrackler (std::make_unique<FadeInBufferDecrackler>())
+{
+    warpingFunction.setWarpingFunction (toWarpingFunctionKind (warpingMode));
+    applyGlideTime();
+}
+
+WarpingAudioSource::~WarpingAudioSource()
+{
+    elastiqueSource.reset();
+    scratchSource.reset();
+    speedCurve.reset();
+    decrackler.reset();
+}
+
+void WarpingAudioSource::setWarpedSource (ReversibleAudioSource* source, bool prepare)
+{
+    connector.setInputSource (source, prepare);
+    elastiqueSource->clearHistory();
+}
+
+void WarpingAudioSource::computeSplit()
+{
+    warpingFunction.setWarpingFunction (toWarpingFunctionKind (warpingMode));
+    parameters = warpingFunction.computeWarpingParameters (targetSpeed);
+    splitSpeed = targetSpeed;
+}
+
+void WarpingAudioSource::updateSplitIfNeeded()
+{
+    if (targetSpeed != splitSpeed)
+        computeSplit();
+}
+
+void WarpingAudioSource::setSpeed (float newSpeed)
+{
+    signedSpeed = reversed ? -newSpeed : newSpeed;
+    targetSpeed = signedSpeed;
+    updateSplitIfNeeded();
+}
+
+void WarpingAudioSource::setSignedSpeed (float newSpeed)
+{
+    signedSpeed = newSpeed;
+    targetSpeed = signedSpeed;
+    updateSplitIfNeeded();
+}
+
+void WarpingAudioSource::setReverse (bool shouldBeReversed)
+{
+    if (shouldBeReversed == reversed)
+        return;
+    reversed = shouldBeReversed;
+    signedSpeed = -signedSpeed;
+    targetSpeed = signedSpeed;
+    updateSplitIfNeeded();
+}
+
+void WarpingAudioSource::setWarpingMode (WarpingMode mode)
+{
+    if (mode == warpingMode)
+        return;
+    targetSpeed = speed;
+    warpingMode = mode;
+    computeSplit();
+}
+
+void WarpingAudioSource::setSpeedInternal (WarpingMode mode, float newSpeed)
+{
+    targetSpeed = newSpeed;
+    if (mode != warpingMode || newSpeed != splitSpeed)
+    {
+        warpingMode = mode;
+        computeSplit();
+    }
+}
+
+float WarpingAudioSource::getCurrentSpeed() const
+{
+    return warpingMode == resample ? currentSpeed : speed;
+}
+
+void WarpingAudioSource::setGlideTime (double milliseconds)
+{
+    glideTime = milliseconds;
+    applyGlideTime();
+}
+
+void WarpingAudioSource::applyGlideTime()
+{
+    if (sampleRate <= 0.0 || (float) glideTime == scratchSource->getGlideTime())
+        return;
+    quantisedGlideTime = std::round (sampleRate * glideTime / 1000.0) * 1000.0 / sampleRate;
+    scratchSource->setGlideTime ((float) quantisedGlideTime);
+}
+
+void WarpingAudioSource::beginScratch()
+{
+    scratchSource->setSpeed (0.0f, 0.0f);
+    scratchRequested = true;
+}
+
+void WarpingAudioSource::stopScratch()
+{
+    scratchRequested = false;
+    curveStep = 1;
+    glideTime = defaultGlideTime;
+    applyGlideTime();
+}
+
+void WarpingAudioSource::setPosition (double milliseconds)
+{
+    setNextReadPosition ((juce::int64) std::llround (milliseconds * sampleRate / 1000.0));
+}
+
+double WarpingAudioSource::getPosition() const
+{
+    return sampleRate > 0.0 ? (double) getNextReadPosition() * 1000.0 / sampleRate : 0.0;
+}
+
+void WarpingAudioSource::updatePosition()
+{
+    positionCache.store (connector.getNextReadPosition());
+}
+
+void WarpingAudioSource::setNextReadPosition (juce::int64 newPosition)
+{
+    connector.setNextReadPosition (juce::jmax ((juce::int64) 0, newPosition));
+}
+
+void WarpingAudioSource::prepareToPlay (int samplesPerBlockExpected, double newSampleRate)
+{
+    sampleRate = newSampleRate;
+    applyGlideTime();
+    output->prepareToPlay (samplesPerBlockExpected, newSampleRate);
+}
+
+void WarpingAudioSource::releaseResources()
+{
+    output->releaseResources();
+}
+
+void WarpingAudioSource::getNextAudioBlock (const juce::AudioSourceChannelInfo& info)
+{
+    const bool modeChanged = scratchRequested != scratching;
+    if (modeChanged)
+    {
+        scratching = scratchRequested;
+        elastiqueSource->clearHistory();
+    }
+
+    if (! scratching)
+    {
+        connector.setReverse (targetSpeed < 0.0f);
+        scratchSource->setSpeed (parameters.getScratchSpeed());
+        elastiqueSource->setSpeed (parameters.getElastiqueSpeed());
+        elastiqueSource->setPitch (parameters.getElastiquePitch());
+        output->getNextAudioBlock (info);
+        updatePosition();
+    }
+    else
+    {
+        renderScratch (info);
+    }
+
+    if (modeChanged)
+        decrackler->process (info);
+    decrackler->keepLastSamples (info);
+
+    currentSpeed = connector.isReversed() ? -scratchSource->getSpeed() : scratchSource->getSpeed();
+    speed = targetSpeed;
+}
+
+void WarpingAudioSource::renderResampler (const juce::AudioSourceChannelInfo& info, int offset, int count)
+{
+    if (count <= 0)
+        return;
+    scratchSource->getNextAudioBlock (juce::AudioSourceChannelInfo (info.buffer, info.startSample + offset, count));
+    updatePosition();
+}
+
+void WarpingAudioSource::renderScratch (const juce::AudioSourceChannelInfo& info)
+{
+    const int blockSize = info.numSamples;
+    if (blockSize <= 0 || sampleRate <= 0.0)
+        return;
+
+    if (info.buffer != nullptr)
+        info.clearActiveBufferRegion();
+
+    const auto glideSamples = (int) std::lround (sampleRate * quantisedGlideTime / 1000.0);
+    const auto plan = ScratchStepPlan::make (glideSamples, blockSize);
+    const auto millisecondsPerSample = 1000.0 / sampleRate;
+
+    // A glide shorter than one block is spread over one block.
+    const double curveTime = glideSamples >= blockSize ? quantisedGlideTime : blockSize * millisecondsPerSample;
+
+    double prev = 0.0;
+    int offset = 0;
+
+    for (int step = 0; step < ScratchStepPlan::stepsPerBlock; ++step)
+    {
+        if (curveStep == 1 || curveStep > speedCurve->getNumSteps())
+        {
+            curveStep = 1;
+            const double u = connector.isReversed() ? -scratchSource->getSpeed() : scratchSource->getSpeed();
+            speedCurve->plan (u, parameters.getScratchVelocity(), curveTime, plan.stepsPerGlide);
+            prev = speedCurve->getSample (0);
+        }
+        else if (step == 0)
+        {
+            prev = speedCurve->getSample (curveStep - 1);
+        }
+
+        const int length = step == ScratchStepPlan::stepsPerBlock - 1 ? plan.lastStepLength : plan.stepLength;
+        const double next = juce::jlimit ((double) -maxScratchSpeed, (double) maxScratchSpeed,
+                                          speedCurve->getSample (curveStep));
+        const double stepMs = length * millisecondsPerSample;
+
+        if (prev * next < 0.0)
+        {
+            // The direction changes within the step: slow to 0 up to the crossing, turn
+            // the input round there, and speed up again.
+            const int turn = scratchTurnPoint (prev, next, length);
+            const double turnMs = turn * millisecondsPerSample;
+            elastiqueSource->setSpeed (1.0f);
+            scratchSource->setSpeed (0.0f, (float) turnMs);
+            renderResampler (info, offset, turn);
+            connector.setReverse (next < 0.0);
+            scratchSource->setSpeed ((float) std::abs (next), (float) (stepMs - turnMs));
+            renderResampler (info, offset + turn, length - turn);
+        }
+        else
+        {
+            connector.setReverse (prev < 0.0 || (prev == 0.0 && next < 0.0));
+            scratchSource->setSpeed ((float) std::abs (next), (float) stepMs);
+            renderResampler (info, offset, length);
+        }
+
+        offset += length;
+        curveStep = curveStep >= speedCurve->getNumSteps() ? 1 : curveStep + 1;
+        prev = next;
+    }
+}
+} // namespace orva

@@ -1,0 +1,144 @@
+#pragma once
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include <juce_events/juce_events.h>
+
+#include "orva/core/media/orva_MediaLibrary.h"
+#include "orva/core/media/orva_MediaListenerSet.h"
+#include "orva/core/media/orva_MediaProperties.h"
+#include "orva/core/media/orva_OrvaMediaLibraryListener.h"
+
+namespace orva
+{
+class GroupsManager;
+class MediaPlaylistsManager;
+
+/** The collection: the program's own library of tracks.
+
+    It owns one property set per medium, in insertion order, plus the groups and
+    playlists managers. The list of media is guarded by a read-write lock; beside it two
+    indexes (by id and by "Location") make the look-ups constant time, which a DJ's
+    collection of tens of thousands of tracks needs.
+
+    Ids are unique: a medium whose id is already taken (two paths with one hash, or
+    one path listed twice by a session) gets the next free id when it is inserted; a
+    stored medium's id never changes, since session files and playlists rely on it.
+    Id 0 means "no medium" and is never given.
+
+    Listeners are told synchronously on the thread that made the change, from the
+    highest listener address to the lowest (see MediaListenerSet).
+*/
+class OrvaMediaLibrary : public juce::DeletedAtShutdown,
+                         public MediaLibrary,
+                         private MediaProperties::LocationWatcher
+{
+public:
+    /** The collection, created on first use; null once it was deleted at shutdown. */
+    static OrvaMediaLibrary* getInstance();
+
+    ~OrvaMediaLibrary() override;
+
+    //==============================================================================
+    MediaPropertiesManager* mediaPropertiesManager() const override;
+    MediaProperties* getMediaProperties (int id) const override;
+    int getMediaCount() const override;
+    bool mediaExists (int id) const override;
+    void updateContent() override;
+    void clear() override;
+
+    /** Adds a medium for an acceptable audio path; answers its id, 0 when refused.
+        With `checkDuplicates` a path already present adds nothing, notifies nothing and
+        answers the stored medium's id; the new medium is stamped with "Add Time". */
+    int insertMediaFromAudioFile (const juce::String& path, juce::StringPairArray& values, bool checkDuplicates) override;
+
+    /** Tells the listeners that the medium changed and answers its "State"; the empty
+        text for id 0. */
+    juce::String reloadMediaInfos (int id, bool notify) override;
+
+    //==============================================================================
+    GroupsManager* getGroupsManager() const noexcept { return groupsManager.get(); }
+    MediaPlaylistsManager* getPlaylistsManager() const noexcept { return playlistsManager.get(); }
+
+    void addListener (OrvaMediaLibraryListener* listener) { listeners.add (listener); }
+    void removeListener (OrvaMediaLibraryListener* listener) { listeners.remove (listener); }
+
+    //==============================================================================
+    /** Position of the medium; the count plus one when there is none. */
+    int getMediaIndex (int id) const;
+    /** Id of the medium at a position below the count (0 otherwise). */
+    int getMediaReferenceWithIndex (int index) const;
+    /** The medium at a position below the count (null otherwise). */
+    MediaProperties* getMediaPropertiesWithIndex (int index) const;
+    /** The first medium whose "Location" is exactly this text, or null. */
+    MediaProperties* getMediaPropertiesWithLocation (const juce::String& location) const;
+    bool isAlreadyInLibrary (const MediaProperties& properties) const;
+
+    //==============================================================================
+    /** Removes the media, then tells `mediasDeleted` (with every id asked for) and
+        `mediaLibraryChanged`. */
+    void removeMedias (Vector<int> ids);
+
+    /** Stores one value through the medium's set; false for an unknown id or name.
+        Notifies nothing: the callers do. */
+    bool setPropertyValue (int id, const juce::String& name, const juce::String& value);
+
+    /** Stores a new "Location" (in the platform's form) and reloads the medium. */
+    void changeMediaFullPath (int id, const juce::String& path);
+
+    void updateMediaProperties (int id);
+
+    /** Stores a detected tempo, with two decimals, unless the medium already has one. */
+    void setBpm (int id, double bpm);
+
+    //==============================================================================
+    /** Imports one audio file; answers its id (0 when it was not inserted). */
+    int importMediaFile (const juce::String& path);
+
+    /** An acceptable audio file gives the one id of `importMediaFile`; anything else
+        gives none. */
+    Vector<int> importFile (const juce::String& path);
+
+    /** "row://" texts become "media://" locators of the current playlist's rows;
+        anything else is returned unchanged. */
+    juce::String convertPlaylistRowsToMediaIDs (const juce::String& text) const;
+
+    /** The id of a new file: h = 31 × h + character over the full path, 32-bit wrapping. */
+    static int hashPath (const juce::String& path) noexcept;
+
+    //==============================================================================
+    void sendListenerMediaAdded (MediaProperties* properties);
+    void sendListenerMediaDeleted (int id);
+    void sendListenerMediasDeleted (const Vector<int>& ids);
+    void sendListenerPlaylistAdded (const juce::String& name, const juce::Colour& colour, int index);
+    void sendListenerGroupAdded (const juce::String& name, const juce::Colour& colour, int index);
+    void sendListenerSessionClosed();
+    void sendListenerPlaylistChanged();
+    void sendListenerPlayingMediaChanged();
+    void sendListenerLibraryChanged();
+    void sendListenerMediaPropertiesChanged (int id);
+
+private:
+    OrvaMediaLibrary();
+
+    void mediaLocationChanged (MediaProperties& properties) override;
+
+    // Under the write lock.
+    int firstFreeId (int wanted) const;
+    void indexLocation (MediaProperties& properties, const juce::String& location);
+    void unindexLocation (MediaProperties& properties);
+
+    std::unique_ptr<GroupsManager> groupsManager;
+    std::unique_ptr<MediaPlaylistsManager> playlistsManager;
+    MediaListenerSet<OrvaMediaLibraryListener> listeners;
+
+    std::vector<std::unique_ptr<MediaProperties>> media;
+    std::unordered_map<int, MediaProperties*> mediaById;
+    std::unordered_map<juce::String, std::vector<MediaProperties*>> mediaByLocation;
+    mutable juce::ReadWriteLock lock;
+
+    JUCE_DECLARE_NON_COPYABLE (OrvaMediaLibrary)
+};
+} // namespace orva

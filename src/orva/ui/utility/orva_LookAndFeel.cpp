@@ -1,0 +1,7 @@
+#include "orva/ui/utility/orva_LookAndFeel.h"
+
+namespace orva
+{
+OrvaLookAndFeel::OrvaLookAndFeel() = default;
+OrvaLookAndFeel::~OrvaLookAndFeel() = default;
+} // namespace orva

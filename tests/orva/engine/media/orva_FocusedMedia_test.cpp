@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include "orva/core/media/orva_MediaReference.h"
+#include "orva/engine/media/orva_FocusedMedia.h"
+
+using namespace orva;
+
+namespace
+{
+struct Delivery
+{
+    bool nothing = false;
+    juce::Array<MediaReference*> references;
+    juce::int64 at = 0;
+};
+
+struct RecordingFocusListener : public FocusedMediaListener
+{
+    void focusedMediaChanged (juce::Array<MediaReference*> references) override
+    {
+        deliveries.push_back ({ false, references, juce::Time::currentTimeMillis() });
+        if (onCall)
+            onCall();
+    }
+
+    void focusingNothing() override
+    {
+        deliveries.push_back ({ true, {}, juce::Time::currentTimeMillis() });
+        if (onCall)
+            onCall();
+    }
+
+    std::vector<Delivery> deliveries;
+    std::function<void()> onCall;
+};
+
+void runFor (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
+
+class FocusedMediaTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        focus = FocusedMedia::getInstance();
+        ASSERT_NE (focus, nullptr);
+        focus->addListener (&listener);
+    }
+
+    void TearDown() override
+    {
+        focus->removeListener (&listener);
+        focus->removeListener (&second);
+        runFor (300); // let nothing pending spill into the next test
+    }
+
+    FocusedMedia* focus = nullptr;
+    RecordingFocusListener listener, second;
+    MediaReference a { 0 }, b { 0 }, c { 0 };
+};
+} // namespace
+
+TEST_F (FocusedMediaTest, ABurstOfReportsGivesOneDeliveryAfterTheLast)
+{
+    focus->sendListenerFocusedMediaChanged ({ &a });
+    runFor (100);
+    focus->sendListenerFocusedMediaChanged ({ &b });
+    runFor (100);
+    const auto lastReport = juce::Time::currentTimeMillis();
+    focus->sendListenerFocusedMediaChanged ({ &c, &a });
+
+    runFor (200);
+    EXPECT_TRUE (listener.deliveries.empty()); // still quiet for less than 250 ms
+
+    runFor (150);
+    ASSERT_EQ (listener.deliveries.size(), 1u);
+    EXPECT_FALSE (listener.deliveries[0].nothing);
+    EXPECT_EQ (listener.deliveries[0].references, juce::Array<MediaReference*> ({ &c, &a }));
+
+    const auto delay = listener.deliveries[0].at - lastReport;
+    EXPECT_GE (delay, 249);
+    EXPECT_LE (delay, 300);
+
+    runFor (300);
+    EXPECT_EQ (listener.deliveries.size(), 1u);
+}
+
+TEST_F (FocusedMediaTest, OnlyTheLastKindOfReportIsDelivered)
+{
+    focus->sendListenerFocusedMediaChanged ({ &a });
+    focus->sendListenerNoMediaFocused();
+    runFor (350);
+    ASSERT_EQ (listener.deliveries.size(), 1u);
+    EXPECT_TRUE (listener.deliveries[0].nothing);
+
+    listener.deliveries.clear();
+    focus->sendListenerNoMediaFocused();
+    focus->sendListenerFocusedMediaChanged ({ &b });
+    runFor (350);
+    ASSERT_EQ (listener.deliveries.size(), 1u);
+    EXPECT_FALSE (listener.deliveries[0].nothing);
+    EXPECT_EQ (listener.deliveries[0].references, juce::Array<MediaReference*> ({ &b }));
+}
+
+TEST_F (FocusedMediaTest, AnEmptySelectionIsASelection)
+{
+    focus->sendListenerFocusedMediaChanged ({});
+    runFor (350);
+    ASSERT_EQ (listener.deliveries.size(), 1u);
+    EXPECT_FALSE (listener.deliveries[0].nothing);
+    EXPECT_TRUE (listener.deliveries[0].references.isEmpty());
+}
+
+TEST_F (FocusedMediaTest, AListenerAddedWhileAReportIsPendingReceivesIt)
+{
+    focus->sendListenerFocusedMediaChanged ({ &a });
+    runFor (50);
+    focus->addListener (&second);
+    focus->addListener (&second);
+    runFor (300);
+
+    ASSERT_EQ (second.deliveries.size(), 1u);
+    EXPECT_EQ (second.deliveries[0].references, juce::Array<MediaReference*> ({ &a }));
+    EXPECT_EQ (listener.deliveries.size(), 1u);
+}
+
+TEST_F (FocusedMediaTest, AListenerThatRemovesItselfIsCalledOnce)
+{
+    focus->addListener (&second);
+    listener.onCall = [this] { focus->removeListener (&listener); };
+    second.onCall = [this] { focus->removeListener (&second); };
+
+    focus->sendListenerNoMediaFocused();
+    runFor (350);
+    EXPECT_EQ (listener.deliveries.size(), 1u);
+    EXPECT_EQ (second.deliveries.size(), 1u);
+
+    focus->sendListenerNoMediaFocused();
+    runFor (350);
+    EXPECT_EQ (listener.deliveries.size(), 1u);
+    EXPECT_EQ (second.deliveries.size(), 1u);
+}
+
+TEST_F (FocusedMediaTest, AReportMadeInsideADeliveryStartsANewCountdown)
+{
+    listener.onCall = [this]
+    {
+        listener.onCall = nullptr;
+        focus->sendListenerFocusedMediaChanged ({ &b });
+    };
+
+    focus->sendListenerFocusedMediaChanged ({ &a });
+    runFor (700);
+    ASSERT_EQ (listener.deliveries.size(), 2u);
+    EXPECT_EQ (listener.deliveries[1].references, juce::Array<MediaReference*> ({ &b }));
+}
