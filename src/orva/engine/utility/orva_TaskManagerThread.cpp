@@ -3,6 +3,11 @@
 #include "orva/core/media/orva_CreatedOnceInstance.h"
 #include "orva/engine/utility/orva_Task.h"
 
+#if JUCE_LINUX
+ #include <sys/resource.h>
+ #include <unistd.h>
+#endif
+
 namespace orva
 {
 namespace
@@ -36,6 +41,15 @@ TaskManagerThread::~TaskManagerThread()
     workerInstance().forget (this);
 
     const RealTimeCriticalSection::ScopedLockType sl (lock);
+
+    // The tasks left on the worker will never run again. A task awaiting removal may
+    // already be deleted, so only the others are marked.
+    for (auto* task : running)
+        if (! pendingRemovals.contains (task))
+            task->active.store (false, std::memory_order_release);
+    for (auto* task : pendingAdditions)
+        task->active.store (false, std::memory_order_release);
+
     running.clear();
     pendingAdditions.clear();
     pendingRemovals.clear();
@@ -88,6 +102,13 @@ void TaskManagerThread::mergePendingChanges()
 
 void TaskManagerThread::run()
 {
+   #if JUCE_LINUX
+    // The framework takes the priority but leaves Linux threads at the default: the
+    // lowest time-sharing priority is set here. (The idle class would let a busy desktop
+    // starve the analysis altogether.)
+    setpriority (PRIO_PROCESS, static_cast<id_t> (gettid()), lowestNiceValue);
+   #endif
+
     while (! threadShouldExit())
     {
         mergePendingChanges();

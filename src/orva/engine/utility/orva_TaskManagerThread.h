@@ -32,6 +32,10 @@ public:
     /** The longest sleep of an idle worker. */
     static constexpr int idleWaitMs = 10000;
 
+    /** The scheduling niceness the worker runs at on Linux: the lowest time-sharing
+        priority. */
+    static constexpr int lowestNiceValue = 19;
+
 private:
     friend class Task;
 
