@@ -1,6 +1,7 @@
 #include "kestrune/ks_StartUpServices.h"
 #include "orva/engine/main/orva_AudioIO.h"
 #include "orva/engine/settings/orva_KestruneSettingsProvider.h"
+#include "recording/rec_RecorderThread.h"
 #include "support/EncodedAudioFixtures.h"
 
 #include <gtest/gtest.h>
@@ -87,6 +88,8 @@ TEST (StartUpServices, AFirstRunChoosesTheLanguageAndTheSettingsAreWrittenAtShut
         EXPECT_TRUE (settings.hasKeyboardSettings());
         ASSERT_NE (settings.getRecentSessionsSettings(), nullptr);
         EXPECT_NE (orva::AudioIO::getInstance(), nullptr);
+        EXPECT_EQ (rec::RecorderThread::getDefaultOutputPath(),
+                   juce::File::getSpecialLocation (juce::File::userMusicDirectory).getChildFile ("Tarsk"));
 
         EXPECT_EQ (settings.getValueOf (Id::language).asInt(), 3);
         EXPECT_EQ (settings.getValueOf (Id::beatSyncMode).asInt(), 2);
