@@ -1,5 +1,7 @@
 #include "orva/engine/media/orva_MediaFormatManager.h"
 
+#include "signal/oip_UMCAudioFormat.h"
+
 namespace orva
 {
 namespace
@@ -31,6 +33,17 @@ MediaFormatManager::MediaFormatManager()
     : deckFormats (std::make_unique<juce::AudioFormatManager>()),
       previewFormats (std::make_unique<juce::AudioFormatManager>())
 {
+    // The framework's own formats in both lists; AAC/M4A through a forward-only format
+    // for the decks and a repositioning one for the previewer.
+    deckFormats->registerBasicFormats();
+    deckFormats->registerFormat (new oip::UMCAudioFormat(), false);
+    previewFormats->registerBasicFormats();
+    previewFormats->registerFormat (new oip::SeekableUMCAudioFormat(), false);
+}
+
+juce::AudioFormatReader* MediaFormatManager::createPreviewFor (const juce::File& file)
+{
+    return previewFormats->createReaderFor (file);
 }
 
 MediaFormatManager::~MediaFormatManager()

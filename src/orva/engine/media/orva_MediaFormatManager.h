@@ -25,6 +25,10 @@ public:
     juce::AudioFormatManager& getDeckFormats() noexcept { return *deckFormats; }
     juce::AudioFormatManager& getPreviewFormats() noexcept { return *previewFormats; }
 
+    /** Message thread: a reader of the preview list's formats for the file, owned by the
+        caller; null when none of them can read it. */
+    juce::AudioFormatReader* createPreviewFor (const juce::File& file);
+
 private:
     MediaFormatManager();
 
