@@ -29,7 +29,7 @@ namespace orva
 class WarpingAudioSource : public ReversibleAudioSource
 {
 public:
-    enum WarpingMode
+    enum WarpingMode : int
     {
         resample = 0,
         stretch = 1,
