@@ -205,7 +205,8 @@ bool Peak::savePeaks (const juce::File& file)
     h.setU32 (36, 0);
     h.setU32 (PeakFileHeader::constantOneOffset, 1);
 
-    if (! file.getParentDirectory().isDirectory())
+    // A file without grains would be refused on load.
+    if (peakBuffer->getNumSamples() <= 0 || ! file.getParentDirectory().isDirectory())
         return false;
 
     juce::TemporaryFile temporary (file, juce::TemporaryFile::useHiddenFile);

@@ -72,7 +72,8 @@ public:
 
     /** Writes the header and both arrays to a temporary file beside the target and
         renames it over the target, so the target is either the old file or the new
-        one, never a part. false when any step fails. */
+        one, never a part. false when any step fails, the folder is missing or there
+        are no grains. */
     bool savePeaks (const juce::File& file);
 
     /** Loads a peak file written for this track. Refused (false, nothing changed) when
