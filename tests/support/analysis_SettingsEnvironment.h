@@ -24,10 +24,12 @@ public:
         home.createDirectory();
         ::setenv ("XDG_CONFIG_HOME", home.getFullPathName().toRawUTF8(), 1);
 
+        // In the application's order: the services first, so that the table's defaults
+        // (the peak folder) see the product's names.
         manager = std::make_unique<orva::SettingsManager>();
+        orva::initialiseOrva (manager.get(), "Tarsk", "Kestrune", nullptr);
         provider = std::make_unique<orva::KestruneSettingsProvider> (juce::Rectangle<int> (0, 0, 1440, 900));
         manager->registerSettings (*provider);
-        orva::initialiseOrva (manager.get(), "Tarsk", "Kestrune", nullptr);
     }
 
     void TearDown() override

@@ -24,7 +24,7 @@ int roundToInt (double value) noexcept
 
 BeatMatching::BeatMatching (double grainMs) : grain (grainMs) {}
 
-void BeatMatching::setPeaks (Side& side, const PeakBuffer* peaks, int validGrains)
+void BeatMatching::setPeaks (Side& side, const SampleBuffer<unsigned char>* peaks, int validGrains)
 {
     if (peaks != side.peaks)
     {
@@ -34,8 +34,8 @@ void BeatMatching::setPeaks (Side& side, const PeakBuffer* peaks, int validGrain
     side.validGrains = validGrains;
 }
 
-void BeatMatching::setPeaksA (const PeakBuffer* peaks, int validGrains) { setPeaks (a, peaks, validGrains); }
-void BeatMatching::setPeaksB (const PeakBuffer* peaks, int validGrains) { setPeaks (b, peaks, validGrains); }
+void BeatMatching::setPeaksA (const SampleBuffer<unsigned char>* peaks, int validGrains) { setPeaks (a, peaks, validGrains); }
+void BeatMatching::setPeaksB (const SampleBuffer<unsigned char>* peaks, int validGrains) { setPeaks (b, peaks, validGrains); }
 
 void BeatMatching::setBPM (double bpm, int slot)
 {
@@ -86,7 +86,7 @@ int BeatMatching::validCount (const Side& side)
 {
     if (side.peaks == nullptr || side.peaks->getNumChannels() < 2)
         return 0;
-    return std::min (side.validGrains, side.peaks->getNumSamples());
+    return static_cast<int> (std::min<juce::int64> (side.validGrains, side.peaks->getNumSamples()));
 }
 
 int BeatMatching::findOnset (Side& side, int start, int width, bool hollow)
@@ -122,8 +122,8 @@ int BeatMatching::findOnset (Side& side, int start, int width, bool hollow)
 
 void BeatMatching::getMaxPeakIndexes (int& offsetA, int& offsetB, double positionA, double positionB, bool hollow)
 {
-    const int currentA = a.peaks != nullptr ? roundToInt (a.peaks->getNumSamples() * positionA) : 0;
-    const int currentB = b.peaks != nullptr ? roundToInt (b.peaks->getNumSamples() * positionB) : 0;
+    const int currentA = a.peaks != nullptr ? roundToInt (static_cast<double> (a.peaks->getNumSamples()) * positionA) : 0;
+    const int currentB = b.peaks != nullptr ? roundToInt (static_cast<double> (b.peaks->getNumSamples()) * positionB) : 0;
 
     int widthA = getStandardAnalysisLength (1);
     int widthB = getStandardAnalysisLength (2);
@@ -170,7 +170,7 @@ double BeatMatching::process (double speedA, double positionA, double speedB, do
         return 0.0;
 
     const int phase = beatSynchronization (speedA, positionA, speedB, positionB, method);
-    return lengthOfBInMs / b.peaks->getNumSamples() * phase;
+    return lengthOfBInMs / static_cast<double> (b.peaks->getNumSamples()) * phase;
 }
 
 namespace

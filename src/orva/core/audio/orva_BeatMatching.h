@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orva/core/audio/orva_PeakBuffer.h"
+#include "orva/utility/orva_SampleBuffer.h"
 
 namespace orva
 {
@@ -24,8 +24,8 @@ public:
 
     /** The envelope of A or B (not owned) and how many grains of it are analysed.
         A buffer other than the previous one empties that side's search memory. */
-    void setPeaksA (const PeakBuffer* peaks, int validGrains);
-    void setPeaksB (const PeakBuffer* peaks, int validGrains);
+    void setPeaksA (const SampleBuffer<unsigned char>* peaks, int validGrains);
+    void setPeaksB (const SampleBuffer<unsigned char>* peaks, int validGrains);
 
     /** Slot 0: the reference's current tempo; 1: the reference track's own tempo;
         2: the other track's own tempo. Other slots are ignored (read as 0). */
@@ -81,13 +81,13 @@ private:
 
     struct Side
     {
-        const PeakBuffer* peaks = nullptr;
+        const SampleBuffer<unsigned char>* peaks = nullptr;
         int validGrains = 0;
         SearchMemory memory;
     };
 
     int getAnalysisLength (int slot, unsigned beats) const;
-    static void setPeaks (Side& side, const PeakBuffer* peaks, int validGrains);
+    static void setPeaks (Side& side, const SampleBuffer<unsigned char>* peaks, int validGrains);
     static int findOnset (Side& side, int start, int width, bool hollow);
     static int validCount (const Side& side);
 

@@ -1,5 +1,6 @@
 #include "orva/core/audio/orva_FirstBeatFinder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -42,7 +43,7 @@ void FirstBeatFinder::setBpm (double newBpm)
     truncateToInt (windowFraction * (60000.0 / bpm) / grain, window);
 }
 
-void FirstBeatFinder::setPeaks (PeakBuffer* buffer, int valid)
+void FirstBeatFinder::setPeaks (SampleBuffer<unsigned char>* buffer, int valid)
 {
     if (buffer != peaks)
         peaks = buffer;
@@ -54,7 +55,7 @@ int FirstBeatFinder::validCount() const noexcept
 {
     if (peaks == nullptr || peaks->getNumChannels() <= channel)
         return 0;
-    return validGrains < peaks->getNumSamples() ? validGrains : peaks->getNumSamples();
+    return static_cast<int> (std::min<juce::int64> (validGrains, peaks->getNumSamples()));
 }
 
 void FirstBeatFinder::search()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "orva/core/audio/orva_PeakBuffer.h"
+#include "orva/utility/orva_SampleBuffer.h"
 
 namespace orva
 {
@@ -22,7 +22,7 @@ public:
     void setBpm (double bpm);
     /** The peak buffer (not owned) and how many of its grains may be read; the search
         works on channel 1, the onset strength. */
-    void setPeaks (PeakBuffer* buffer, int validGrains);
+    void setPeaks (SampleBuffer<unsigned char>* buffer, int validGrains);
     /** Chooses the candidate if none was chosen yet and confirms it; sets the first beat
         on success. */
     void search();
@@ -38,7 +38,7 @@ public:
 private:
     int validCount() const noexcept;
 
-    PeakBuffer* peaks = nullptr;
+    SampleBuffer<unsigned char>* peaks = nullptr;
     int totalGrains;
     int validGrains = 0;
     int channel = 0;

@@ -1,10 +1,12 @@
 #include "orva/core/audio/orva_InterpolatePoint.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace orva
 {
-bool InterpolatePoint::init (int grains, double sampleRate, PeakBuffer* newTarget, int grainSamples)
+bool InterpolatePoint::init (int grains, double sampleRate, SampleBuffer<unsigned char>* newTarget, int grainSamples)
 {
     target = newTarget;
     if (target == nullptr)
@@ -12,7 +14,8 @@ bool InterpolatePoint::init (int grains, double sampleRate, PeakBuffer* newTarge
 
     numGrains = grains;
     samplesPerGrain = grainSamples > 0 ? grainSamples : 1;
-    target->clear();
+    for (int c = 0; c < target->getNumChannels(); ++c)
+        std::memset (target->getWritePointer (c), 0, static_cast<size_t> (target->getNumSamples()));
     count.store (0, std::memory_order_release);
 
     for (auto* follower : { &leftFollower, &rightFollower })
@@ -91,7 +94,7 @@ int InterpolatePoint::process (const float* const* channels, int numChannels, in
         return 0;
 
     // The arrays may be shorter than the grain count says; never write past them.
-    const int grains = numGrains < target->getNumSamples() ? numGrains : target->getNumSamples();
+    const int grains = static_cast<int> (std::min<juce::int64> (numGrains, target->getNumSamples()));
     const float* left = channels[0];
     const float* right = channels[1];
     int written = count.load (std::memory_order_relaxed);

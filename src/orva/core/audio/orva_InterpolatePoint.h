@@ -1,7 +1,7 @@
 #pragma once
 
 #include "orva/core/audio/orva_EnvFollowerRms.h"
-#include "orva/core/audio/orva_PeakBuffer.h"
+#include "orva/utility/orva_SampleBuffer.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -25,7 +25,7 @@ public:
     /** false (keeping only the target pointer) when target is null. Otherwise zeroes the
         target, sets the followers to 1 ms attack and 250 ms release at sampleRate and
         starts counting grains from 0. */
-    bool init (int numGrains, double sampleRate, PeakBuffer* target, int samplesPerGrain);
+    bool init (int numGrains, double sampleRate, SampleBuffer<unsigned char>* target, int samplesPerGrain);
 
     /** The block entry: the very first block seeds the levels with its first samples;
         then the block's samples go through internalProcess. */
@@ -34,7 +34,7 @@ public:
     /** Processes the first numSamples samples of buffer; 0 when numSamples <= 0. */
     int internalProcess (const juce::AudioSampleBuffer& buffer, int numSamples);
 
-    int getBuffSize() const noexcept { return target != nullptr ? target->getNumSamples() : 0; }
+    int getBuffSize() const noexcept { return target != nullptr ? static_cast<int> (target->getNumSamples()) : 0; }
 
     /** Grains written so far; safe to read on another thread, whose reads of the arrays
         up to this count then see the written values. */
@@ -50,7 +50,7 @@ private:
     int sampleCounter = 1;
     float leftLevel = 0.0f;
     float rightLevel = 0.0f;
-    PeakBuffer* target = nullptr;
+    SampleBuffer<unsigned char>* target = nullptr;
     std::atomic<int> count { 0 };
     int samplesPerGrain = 0;
     int numGrains = 0;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace orva
@@ -25,7 +26,7 @@ std::uint32_t wholeSeconds (juce::int64 lengthInSamples, double sampleRate) noex
 } // namespace
 
 Peak::Peak (juce::int64 lengthInSamples, double sampleRate, double grainMs)
-    : peakBuffer (std::make_unique<PeakBuffer>()),
+    : peakBuffer (std::make_unique<SampleBuffer<unsigned char>>()),
       header (std::make_unique<PeakFileHeader>()),
       grain (grainMs),
       analysisRate (wholeRate (sampleRate)),
@@ -71,10 +72,13 @@ int Peak::getComputedPeakSize() const noexcept
 
 void Peak::clear()
 {
+    // The block is reallocated only when it is too small, and then comes zeroed; a
+    // reused block is zeroed here.
     if (peakBuffer->getNumSamples() != numGrains || peakBuffer->getNumChannels() != 2)
         peakBuffer->setSize (2, numGrains);
-    else
-        peakBuffer->clear();
+
+    for (int c = 0; c < peakBuffer->getNumChannels(); ++c)
+        std::memset (peakBuffer->getWritePointer (c), 0, static_cast<size_t> (peakBuffer->getNumSamples()));
 
     loaded = false;
     needsInit = true;
@@ -127,7 +131,7 @@ void Peak::normalizeLn (double power, int channel)
         return;
 
     unsigned char* values = peakBuffer->getWritePointer (channel);
-    const int n = peakBuffer->getNumSamples();
+    const int n = static_cast<int> (peakBuffer->getNumSamples());
     const unsigned char m = *std::max_element (values, values + n);
 
     if (m == 0)
@@ -148,7 +152,7 @@ void Peak::normalizeAndThreshold (float threshold, int channel)
         return;
 
     unsigned char* values = peakBuffer->getWritePointer (channel);
-    const int n = peakBuffer->getNumSamples();
+    const int n = static_cast<int> (peakBuffer->getNumSamples());
     const unsigned char m = *std::max_element (values, values + n);
 
     if (m == 0)
@@ -198,7 +202,7 @@ bool Peak::savePeaks (const juce::File& file)
     h.setU16 (PeakFileHeader::versionOffset, fileVersion);
     h.setU16 (PeakFileHeader::cueSlotsOffset, maxCuePoints);
     h.setU16 (10, 0);
-    h.setS32 (PeakFileHeader::grainsOffset, peakBuffer->getNumSamples());
+    h.setS32 (PeakFileHeader::grainsOffset, static_cast<std::int32_t> (peakBuffer->getNumSamples()));
     h.setU32 (PeakFileHeader::sampleRateOffset, static_cast<std::uint32_t> (analysisRate));
     h.setU64 (PeakFileHeader::lengthInSamplesOffset, static_cast<std::uint64_t> (trackLength));
     h.setU32 (28, 0);

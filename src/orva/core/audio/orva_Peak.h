@@ -2,7 +2,7 @@
 
 #include "orva/core/audio/orva_InterpolatePoint.h"
 #include "orva/core/audio/orva_OfflineAudioProcess.h"
-#include "orva/core/audio/orva_PeakBuffer.h"
+#include "orva/utility/orva_SampleBuffer.h"
 #include "orva/core/audio/orva_PeakFileHeader.h"
 
 #include <juce_core/juce_core.h>
@@ -41,8 +41,8 @@ public:
         in the header stay. */
     void clear();
 
-    PeakBuffer* getPeakBuffer() noexcept { return peakBuffer.get(); }
-    const PeakBuffer* getPeakBuffer() const noexcept { return peakBuffer.get(); }
+    SampleBuffer<unsigned char>* getPeakBuffer() noexcept { return peakBuffer.get(); }
+    const SampleBuffer<unsigned char>* getPeakBuffer() const noexcept { return peakBuffer.get(); }
     int getPeaksLength() const noexcept { return numGrains; }
     int getComputedPeakSize() const noexcept;
     bool isLoaded() const noexcept { return loaded; }
@@ -94,7 +94,7 @@ private:
     bool isFileOfThisTrack (const PeakFileHeader& candidate) const noexcept;
     void configureAnalysis();
 
-    std::unique_ptr<PeakBuffer> peakBuffer;
+    std::unique_ptr<SampleBuffer<unsigned char>> peakBuffer;
     InterpolatePoint interpolator;
     std::unique_ptr<PeakFileHeader> header;
     double grain;

@@ -49,7 +49,7 @@ TEST (InterpolatePoint, RefusesANullTarget)
 // the last grain one sample after the one before it.
 TEST (InterpolatePoint, WritesEachGrainAtTheLastSampleOfItsStretch)
 {
-    PeakBuffer peaks (2, 2005);
+    SampleBuffer<unsigned char> peaks (2, 2005);
     InterpolatePoint interpolator;
     ASSERT_TRUE (interpolator.init (2005, 44100.0, &peaks, 220));
     EXPECT_EQ (interpolator.getBuffSize(), 2005);
@@ -77,7 +77,7 @@ TEST (InterpolatePoint, WritesEachGrainAtTheLastSampleOfItsStretch)
 
 TEST (InterpolatePoint, AFullScaleStepRisesWithinMillisecondsThenShowsNoRise)
 {
-    PeakBuffer peaks (2, 40);
+    SampleBuffer<unsigned char> peaks (2, 40);
     InterpolatePoint interpolator;
     interpolator.init (40, 44100.0, &peaks, 220);
 
@@ -102,7 +102,7 @@ TEST (InterpolatePoint, AFullScaleStepRisesWithinMillisecondsThenShowsNoRise)
 
 TEST (InterpolatePoint, AFallingLevelWritesNoRise)
 {
-    PeakBuffer peaks (2, 30);
+    SampleBuffer<unsigned char> peaks (2, 30);
     InterpolatePoint interpolator;
     interpolator.init (30, 44100.0, &peaks, 220);
 
@@ -124,7 +124,7 @@ TEST (InterpolatePoint, AFallingLevelWritesNoRise)
 
 TEST (InterpolatePoint, ASilentRightChannelHalvesTheLevel)
 {
-    PeakBuffer mono (2, 20), stereo (2, 20);
+    SampleBuffer<unsigned char> mono (2, 20), stereo (2, 20);
     InterpolatePoint fromMono, fromStereo;
     fromMono.init (20, 44100.0, &mono, 220);
     fromStereo.init (20, 44100.0, &stereo, 220);
@@ -145,7 +145,7 @@ TEST (InterpolatePoint, ASilentRightChannelHalvesTheLevel)
 
 TEST (InterpolatePoint, LevelsAboveFullScaleAreClampedTo255)
 {
-    PeakBuffer peaks (2, 20);
+    SampleBuffer<unsigned char> peaks (2, 20);
     InterpolatePoint interpolator;
     interpolator.init (20, 44100.0, &peaks, 220);
 
@@ -167,7 +167,7 @@ TEST (InterpolatePoint, LevelsAboveFullScaleAreClampedTo255)
 
 TEST (InterpolatePoint, OnlyTheVeryFirstBlockSeedsTheLevels)
 {
-    PeakBuffer peaks (2, 4);
+    SampleBuffer<unsigned char> peaks (2, 4);
     InterpolatePoint interpolator;
     interpolator.init (4, 44100.0, &peaks, 1);
 
