@@ -9,9 +9,9 @@ BufferingAudioSinkThread::BufferingAudioSinkThread (const juce::String& threadNa
     : juce::Thread (threadName),
       circularBuffer (numChannels, capacity),
       blockBuffer (std::max (0, numChannels), std::max (1, size)),
-      blockSize (std::max (1, size))
+      blockSize (std::max (1, size)),
+      threadPriority (threadPriorityForLevel (priority))
 {
-    setPriority (threadPriorityForLevel (priority));
     blockBuffer.clear();
 }
 
@@ -76,6 +76,9 @@ bool BufferingAudioSinkThread::pullBlock (int numSamples)
 
 void BufferingAudioSinkThread::run()
 {
+    // The framework sets a priority only from the thread itself.
+    setPriority (threadPriority);
+
     while (! threadShouldExit())
     {
         // Strictly more than one block, as the buffer is woken at one block held.

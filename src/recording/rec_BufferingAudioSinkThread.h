@@ -72,6 +72,7 @@ private:
     ChannelsMask mask;
     juce::AudioSampleBuffer blockBuffer;
     const int blockSize;
+    const juce::Thread::Priority threadPriority;
     std::atomic<juce::int64> capturePosition { 0 };
     juce::int64 pulledPosition = 0; // capture position of the next sample pulled (sink's thread)
     juce::int64 blockPosition = 0;

@@ -34,8 +34,7 @@ void SharedAsynchronousOutputStreamThread::removeFromInstance (AsynchronousOutpu
 SharedAsynchronousOutputStreamThread::SharedAsynchronousOutputStreamThread()
     : juce::Thread ("SharedAsynchronousOutputStreamThread")
 {
-    startThread();
-    setPriority (threadPriorityForLevel (2));
+    startThread (threadPriorityForLevel (2));
 }
 
 SharedAsynchronousOutputStreamThread::~SharedAsynchronousOutputStreamThread()

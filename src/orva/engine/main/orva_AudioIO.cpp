@@ -1,6 +1,6 @@
 #include "orva/engine/main/orva_AudioIO.h"
 
-#include "orva/engine/utility/orva_Recorder.h"
+#include "orva/engine/player/orva_Recorder.h"
 #include "recording/rec_RecorderCallback.h"
 
 #include <cstring>
@@ -186,7 +186,10 @@ bool AudioIO::startRecording()
 
     auto* device = getCurrentDevice();
     recorder->setSampleRate (device != nullptr ? device->getCurrentSampleRate() : 44100.0);
-    recorder->getCallback()->audioDeviceAboutToStart (device);
+
+    if (auto* tap = recorder->getCallback())
+        tap->audioDeviceAboutToStart (device);
+
     recorder->startRecord();
     return true;
 }
@@ -199,7 +202,10 @@ void AudioIO::stopRecording()
         return;
 
     recorder->setPause (true);
-    recorder->getCallback()->audioDeviceStopped();
+
+    if (auto* tap = recorder->getCallback())
+        tap->audioDeviceStopped();
+
     recorder->stopRecord();
 }
 } // namespace orva
