@@ -29,7 +29,7 @@ public:
         : cascade (isCascade),
           size (orderOrSections),
           coefficients (static_cast<size_t> (cascade ? 5 * size : 2 * size + 1), 0.0),
-          delay (static_cast<size_t> (cascade ? 2 * size : size), 0.0)
+          delay (static_cast<size_t> (cascade ? 4 * size : (size == 2 ? 4 : size)), 0.0)
     {
     }
 
@@ -75,7 +75,7 @@ public:
         if (cascade)
         {
             for (int s = 0; s < size; ++s)
-                processSection (coefficients.data() + 5 * s, delay.data() + 2 * s, samples, n);
+                processSection (coefficients.data() + 5 * s, delay.data() + 4 * s, samples, n);
         }
         else if (size == 2)
         {
@@ -91,23 +91,30 @@ public:
 private:
     static bool usableA0 (float a0) noexcept { return a0 != 0.0f && std::isfinite (a0); }
 
-    // Transposed direct form II: c = b0, b1, b2, a1, a2.
+    // Direct form I: c = b0, b1, b2, a1, a2; z = x[n-1], x[n-2], y[n-1], y[n-2]. Only
+    // one multiply and one add lie on the recursion from one output to the next, half
+    // the dependency chain of the transposed form, which is what bounds a biquad's speed.
     static void processSection (const double* c, double* z, float* samples, int n) noexcept
     {
         const double b0 = c[0], b1 = c[1], b2 = c[2], a1 = c[3], a2 = c[4];
-        double z0 = z[0], z1 = z[1];
+        double x1 = z[0], x2 = z[1], y1 = z[2], y2 = z[3];
 
         for (int i = 0; i < n; ++i)
         {
             const double x = samples[i];
-            const double y = b0 * x + z0;
-            z0 = b1 * x - a1 * y + z1;
-            z1 = b2 * x - a2 * y;
+            const double partial = b0 * x + b1 * x1 + b2 * x2 - a2 * y2;
+            const double y = partial - a1 * y1;
+            x2 = x1;
+            x1 = x;
+            y2 = y1;
+            y1 = y;
             samples[i] = static_cast<float> (y);
         }
 
-        z[0] = z0;
-        z[1] = z1;
+        z[0] = x1;
+        z[1] = x2;
+        z[2] = y1;
+        z[3] = y2;
     }
 
     // Transposed direct form II of any order: coefficients b0..bN, a1..aN.

@@ -87,4 +87,15 @@ int getLanguageUsedDuringInstallationOf (const juce::String&, const juce::String
 {
     return -1;
 }
+
+int combinePreferredLanguages (int userLanguage, int installerLanguage)
+{
+    const int language = userLanguage != -1 ? userLanguage : (installerLanguage != -1 ? installerLanguage : 0);
+    return language >= 0 && language <= 4 ? language : 0;
+}
+
+int getPreferredLanguage (const juce::String& vendor, const juce::String& product, const juce::String& version)
+{
+    return combinePreferredLanguages (getCurrentUserLanguage(), getLanguageUsedDuringInstallationOf (vendor, product, version));
+}
 } // namespace tonvel

@@ -16,6 +16,13 @@ int getCurrentUserLanguage();
 int getLanguageUsedDuringInstallationOf (const juce::String& vendor, const juce::String& product,
                                          const juce::String& version);
 
+/** The interface language for a first start: the user's language when there is one, else
+    the installer's, else English; anything outside 0 to 4 becomes English. */
+int combinePreferredLanguages (int userLanguage, int installerLanguage);
+
+/** combinePreferredLanguages of getCurrentUserLanguage and the product's installer language. */
+int getPreferredLanguage (const juce::String& vendor, const juce::String& product, const juce::String& version);
+
 /** The language of the first code of the list that is in the language table (exact,
     case-sensitive match of the whole code), or -1. */
 int findLanguageForPreferredLanguages (const juce::StringArray& codes);

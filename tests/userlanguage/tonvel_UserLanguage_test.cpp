@@ -118,6 +118,26 @@ TEST_F (LocaleEnvironment, NoLocaleGivesNoLanguage)
     EXPECT_EQ (tonvel::getCurrentUserLanguage(), -1);
 }
 
+TEST (UserLanguage, FirstStartLanguage)
+{
+    const struct
+    {
+        int user, installer, expected;
+    } cases[] = {
+        { 2, 1, 2 }, { -1, 1, 1 }, { -1, -1, 0 }, { 4, -1, 4 }, { 7, 1, 0 }, { -1, 9, 0 }, { -2, 3, 0 },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (tonvel::combinePreferredLanguages (c.user, c.installer), c.expected) << c.user << ", " << c.installer;
+}
+
+TEST_F (LocaleEnvironment, PreferredLanguageFollowsTheLocaleElseEnglish)
+{
+    set ("LANG", "es_ES.UTF-8");
+    EXPECT_EQ (tonvel::getPreferredLanguage ("Kestrune", "Tarsk", "0.1.0"), 3);
+    set ("LANG", "pt_BR.UTF-8");
+    EXPECT_EQ (tonvel::getPreferredLanguage ("Kestrune", "Tarsk", "0.1.0"), 0);
+}
+
 TEST (UserLanguage, NoInstallerLanguageHere)
 {
     EXPECT_EQ (tonvel::getLanguageUsedDuringInstallationOf ("Kestrune", "Tarsk", "0.1.0"), -1);

@@ -20,14 +20,27 @@ Stretcher::Options optionsFor (TimeStretchEngine::ProcessingMode mode)
     if (mode == TimeStretchEngine::finerMode)
         return common | Stretcher::OptionEngineFiner;
 
-    // R2 with the short window halves the start delay and the input held per block
-    // compared with the standard window, at about the same CPU; resampling for pitch
-    // is only done when the pitch factor leaves 1, which the decks never ask for.
-    return common | Stretcher::OptionEngineFaster | Stretcher::OptionWindowShort
+    // R2: about a third of R3's CPU, so that two stretching decks stay well inside a
+    // block. The standard window: the short one costs no less here, and on steady tones
+    // it misses the pitch by 2 % at double speed and needs a window allocated on the fly
+    // when the pitch shifts. Channels together (mid and side) keep the stereo image and
+    // save about a fifth of the work. Pitch shifting resamples only while the pitch
+    // factor is not 1, which the decks never ask for.
+    return common | Stretcher::OptionEngineFaster | Stretcher::OptionChannelsTogether
            | Stretcher::OptionPitchHighSpeed;
 }
 
 constexpr int minHeldCapacity = 65536;
+constexpr double maxLearnedSlack = 8192.0;
+
+// The stretcher reports through a logger; printing from the audio thread is not an
+// option, and what it reports (buffers it had to grow) is what the warm-up prevents.
+struct SilentLogger : Stretcher::Logger
+{
+    void log (const char*) override {}
+    void log (const char*, double) override {}
+    void log (const char*, double, double) override {}
+};
 } // namespace
 
 void TimeStretchEngine::createInstance (TimeStretchEngine*& instance, int blockSize, int numChannels,
@@ -45,7 +58,8 @@ void TimeStretchEngine::destroyInstance (TimeStretchEngine* instance)
 }
 
 TimeStretchEngine::TimeStretchEngine (int blockSize, int channels, double sampleRate, ProcessingMode processingMode)
-    : stretcher (std::make_unique<Stretcher> ((size_t) sampleRate, (size_t) channels, optionsFor (processingMode))),
+    : stretcher (std::make_unique<Stretcher> ((size_t) sampleRate, (size_t) channels, std::make_shared<SilentLogger>(),
+                                              optionsFor (processingMode))),
       numChannels (channels),
       mode (processingMode),
       maxProcessSize (juce::jmax (4096, blockSize)),
@@ -86,6 +100,7 @@ void TimeStretchEngine::reset()
 {
     stretcher->reset();
     heldFrames = 0;
+    learnedSlack = 0.0;
     requestedFrames = -1;
     framesToDrop = 0;
     started = false;
@@ -93,8 +108,9 @@ void TimeStretchEngine::reset()
 
 void TimeStretchEngine::setStretchPitchQFactor (float stretch, float& pitch, bool preserveFormants)
 {
-    stretch = juce::jlimit (minStretch, maxStretch, std::isfinite (stretch) ? stretch : 1.0f);
-    pitch = juce::jlimit (minPitch, maxPitch, std::isfinite (pitch) ? pitch : 1.0f);
+    // A speed of 0 arrives as an infinite stretch and is held at the longest one.
+    stretch = juce::jlimit (minStretch, maxStretch, std::isnan (stretch) ? 1.0f : stretch);
+    pitch = juce::jlimit (minPitch, maxPitch, std::isnan (pitch) ? 1.0f : pitch);
 
     if (stretch != stretchFactor)
     {
@@ -157,10 +173,12 @@ int TimeStretchEngine::getFramesNeeded (int outputFrames)
 
     // What completes the stretcher's next chunk, plus the input that yields the missing
     // output at the current ratio, plus one chunk of slack for the rounding of its
-    // increments; whatever input is still held counts against it.
+    // increments and whatever slack shortfalls have taught (pitch shifting resamples in
+    // chunks of its own); whatever input is still held counts against it.
     const auto ratio = juce::jmax (1.0e-3, stretcher->getTimeRatio());
     const auto increment = juce::jmax ((int) stretcher->getInputIncrement(), 256);
-    const auto needed = (double) stretcher->getSamplesRequired() + std::ceil (deficit / ratio) + increment - heldFrames;
+    const auto needed = (double) stretcher->getSamplesRequired() + std::ceil (deficit / ratio) + increment
+                        + std::ceil (learnedSlack) - heldFrames;
 
     return (int) juce::jlimit (0.0, (double) (held.getNumSamples() - heldFrames), needed);
 }
@@ -210,6 +228,13 @@ int TimeStretchEngine::processData (const float* const* input, int inputFrames, 
     requestedFrames = -1;
 
     const int got = (int) stretcher->retrieve (output, (size_t) juce::jmin (wanted, juce::jmax (0, stretcher->available())));
+
+    // A shortfall raises the slack by the input it lacked; without one the slack slowly
+    // shrinks again, so that it holds no more latency than the ratio needs.
+    if (got < wanted)
+        learnedSlack = juce::jmin (maxLearnedSlack, learnedSlack + std::ceil ((wanted - got) / juce::jmax (1.0e-3, stretcher->getTimeRatio())) + 64.0);
+    else
+        learnedSlack = juce::jmax (0.0, learnedSlack - 0.25);
     for (int channel = 0; channel < numChannels; ++channel)
         if (got < wanted)
             std::fill (output[channel] + got, output[channel] + wanted, 0.0f);

@@ -33,7 +33,7 @@ class TimeStretchEngine
 public:
     enum ProcessingMode
     {
-        /** Rubber Band's R2 engine with a short window: low latency and low CPU, for the decks. */
+        /** Rubber Band's R2 engine: low latency and low CPU, for the decks. */
         lowLatencyMode = 0,
         /** Rubber Band's R3 engine: better sound, about three times the CPU. */
         finerMode = 1
@@ -84,6 +84,7 @@ private:
 
     juce::AudioBuffer<float> held;  // input taken but not yet given to the stretcher
     int heldFrames = 0;
+    double learnedSlack = 0.0;      // extra input asked for after the stretcher fell short
     juce::AudioBuffer<float> trash; // the start padding, and the start delay dropped
     int requestedFrames = -1;
     int framesToDrop = 0;

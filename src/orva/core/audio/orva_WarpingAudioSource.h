@@ -29,7 +29,7 @@ namespace orva
 class WarpingAudioSource : public ReversibleAudioSource
 {
 public:
-    enum WarpingMode
+    enum WarpingMode : int
     {
         resample = 0,
         stretch = 1,
@@ -103,7 +103,7 @@ public:
 private:
     void computeSplit();
     void updateSplitIfNeeded();
-    void applyGlideTime();
+    void applyGlideTime (bool evenIfUnchanged = false);
     void renderScratch (const juce::AudioSourceChannelInfo& info);
     void renderResampler (const juce::AudioSourceChannelInfo& info, int offset, int count);
 

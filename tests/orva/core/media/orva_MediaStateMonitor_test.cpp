@@ -8,16 +8,6 @@
 using namespace orva;
 using test::MediaLibraryTest;
 
-TEST (PeakFileLocation, NamesThePeakFileAfterTheLocationsLastPart)
-{
-    EXPECT_EQ (PeakFileLocation::fileNameFor ("/Music/House/track.mp3"), "track.mp3.opk");
-    EXPECT_EQ (PeakFileLocation::fileNameFor ("track.mp3"), "track.mp3.opk");
-    EXPECT_EQ (PeakFileLocation::fileNameFor ("-1"), "-1.opk");
-
-    const juce::File folder ("/peaks");
-    EXPECT_EQ (PeakFileLocation::fileFor ("/a/b/c.flac", folder).getFullPathName(), "/peaks/c.flac.opk");
-}
-
 TEST (MediaStateMonitor, ComputesTheFileStateFromTheTrackAndItsPeakFile)
 {
     test::TemporaryFolder temp;

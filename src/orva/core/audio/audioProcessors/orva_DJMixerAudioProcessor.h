@@ -71,7 +71,7 @@ public:
     void setTrebleCutOffFreq (double value, int channel);
 
     /** Attaches a display (null detaches) to fader 1's meter (1), fader 2's (2) or the
-        master meter (-1); other numbers do nothing. Call it while no block runs. */
+        master meter (-1); other numbers do nothing. Message thread; takes AudioIO::Lock. */
     void setVuMeterDisplay (int meter, VuMeterDisplayBase* display);
 
     /** Prepares every stage and sizes the buffers for 2 x the block size. */

@@ -1,5 +1,6 @@
 #include "orva/core/audio/audioProcessors/orva_VuMeterAudioProcessor.h"
 
+#include "orva/engine/main/orva_AudioIO.h"
 #include "orva/ui/mixer/orva_VuMeterDisplayBase.h"
 #include "signal/oip_VectorFunctions.h"
 
@@ -68,8 +69,11 @@ VuMeterAudioProcessor::VuMeterAudioProcessor (int, float releaseTimeSeconds, flo
 
 VuMeterAudioProcessor::~VuMeterAudioProcessor() = default;
 
-void VuMeterAudioProcessor::setDisplay (VuMeterDisplayBase* newDisplay) noexcept
+void VuMeterAudioProcessor::setDisplay (VuMeterDisplayBase* newDisplay)
 {
+    // Under the device's lock no block runs: once this returns, no push to the previous
+    // display is in progress or still to come, and the caller may destroy it.
+    const AudioIO::Lock lock;
     display.store (newDisplay);
 }
 

@@ -48,10 +48,10 @@ public:
                            float clipHoldTimeSeconds);
     ~VuMeterAudioProcessor() override;
 
-    /** Message thread: attaches a display (null detaches). The audio thread adopts it at
-        its next push. Call it while no block runs (under the audio device's lock), so that
-        no push to the previous display is in progress or still to come on return. */
-    void setDisplay (VuMeterDisplayBase* newDisplay) noexcept;
+    /** Message thread: attaches a display (null detaches) under AudioIO::Lock; the audio
+        thread adopts it at its next push. On return no push to the previous display is in
+        progress or still to come. */
+    void setDisplay (VuMeterDisplayBase* newDisplay);
     VuMeterDisplayBase* getDisplay() const noexcept { return display.load(); }
 
     /** Computes the release factor and the hold lengths and starts the audio clock. */

@@ -24,6 +24,8 @@ public:
 
     float getSpeed() const { return speed; }
     float getTargetSpeed() const { return targetSpeed; }
+    /** True until the glide towards the target has run its course. */
+    bool isGliding() const { return startSpeed != targetSpeed; }
     void setTime (float ms);
     float getTime() const { return time; }
     void setSampleRate (unsigned long rate) { sampleRate = rate; }

@@ -2,6 +2,7 @@
 
 #include "orva/core/audio/audioProcessors/orva_ChannelFaderWithVuMeterAudioProcessor.h"
 #include "orva/ui/mixer/orva_VuMeterDisplayBase.h"
+#include "support/mixer_AudioIOTeardown.h"
 
 using orva::ChannelFaderWithVuMeterAudioProcessor;
 

@@ -3,6 +3,7 @@
 #include "orva/core/audio/audioProcessors/orva_DJMixerAudioProcessor.h"
 #include "orva/ui/mixer/orva_MixerComponent.h"
 #include "orva/ui/mixer/orva_VuMeterDisplayBase.h"
+#include "support/mixer_AudioIOTeardown.h"
 #include "support/mixer_AllocationCounter.h"
 #include "support/mixer_ChangeCounter.h"
 

@@ -2,8 +2,12 @@
 
 #include "orva/core/audio/audioProcessors/orva_VuMeterAudioProcessor.h"
 #include "orva/ui/mixer/orva_VuMeterDisplayBase.h"
+#include "support/mixer_AudioIOTeardown.h"
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 using orva::VuMeterAudioProcessor;
@@ -283,4 +287,28 @@ TEST (VuMeterTest, ReleaseClearsTheChannelsAndPushesZeros)
     // Stopped: blocks are measured but the clock no longer runs.
     m.meter.processBlock (block, midi);
     EXPECT_EQ (display.pushes.size(), 2u);
+}
+
+TEST (VuMeterTest, AttachingWaitsForARunningBlock)
+{
+    orva::AudioIO::getInstance(); // created on the message thread, as in the program
+    VuMeterAudioProcessor meter (2, 0.4f, 0.8f, 2.0f);
+    RecordingDisplay display;
+
+    std::atomic<bool> blockStarted { false };
+    std::thread audio ([&] {
+        const orva::AudioIO::Lock block; // a device block holds the same lock
+        blockStarted = true;
+        std::this_thread::sleep_for (std::chrono::milliseconds (150));
+    });
+    while (! blockStarted)
+        std::this_thread::yield();
+
+    const auto start = std::chrono::steady_clock::now();
+    meter.setDisplay (&display);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    audio.join();
+
+    EXPECT_GE (waited, std::chrono::milliseconds (100));
+    EXPECT_EQ (meter.getDisplay(), &display);
 }

@@ -1,0 +1,139 @@
+#include "orva/engine/utility/orva_TaskManagerThread.h"
+
+#include "orva/core/media/orva_CreatedOnceInstance.h"
+#include "orva/engine/utility/orva_Task.h"
+
+#if JUCE_LINUX
+ #include <sys/resource.h>
+ #include <unistd.h>
+#endif
+
+namespace orva
+{
+namespace
+{
+CreatedOnceInstance<TaskManagerThread>& workerInstance()
+{
+    static CreatedOnceInstance<TaskManagerThread> instance;
+    return instance;
+}
+} // namespace
+
+TaskManagerThread* TaskManagerThread::getInstance()
+{
+    return workerInstance().get ([] { return new TaskManagerThread(); });
+}
+
+TaskManagerThread* TaskManagerThread::getInstanceWithoutCreating()
+{
+    return workerInstance().peek();
+}
+
+TaskManagerThread::TaskManagerThread() : juce::Thread ("TaskManagerThread")
+{
+    // The framework's lowest priority (0 on the old 0 to 10 scale).
+    startThread (juce::Thread::Priority::background);
+}
+
+TaskManagerThread::~TaskManagerThread()
+{
+    stopThread (-1);
+    workerInstance().forget (this);
+
+    const RealTimeCriticalSection::ScopedLockType sl (lock);
+
+    // The tasks left on the worker will never run again. A task awaiting removal may
+    // already be deleted, so only the others are marked.
+    for (auto* task : running)
+        if (! pendingRemovals.contains (task))
+            task->active.store (false, std::memory_order_release);
+    for (auto* task : pendingAdditions)
+        task->active.store (false, std::memory_order_release);
+
+    running.clear();
+    pendingAdditions.clear();
+    pendingRemovals.clear();
+}
+
+void TaskManagerThread::addTask (Task& task)
+{
+    const RealTimeCriticalSection::ScopedLockType sl (lock);
+
+    // The flag changes under the lock, so a job that ends (and stops its task) while
+    // this call waits for the lock cannot leave the task running but marked inactive.
+    task.active.store (true, std::memory_order_release);
+
+    if (! pendingRemovals.removeIfContained (&task))
+        if (! running.contains (&task))
+            pendingAdditions.insertIfNotContained (&task);
+
+    notify();
+}
+
+void TaskManagerThread::removeTask (Task& task)
+{
+    const RealTimeCriticalSection::ScopedLockType sl (lock);
+
+    task.active.store (false, std::memory_order_release);
+    pendingAdditions.removeIfContained (&task);
+
+    if (running.contains (&task))
+        pendingRemovals.insertIfNotContained (&task);
+
+    notify();
+}
+
+void TaskManagerThread::mergePendingChanges()
+{
+    const RealTimeCriticalSection::ScopedLockType sl (lock);
+
+    for (auto* task : pendingAdditions)
+        running.insert (task);
+    pendingAdditions.clear();
+
+    for (auto* task : pendingRemovals)
+    {
+        const int index = running.indexOf (task);
+        if (index >= 0)
+            running.erase (running.begin() + index);
+    }
+    pendingRemovals.clear();
+}
+
+void TaskManagerThread::run()
+{
+   #if JUCE_LINUX
+    // The framework takes the priority but leaves Linux threads at the default: the
+    // lowest time-sharing priority is set here. (The idle class would let a busy desktop
+    // starve the analysis altogether.)
+    setpriority (PRIO_PROCESS, static_cast<id_t> (gettid()), lowestNiceValue);
+   #endif
+
+    while (! threadShouldExit())
+    {
+        mergePendingChanges();
+
+        bool didWork = false;
+
+        for (int i = 0; i < running.size(); ++i)
+        {
+            if (threadShouldExit())
+                return;
+
+            const RealTimeCriticalSection::ScopedLockType sl (lock);
+            Task* task = running[i];
+
+            if (pendingRemovals.contains (task))
+                continue;
+
+            if (task->executeNextJob())
+                didWork = true;
+            else
+                task->stop(); // the lock is recursive; queues the task for removal
+        }
+
+        if (! didWork)
+            wait (idleWaitMs);
+    }
+}
+} // namespace orva

@@ -1,0 +1,349 @@
+#include <gtest/gtest.h>
+
+#include "orva/core/audio/orva_ReversibleAudioSourceAdapter.h"
+#include "orva/core/audio/orva_WarpingAudioSource.h"
+#include "support/DeckSourceFixtures.h"
+
+#include <cmath>
+
+using Mode = orva::WarpingAudioSource::WarpingMode;
+
+namespace
+{
+constexpr double sampleRate = 44100.0;
+
+/** A track whose samples are a smooth function of their position, played through the
+    reversing adapter; logs every direction change with the number of reads before it. */
+class Track : public orva::ReversibleAudioSource
+{
+public:
+    explicit Track (juce::int64 length) : adapter (new Smooth (length), true) {}
+
+    static float valueAt (juce::int64 p) { return 0.5f * (float) std::sin (0.01 * (double) p); }
+
+    void prepareToPlay (int b, double r) override { adapter.prepareToPlay (b, r); }
+    void releaseResources() override { adapter.releaseResources(); }
+    void getNextAudioBlock (const juce::AudioSourceChannelInfo& info) override
+    {
+        ++reads;
+        adapter.getNextAudioBlock (info);
+    }
+    void setNextReadPosition (juce::int64 p) override { adapter.setNextReadPosition (p); }
+    juce::int64 getNextReadPosition() const override { return adapter.getNextReadPosition(); }
+    juce::int64 getTotalLength() const override { return adapter.getTotalLength(); }
+    bool isLooping() const override { return false; }
+    bool isReversed() const override { return adapter.isReversed(); }
+    void setReverse (bool r) override
+    {
+        if (r != adapter.isReversed())
+            turns.push_back ({ reads, r });
+        adapter.setReverse (r);
+    }
+
+    struct Turn
+    {
+        int readsBefore;
+        bool reversed;
+    };
+    std::vector<Turn> turns;
+    int reads = 0;
+
+private:
+    struct Smooth : juce::PositionableAudioSource
+    {
+        explicit Smooth (juce::int64 l) : length (l) {}
+        void prepareToPlay (int, double) override {}
+        void releaseResources() override {}
+        void getNextAudioBlock (const juce::AudioSourceChannelInfo& info) override
+        {
+            for (int channel = 0; channel < info.buffer->getNumChannels(); ++channel)
+                for (int i = 0; i < info.numSamples; ++i)
+                    info.buffer->setSample (channel, info.startSample + i, valueAt (position + i));
+            position += info.numSamples;
+        }
+        void setNextReadPosition (juce::int64 p) override { position = p; }
+        juce::int64 getNextReadPosition() const override { return position; }
+        juce::int64 getTotalLength() const override { return length; }
+        bool isLooping() const override { return false; }
+        juce::int64 length, position = 0;
+    };
+
+    orva::ReversibleAudioSourceAdapter adapter;
+};
+
+struct Deck
+{
+    explicit Deck (int blockSize = 512) : track (10000000), block (2, blockSize)
+    {
+        warping.prepareToPlay (blockSize, sampleRate);
+        track.prepareToPlay (warping.getInputBlockSize(), warping.getInputSampleRate());
+        warping.setWarpedSource (&track, false);
+    }
+
+    const juce::AudioBuffer<float>& render()
+    {
+        block.clear();
+        warping.getNextAudioBlock (juce::AudioSourceChannelInfo (block));
+        return block;
+    }
+
+    /** What the deck processor does before each scratch block. */
+    void scratchAt (float speed, int glideSamples)
+    {
+        if (warping.needsScratchInfos())
+        {
+            warping.setWarpingMode (orva::WarpingAudioSource::resample);
+            warping.setGlideTime (glideSamples * 1000.0 / sampleRate);
+            warping.setSignedSpeed (speed);
+        }
+        render();
+    }
+
+    Track track;
+    orva::WarpingAudioSource warping;
+    juce::AudioBuffer<float> block;
+};
+} // namespace
+
+TEST (WarpingAudioSourceTest, TheReverseSwitchGivesTheSpeedItsSign)
+{
+    orva::WarpingAudioSource warping;
+    warping.setReverse (true);
+    EXPECT_EQ (warping.getTargetSpeed(), -1.0f);
+    warping.setReverse (true);
+    EXPECT_EQ (warping.getTargetSpeed(), -1.0f);
+
+    warping.setSpeed (0.5f);
+    EXPECT_EQ (warping.getTargetSpeed(), -0.5f);
+    EXPECT_TRUE (warping.getWarpingParameters().isReversed());
+
+    warping.setSignedSpeed (0.5f);
+    EXPECT_EQ (warping.getTargetSpeed(), 0.5f);
+    EXPECT_FALSE (warping.getWarpingParameters().isReversed());
+
+    warping.setReverse (false);
+    EXPECT_EQ (warping.getTargetSpeed(), -0.5f);
+}
+
+TEST (WarpingAudioSourceTest, TheModeChoosesTheSplit)
+{
+    orva::WarpingAudioSource warping;
+    EXPECT_EQ (warping.getWarpingMode(), orva::WarpingAudioSource::hybrid);
+
+    const struct
+    {
+        Mode mode;
+        float speed, elastique, scratch;
+    } cases[] = {
+        { orva::WarpingAudioSource::hybrid, 1.0f, 1.0f, 1.0f },
+        { orva::WarpingAudioSource::hybrid, 1.5f, 1.125f, 1.3333f },
+        { orva::WarpingAudioSource::stretch, 1.5f, 1.5f, 1.0f },
+        { orva::WarpingAudioSource::resample, 1.5f, 1.0f, 1.5f },
+        { orva::WarpingAudioSource::stretch, 3.0f, 2.0f, 1.5f },
+    };
+    for (const auto& c : cases)
+    {
+        warping.setWarpingMode (c.mode);
+        warping.setSpeed (c.speed);
+        EXPECT_NEAR (warping.getWarpingParameters().getElastiqueSpeed(), c.elastique, 1e-4) << c.mode << " " << c.speed;
+        EXPECT_NEAR (warping.getWarpingParameters().getScratchSpeed(), c.scratch, 1e-4) << c.mode << " " << c.speed;
+    }
+
+    EXPECT_EQ (orva::WarpingAudioSource::toWarpingFunctionKind ((Mode) 7), orva::MultiWarpingFunction::hybrid);
+    warping.setSpeedInternal (orva::WarpingAudioSource::resample, 0.8f);
+    EXPECT_EQ (warping.getWarpingMode(), orva::WarpingAudioSource::resample);
+    EXPECT_NEAR (warping.getWarpingParameters().getScratchSpeed(), 0.8f, 1e-6);
+}
+
+TEST (WarpingAudioSourceTest, ANewModeSplitsTheSpeedOfTheLastBlock)
+{
+    Deck deck;
+    deck.warping.setSpeed (1.5f);
+    deck.render();
+    EXPECT_EQ (deck.warping.getSpeed(), 1.5f);
+
+    deck.warping.setWarpingMode (orva::WarpingAudioSource::stretch);
+    EXPECT_EQ (deck.warping.getTargetSpeed(), 1.5f);
+    EXPECT_NEAR (deck.warping.getWarpingParameters().getElastiqueSpeed(), 1.5f, 1e-6);
+}
+
+TEST (WarpingAudioSourceTest, NormalModePlaysTheTrackAndHandsTheResamplerItsSpeed)
+{
+    Deck deck;
+    EXPECT_NEAR (deck.warping.getQuantisedGlideTime(), 50.0, 1e-9); // 2205 samples
+    deck.warping.setPosition (1000.0);
+
+    for (int i = 0; i < 40; ++i)
+        deck.render();
+    EXPECT_GT (deck.block.getMagnitude (0, 0, 512), 0.4f);
+    EXPECT_NEAR (deck.warping.getPosition(), 1000.0 + 40 * 512 * 1000.0 / sampleRate, 40.0); // plus the engines' lookahead
+    EXPECT_EQ (deck.warping.getCurrentSpeed(), 1.0f);
+
+    deck.warping.setWarpingMode (orva::WarpingAudioSource::resample);
+    deck.warping.setSpeed (1.04f);
+    for (int i = 0; i < 200; ++i)
+        deck.render();
+    EXPECT_NEAR (deck.warping.getCurrentSpeed(), 1.04f, 1e-3);
+
+    const auto before = deck.warping.getNextReadPosition();
+    deck.render();
+    EXPECT_NEAR ((double) (deck.warping.getNextReadPosition() - before), 512 * 1.04, 2.0);
+}
+
+TEST (WarpingAudioSourceTest, ReversedPlayMovesThePositionBack)
+{
+    Deck deck;
+    deck.warping.setNextReadPosition (500000);
+    deck.warping.setReverse (true);
+    deck.render();
+    EXPECT_TRUE (deck.warping.isReversed());
+
+    const auto before = deck.warping.getNextReadPosition();
+    for (int i = 0; i < 10; ++i)
+        deck.render();
+    EXPECT_NEAR ((double) (before - deck.warping.getNextReadPosition()), 10 * 512, 600.0);
+}
+
+TEST (WarpingAudioSourceTest, WithoutAnInputItIsSilentAtPositionZero)
+{
+    orva::WarpingAudioSource warping;
+    warping.prepareToPlay (512, sampleRate);
+    auto block = decktest::filledBuffer (512, 0.5f);
+    warping.getNextAudioBlock (juce::AudioSourceChannelInfo (block));
+    EXPECT_EQ (block.getMagnitude (0, 512), 0.0f);
+    EXPECT_EQ (warping.getNextReadPosition(), 0);
+    EXPECT_EQ (warping.getTotalLength(), 0);
+    warping.setNextReadPosition (-20);
+    EXPECT_EQ (warping.getNextReadPosition(), 0);
+}
+
+TEST (WarpingAudioSourceTest, TheInputConnectorIsPreparedForTheLargestStretchRequest)
+{
+    orva::WarpingAudioSource warping;
+    EXPECT_EQ (warping.getInputBlockSize(), 0);
+    warping.prepareToPlay (512, sampleRate);
+    EXPECT_EQ (warping.getInputSampleRate(), sampleRate);
+    EXPECT_EQ (warping.getInputBlockSize(), 4 * 17400); // the resampler's buffer for the stretcher's blocks
+    warping.releaseResources();
+    EXPECT_EQ (warping.getInputBlockSize(), 0);
+}
+
+TEST (WarpingAudioSourceTest, AScratchFromForwardsToBackwardsTurnsOnceOnAChunkBoundary)
+{
+    Deck deck;
+    deck.warping.setNextReadPosition (200000);
+    deck.warping.setWarpingMode (orva::WarpingAudioSource::resample);
+    for (int i = 0; i < 100; ++i)
+        deck.render(); // the resampler has glided to speed 1
+
+    deck.warping.beginScratch();
+    EXPECT_TRUE (deck.warping.needsScratchInfos());
+
+    // First curve: from rest to forward speed 1; then one from 1 to -1 over 1024 samples.
+    deck.scratchAt (1.0f, 1024);
+    deck.scratchAt (1.0f, 1024);
+    ASSERT_TRUE (deck.warping.needsScratchInfos());
+    EXPECT_NEAR (deck.warping.getCurrentSpeed(), 1.0f, 1e-3);
+    EXPECT_FALSE (deck.warping.isReversed());
+
+    deck.track.turns.clear();
+    deck.scratchAt (-1.0f, 1024);
+    EXPECT_FALSE (deck.warping.needsScratchInfos()); // two blocks per glide
+    deck.scratchAt (-1.0f, 1024);
+    EXPECT_TRUE (deck.warping.needsScratchInfos());
+
+    ASSERT_EQ (deck.track.turns.size(), 1u);
+    EXPECT_TRUE (deck.track.turns[0].reversed);
+    EXPECT_TRUE (deck.warping.isReversed());
+    EXPECT_NEAR (deck.warping.getCurrentSpeed(), -1.0f, 1e-3);
+
+    const auto before = deck.warping.getNextReadPosition();
+    deck.scratchAt (-1.0f, 1024);
+    EXPECT_NEAR ((double) (deck.warping.getNextReadPosition() - before), -512.0, 2.0);
+}
+
+TEST (WarpingAudioSourceTest, ScratchBlocksAreFilledToTheLastSample)
+{
+    // 500 samples: eight steps of 62 leave 4 for the last step.
+    Deck deck (500);
+    deck.warping.setNextReadPosition (100000);
+    deck.warping.beginScratch();
+    for (int i = 0; i < 6; ++i)
+        deck.scratchAt (1.0f, 500);
+
+    const auto& block = deck.render();
+    for (int i = 490; i < 500; ++i)
+        EXPECT_NE (block.getSample (0, i), 0.0f) << i;
+    EXPECT_NEAR (deck.warping.getCurrentSpeed(), 1.0f, 1e-3);
+}
+
+TEST (WarpingAudioSourceTest, AGlideShorterThanABlockTakesOneBlock)
+{
+    Deck deck;
+    deck.warping.setNextReadPosition (100000);
+    deck.warping.beginScratch();
+    for (int i = 0; i < 4; ++i)
+    {
+        if (deck.warping.needsScratchInfos())
+        {
+            deck.warping.setWarpingMode (orva::WarpingAudioSource::resample);
+            deck.warping.setGlideTime (1.0); // 44 samples
+            deck.warping.setSignedSpeed (2.0f);
+        }
+        deck.render();
+        EXPECT_TRUE (deck.warping.needsScratchInfos()); // every block plans anew
+    }
+    EXPECT_NEAR (deck.warping.getCurrentSpeed(), 2.0f, 1e-3);
+    EXPECT_GT (deck.block.getMagnitude (0, 0, 512), 0.1f);
+}
+
+TEST (WarpingAudioSourceTest, SwitchingScratchModeSmoothsTheBlock)
+{
+    Deck deck;
+    deck.warping.setNextReadPosition (100000);
+    for (int i = 0; i < 20; ++i)
+        deck.render();
+    const float last = deck.block.getSample (0, 511);
+
+    deck.warping.beginScratch();
+    deck.scratchAt (-3.0f, 512);
+    const auto& block = deck.block;
+    // A straight line from the previous block's last sample.
+    const float step = block.getSample (0, 1) - block.getSample (0, 0);
+    EXPECT_NEAR (block.getSample (0, 0), last + step, 1e-5);
+    for (int i = 2; i < 511; ++i)
+        EXPECT_NEAR (block.getSample (0, i) - block.getSample (0, i - 1), step, 1e-5) << i;
+    EXPECT_TRUE (deck.warping.isScratching());
+
+    deck.scratchAt (-3.0f, 512);
+    const float lastScratched = deck.block.getSample (0, 511);
+    deck.warping.stopScratch();
+    EXPECT_NEAR (deck.warping.getGlideTime(), 50.0, 1e-9);
+    deck.render();
+    EXPECT_FALSE (deck.warping.isScratching());
+    const float step2 = deck.block.getSample (0, 1) - deck.block.getSample (0, 0);
+    EXPECT_NEAR (deck.block.getSample (0, 0), lastScratched + step2, 1e-5);
+}
+
+TEST (WarpingAudioSourceTest, TheGlideTimeIsQuantisedToWholeSamples)
+{
+    orva::WarpingAudioSource warping;
+    warping.setGlideTime (10.01);
+    EXPECT_EQ (warping.getQuantisedGlideTime(), 0.0); // no sample rate yet
+    warping.prepareToPlay (512, sampleRate);
+    EXPECT_NEAR (warping.getQuantisedGlideTime(), 441.0 * 1000.0 / sampleRate, 1e-9);
+    warping.setGlideTime (1024 * 1000.0 / sampleRate);
+    EXPECT_NEAR (warping.getQuantisedGlideTime(), 1024 * 1000.0 / sampleRate, 1e-9);
+}
+
+TEST (WarpingAudioSourceTest, PositionsInMillisecondsRoundToTheNearestSample)
+{
+    Deck deck;
+    deck.warping.setPosition (1000.0);
+    deck.warping.updatePosition();
+    EXPECT_EQ (deck.warping.getNextReadPosition(), 44100);
+    EXPECT_DOUBLE_EQ (deck.warping.getPosition(), 1000.0);
+    deck.warping.setPosition (0.0113); // half a sample
+    deck.warping.updatePosition();
+    EXPECT_EQ (deck.warping.getNextReadPosition(), 0);
+}

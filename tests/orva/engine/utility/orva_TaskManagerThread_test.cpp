@@ -1,0 +1,269 @@
+#include <gtest/gtest.h>
+
+#include "orva/engine/utility/orva_Task.h"
+#include "orva/engine/utility/orva_TaskManagerThread.h"
+
+#include <juce_core/juce_core.h>
+
+#include <atomic>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <deque>
+#include <functional>
+#include <mutex>
+
+namespace
+{
+using namespace orva;
+
+bool waitUntil (const std::function<bool()>& condition, int timeoutMs = 5000)
+{
+    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            return false;
+        juce::Thread::sleep (1);
+    }
+    return true;
+}
+
+/** A task whose job runs a given function and counts its calls. */
+class FunctionTask : public Task
+{
+public:
+    explicit FunctionTask (std::function<bool()> jobToRun = [] { return true; }) : job (std::move (jobToRun)) {}
+    ~FunctionTask() override { stop(); }
+
+    bool executeNextJob() override
+    {
+        ++calls;
+        return job();
+    }
+
+    std::function<bool()> job;
+    std::atomic<int> calls { 0 };
+};
+
+/** Consumes items that another thread produces; has nothing to do when none waits. */
+class ConsumerTask : public Task
+{
+public:
+    ~ConsumerTask() override { stop(); }
+
+    void produce (int item)
+    {
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+            items.push_back (item);
+        }
+        start(); // every arrival, so a job that just found the queue empty cannot strand it
+    }
+
+    bool executeNextJob() override
+    {
+        ++calls;
+        const std::lock_guard<std::mutex> lock (mutex);
+        if (items.empty())
+            return false;
+        sum += items.front();
+        items.pop_front();
+        ++consumed;
+        return true;
+    }
+
+    std::atomic<int> calls { 0 };
+    std::atomic<int> consumed { 0 };
+    std::atomic<long long> sum { 0 };
+
+private:
+    std::mutex mutex;
+    std::deque<int> items;
+};
+
+TEST (TaskManagerThread, RunsOnOneNamedWorkerAtTheLowestPriority)
+{
+    std::atomic<bool> checked { false };
+    std::atomic<bool> named { false };
+    std::atomic<bool> lowest { false };
+
+    FunctionTask task ([&]
+    {
+        auto* thread = juce::Thread::getCurrentThread();
+        named = thread != nullptr && thread->getThreadName() == "TaskManagerThread";
+        lowest = getpriority (PRIO_PROCESS, static_cast<id_t> (gettid())) == TaskManagerThread::lowestNiceValue;
+        checked = true;
+        return false;
+    });
+
+    task.start();
+    ASSERT_TRUE (waitUntil ([&] { return checked.load(); }));
+    EXPECT_TRUE (named);
+    EXPECT_TRUE (lowest);
+    EXPECT_EQ (TaskManagerThread::getInstance(), TaskManagerThread::getInstance());
+}
+
+TEST (TaskManagerThread, ATaskThatFinishesIsStoppedAndCanBeStartedAgain)
+{
+    FunctionTask task ([] { return false; });
+
+    task.start();
+    EXPECT_TRUE (task.isActive());
+    ASSERT_TRUE (waitUntil ([&] { return task.calls == 1 && ! task.isActive(); }));
+
+    juce::Thread::sleep (50);
+    EXPECT_EQ (task.calls, 1) << "a finished task is called no more";
+
+    task.start();
+    ASSERT_TRUE (waitUntil ([&] { return task.calls == 2 && ! task.isActive(); }));
+}
+
+TEST (TaskManagerThread, EveryRunningTaskGetsOneJobPerPass)
+{
+    std::atomic<int> aCalls { 0 }, bCalls { 0 };
+    std::atomic<int> maxLead { 0 };
+    std::atomic<bool> go { false };
+
+    // Both wait for the gate, so they run side by side from the same pass on.
+    FunctionTask a ([&]
+    {
+        if (go)
+            maxLead = std::max (maxLead.load(), std::abs (++aCalls - bCalls));
+        return aCalls < 200;
+    });
+    FunctionTask b ([&]
+    {
+        if (go)
+            maxLead = std::max (maxLead.load(), std::abs (aCalls - ++bCalls));
+        return bCalls < 200;
+    });
+
+    a.start();
+    b.start();
+    ASSERT_TRUE (waitUntil ([&] { return a.calls > 2 && b.calls > 2; }));
+    go = true;
+    ASSERT_TRUE (waitUntil ([&] { return ! a.isActive() && ! b.isActive(); }));
+    EXPECT_EQ (aCalls, 200);
+    EXPECT_EQ (bCalls, 200);
+    EXPECT_LE (maxLead, 2) << "neither task runs ahead of the other by more than one pass";
+}
+
+TEST (TaskManagerThread, StartAndStopBeforeTheNextCycleFollowTheLastCall)
+{
+    FunctionTask startedAndStopped;
+    FunctionTask stoppedAndRestarted;
+    std::atomic<int> driverCalls { 0 };
+
+    // The driver changes the other tasks from inside a pass, so both calls surely
+    // land before the worker's next cycle.
+    FunctionTask driver ([&]
+    {
+        if (++driverCalls == 1)
+        {
+            startedAndStopped.start();
+            startedAndStopped.stop();
+            stoppedAndRestarted.stop();
+            stoppedAndRestarted.start();
+        }
+        return driverCalls < 20;
+    });
+
+    stoppedAndRestarted.start();
+    ASSERT_TRUE (waitUntil ([&] { return stoppedAndRestarted.calls > 0; }));
+    driver.start();
+    ASSERT_TRUE (waitUntil ([&] { return ! driver.isActive(); }));
+
+    const int before = stoppedAndRestarted.calls;
+    ASSERT_TRUE (waitUntil ([&] { return stoppedAndRestarted.calls > before + 5; }));
+    EXPECT_TRUE (stoppedAndRestarted.isActive());
+    EXPECT_EQ (startedAndStopped.calls, 0);
+    EXPECT_FALSE (startedAndStopped.isActive());
+    stoppedAndRestarted.stop();
+}
+
+TEST (TaskManagerThread, StopWaitsForTheRunningJobAndNoJobFollows)
+{
+    juce::WaitableEvent entered;
+    std::atomic<bool> jobEnded { false };
+    std::atomic<int> jobsAfterStop { 0 };
+    std::atomic<bool> stopped { false };
+
+    FunctionTask task ([&]
+    {
+        if (stopped)
+            ++jobsAfterStop;
+        entered.signal();
+        juce::Thread::sleep (100);
+        jobEnded = true;
+        return true;
+    });
+
+    task.start();
+    ASSERT_TRUE (entered.wait (5000));
+    jobEnded = false;
+    task.stop();
+    EXPECT_TRUE (jobEnded) << "stop() returned while the job still ran";
+    stopped = true;
+
+    juce::Thread::sleep (150);
+    EXPECT_EQ (jobsAfterStop, 0);
+    EXPECT_FALSE (task.isActive());
+}
+
+TEST (TaskManagerThread, DeletingATaskStopsIt)
+{
+    std::atomic<int> calls { 0 };
+    {
+        FunctionTask task ([&] { ++calls; return true; });
+        task.start();
+        ASSERT_TRUE (waitUntil ([&] { return calls > 3; }));
+    }
+    const int atDeletion = calls;
+    juce::Thread::sleep (50);
+    EXPECT_EQ (calls, atDeletion);
+}
+
+TEST (TaskManagerThread, IdlesWhenNoTaskHasWorkAndWakesAtOnceOnStart)
+{
+    ConsumerTask consumer;
+    consumer.start();
+    ASSERT_TRUE (waitUntil ([&] { return ! consumer.isActive(); }));
+
+    const int callsWhenIdle = consumer.calls;
+    juce::Thread::sleep (300);
+    EXPECT_EQ (consumer.calls, callsWhenIdle) << "nothing runs while nothing waits";
+
+    const auto startTime = juce::Time::getMillisecondCounterHiRes();
+    consumer.produce (5);
+    ASSERT_TRUE (waitUntil ([&] { return consumer.consumed == 1; }));
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - startTime, 1000.0) << "the idle worker wakes on start()";
+}
+
+// Items arrive from another thread at random moments, often while the consumer's job
+// has just found the queue empty: none may be left waiting, and the worker must not
+// spin between arrivals.
+TEST (TaskManagerThread, AConsumerFedFromAnotherThreadMissesNothingAndStaysIdleBetween)
+{
+    ConsumerTask consumer;
+    constexpr int numItems = 2000;
+    long long expectedSum = 0;
+
+    juce::Random random (42);
+    for (int i = 1; i <= numItems; ++i)
+    {
+        consumer.produce (i);
+        expectedSum += i;
+        if (random.nextInt (50) == 0)
+            juce::Thread::sleep (random.nextInt (3));
+    }
+
+    ASSERT_TRUE (waitUntil ([&] { return consumer.consumed == numItems; }));
+    EXPECT_EQ (consumer.sum, expectedSum);
+    ASSERT_TRUE (waitUntil ([&] { return ! consumer.isActive(); }));
+
+    const int calls = consumer.calls;
+    juce::Thread::sleep (200);
+    EXPECT_EQ (consumer.calls, calls);
+    EXPECT_LE (consumer.calls, 2 * numItems + 10) << "about one empty look per arrival at most";
+}
+} // namespace
