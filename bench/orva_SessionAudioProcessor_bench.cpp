@@ -1,0 +1,99 @@
+#include "orva/core/audio/audioProcessors/orva_ChannelSelectorAudioProcessor.h"
+#include "orva/core/audio/audioProcessors/orva_SessionAudioProcessor.h"
+#include "orva/engine/main/orva_AudioIO.h"
+#include "orva/engine/media/orva_MediaFormatManager.h"
+#include "orva/ui/mixer/orva_MixerComponent.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+
+namespace
+{
+constexpr double sampleRate = 44100.0;
+constexpr int blockSize = 512;
+
+juce::AudioSampleBuffer makeMusic (int numSamples, double frequency)
+{
+    juce::AudioSampleBuffer music (2, numSamples);
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const double t = i / sampleRate;
+        const auto left = static_cast<float> (0.3 * std::sin (2.0 * juce::MathConstants<double>::pi * frequency * t)
+                                              + 0.1 * std::sin (2.0 * juce::MathConstants<double>::pi * frequency * 3.01 * t));
+        music.setSample (0, i, left);
+        music.setSample (1, i, -left);
+    }
+    return music;
+}
+
+/** Puts a deck on a looping in-memory track, time-stretching at the given speed. */
+void startStretching (orva::PlayerAudioProcessor& deck, juce::AudioSampleBuffer& track, float speed)
+{
+    deck.setParameter (deck.pitchModeIndex, 0.5f); // stretch
+    deck.setParameter (deck.pitchRangeIndex, 0.4f); // +-8 %
+    deck.setParameter (deck.pitchValueIndex, orva::PlayerAudioProcessor::getPitchValueForSpeed (speed, deck.getActivePitchRange()));
+    deck.setMediaSource (new orva::MediaSource (new juce::MemoryAudioSource (track, false, true), sampleRate));
+    deck.setParameter (deck.playbackStateIndex, 0.0f);
+}
+} // namespace
+
+// One device block of the whole session: two decks time-stretching at 0.95 and 1.05,
+// the previewer playing a file, the mixer and the routing.
+static void BM_SessionBlock (benchmark::State& state)
+{
+    auto trackA = makeMusic (20 * static_cast<int> (sampleRate), 220.0);
+    auto trackB = makeMusic (20 * static_cast<int> (sampleRate), 330.0);
+
+    const auto previewFile = juce::File::createTempFile (".wav");
+    {
+        auto preview = makeMusic (5 * static_cast<int> (sampleRate), 440.0);
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (new juce::FileOutputStream (previewFile), sampleRate, 2, 16, {}, 0));
+        writer->writeFromAudioSampleBuffer (preview, 0, preview.getNumSamples());
+    }
+
+    auto session = std::make_unique<orva::SessionAudioProcessor> (4, 8);
+    session->prepareToPlay (sampleRate, blockSize);
+
+    auto& mixer = session->getMixer();
+    mixer.getChannelSelectorAudioProcessor (1)->setInputMap (orva::MixerComponent::playerA);
+    mixer.getChannelSelectorAudioProcessor (2)->setInputMap (orva::MixerComponent::playerB);
+
+    startStretching (session->getDeckA(), trackA, 0.95f);
+    startStretching (session->getDeckB(), trackB, 1.05f);
+
+    auto& previewer = session->getTrackPreviewer();
+    if (! previewer.setFile (previewFile.getFullPathName()))
+        state.SkipWithError ("the previewer could not load its file");
+    previewer.play();
+
+    juce::AudioSampleBuffer buffer (8, blockSize);
+    juce::MidiBuffer midi;
+
+    // Past the stretchers' start-up and the previewer's first read-ahead.
+    for (int i = 0; i < 200; ++i)
+    {
+        buffer.clear();
+        session->processBlock (buffer, midi);
+    }
+
+    for (auto _ : state)
+    {
+        buffer.clear();
+        session->processBlock (buffer, midi);
+        benchmark::DoNotOptimize (buffer.getReadPointer (2));
+    }
+
+    const double blockSeconds = blockSize / sampleRate;
+    state.counters["fractionOfBlockDuration"] = benchmark::Counter (blockSeconds * static_cast<double> (state.iterations()),
+                                                                 benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.SetLabel ("fraction = CPU time per block / " + std::to_string (blockSeconds * 1000.0) + " ms (shown with a seconds suffix)");
+
+    previewer.stop();
+    session.reset();
+    previewFile.deleteFile();
+}
+
+BENCHMARK (BM_SessionBlock)->Unit (benchmark::kMicrosecond)->MinTime (3.0);

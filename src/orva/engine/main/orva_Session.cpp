@@ -1,0 +1,29 @@
+#include "orva/engine/main/orva_Session.h"
+
+#include "orva/engine/main/orva_SessionComponent.h"
+
+#include <atomic>
+
+namespace orva
+{
+namespace
+{
+std::atomic<SessionComponent*> currentSession { nullptr };
+} // namespace
+
+SessionComponent* getSessionComponent() { return currentSession.load(); }
+
+SessionAudioProcessor* getSessionAudioProcessor()
+{
+    auto* session = currentSession.load();
+    return session != nullptr ? &session->getSessionAudioProcessor() : nullptr;
+}
+
+VirtualAudioIO* getVirtualAudioIO()
+{
+    auto* session = currentSession.load();
+    return session != nullptr ? &session->getVirtualAudioIO() : nullptr;
+}
+
+void setSessionComponent (SessionComponent* component) { currentSession = component; }
+} // namespace orva

@@ -1,0 +1,254 @@
+#include "orva/core/audio/audioProcessors/orva_SessionAudioProcessor.h"
+
+#include "orva/core/audio/audioProcessors/orva_ChannelFaderWithVuMeterAudioProcessor.h"
+#include "orva/core/audio/audioProcessors/orva_ChannelSelectorAudioProcessor.h"
+#include "orva/engine/main/orva_AudioIO.h"
+#include "orva/engine/utility/orva_Recorder.h"
+#include "recording/rec_RecorderThread.h"
+#include "support/EncodedAudioFixtures.h"
+#include "support/orva_FakeAudioDevice.h"
+#include "orva/engine/settings/orva_KestruneSettingsProvider.h"
+#include "orva/ui/mixer/orva_MixerComponent.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+class SessionEnvironment : public testing::Environment
+{
+public:
+    void TearDown() override
+    {
+        orva::Recorder::deleteInstance();
+        orva::AudioIO::deleteInstance();
+    }
+};
+
+const auto* const environment = testing::AddGlobalTestEnvironment (new SessionEnvironment);
+
+constexpr double sampleRate = 44100.0;
+constexpr int blockSize = 256;
+constexpr float deckALevel = 0.5f;
+constexpr float deckBLevel = 0.25f;
+
+/** The mean of the last n samples of a channel of a recorded file. */
+float recordedLevel (const juce::File& file, int channel, int n = 2048)
+{
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (new juce::FileInputStream (file), true));
+    if (reader == nullptr || reader->lengthInSamples < n)
+        return -100.0f;
+
+    juce::AudioSampleBuffer samples (2, n);
+    reader->read (&samples, 0, n, reader->lengthInSamples - n, true, true);
+    double sum = 0.0;
+    for (int i = 0; i < n; ++i)
+        sum += samples.getSample (channel, i);
+    return static_cast<float> (sum / n);
+}
+
+juce::AudioSampleBuffer makeConstantTrack (float level)
+{
+    juce::AudioSampleBuffer track (2, 10 * 44100);
+    for (int channel = 0; channel < 2; ++channel)
+        juce::FloatVectorOperations::fill (track.getWritePointer (channel), level, track.getNumSamples());
+    return track;
+}
+
+class SessionTest : public testing::Test
+{
+protected:
+    SessionTest()
+    {
+        settings.registerSettings (provider);
+        settings.setValueOf (4, orva::PropertyValue (1), true); // Dual Stereo
+        session = std::make_unique<orva::SessionAudioProcessor> (4, 8, &settings);
+        session->prepareToPlay (sampleRate, blockSize);
+
+        auto& mixer = session->getMixer();
+        mixer.getChannelSelectorAudioProcessor (1)->setInputMap (orva::MixerComponent::playerA);
+        mixer.getChannelSelectorAudioProcessor (2)->setInputMap (orva::MixerComponent::playerB);
+
+        loadDeck (session->getDeckA(), trackA);
+        loadDeck (session->getDeckB(), trackB);
+        // The decks adopt their tracks at the next block; play acts on an adopted track.
+        runBlock();
+        for (auto* deck : { &session->getDeckA(), &session->getDeckB() })
+            deck->setParameter (deck->playbackStateIndex, 0.0f);
+    }
+
+    void loadDeck (orva::PlayerAudioProcessor& deck, juce::AudioSampleBuffer& track)
+    {
+        deck.setParameter (deck.pitchModeIndex, 0.0f);
+        deck.setMediaSource (new orva::MediaSource (new juce::MemoryAudioSource (track, false, false), sampleRate));
+    }
+
+    /** The session buffer as VirtualAudioIO hands it over: device inputs 1-4 carry
+        0.1, 0.2, 0.3, 0.4, the rest is silent. */
+    juce::AudioSampleBuffer runBlock()
+    {
+        juce::AudioSampleBuffer buffer (8, blockSize);
+        buffer.clear();
+        for (int channel = 0; channel < 4; ++channel)
+            juce::FloatVectorOperations::fill (buffer.getWritePointer (channel), 0.1f * static_cast<float> (channel + 1), blockSize);
+
+        juce::MidiBuffer midi;
+        session->processBlock (buffer, midi);
+        return buffer;
+    }
+
+    /** Enough blocks for the time-stretch stage's hold (a few thousand samples) to pass
+        and every gain ramp to settle. */
+    juce::AudioSampleBuffer settle()
+    {
+        for (int i = 0; i < 8192 / blockSize; ++i)
+            runBlock();
+        return runBlock();
+    }
+
+    static float last (const juce::AudioSampleBuffer& buffer, int channel)
+    {
+        return buffer.getSample (channel, buffer.getNumSamples() - 1);
+    }
+
+    orva::KestruneSettingsProvider provider;
+    orva::SettingsManager settings;
+    juce::AudioSampleBuffer trackA = makeConstantTrack (deckALevel);
+    juce::AudioSampleBuffer trackB = makeConstantTrack (deckBLevel);
+    std::unique_ptr<orva::SessionAudioProcessor> session;
+};
+
+TEST_F (SessionTest, IsTheSessionRootWithFourInputsAndEightOutputs)
+{
+    EXPECT_EQ (session->getName(), "Session");
+    EXPECT_EQ (session->getTotalNumInputChannels(), 4);
+    EXPECT_EQ (session->getTotalNumOutputChannels(), 8);
+    EXPECT_EQ (session->getRouting().getParameter (session->getRouting().getRoutingPresetIndex()), 0.125f);
+}
+
+TEST_F (SessionTest, BothDecksReachTheMasterAndTheCrossfaderChoosesBetweenThem)
+{
+    auto out = settle();
+    EXPECT_NEAR (last (out, 0), deckALevel + deckBLevel, 1e-5f);
+    EXPECT_NEAR (last (out, 1), deckALevel + deckBLevel, 1e-5f);
+
+    session->getMixer().setCrossfaderGains (1.0f, 0.0f);
+    out = settle();
+    EXPECT_NEAR (last (out, 0), deckALevel, 1e-5f);
+
+    session->getMixer().setCrossfaderGains (0.0f, 1.0f);
+    out = settle();
+    EXPECT_NEAR (last (out, 0), deckBLevel, 1e-5f);
+    EXPECT_NEAR (last (out, 1), deckBLevel, 1e-5f);
+}
+
+TEST_F (SessionTest, TheTenChannelLayoutShowsThroughTheExternalMixerPreset)
+{
+    // Each mixer channel reads its line input: outputs 1-4 carry the trimmed lines.
+    auto& mixer = session->getMixer();
+    mixer.getChannelSelectorAudioProcessor (1)->setInputMap (orva::MixerComponent::lineA);
+    mixer.getChannelSelectorAudioProcessor (2)->setInputMap (orva::MixerComponent::lineB);
+    settings.setValueOf (4, orva::PropertyValue (4), true);
+
+    const auto out = settle();
+    EXPECT_NEAR (last (out, 0), 0.1f, 1e-6f);
+    EXPECT_NEAR (last (out, 1), 0.2f, 1e-6f);
+    EXPECT_NEAR (last (out, 2), 0.3f, 1e-6f);
+    EXPECT_NEAR (last (out, 3), 0.4f, 1e-6f);
+    // The cue bus carries the silent previewer.
+    EXPECT_EQ (out.getMagnitude (4, 0, blockSize), 0.0f);
+    EXPECT_EQ (out.getMagnitude (5, 0, blockSize), 0.0f);
+}
+
+TEST_F (SessionTest, OutputsSevenAndEightAreAlwaysSilent)
+{
+    for (int preset : { 0, 1, 2, 3, 4, 5 })
+    {
+        settings.setValueOf (4, orva::PropertyValue (preset), true);
+        const auto out = settle();
+        EXPECT_EQ (out.getMagnitude (6, 0, blockSize), 0.0f) << preset;
+        EXPECT_EQ (out.getMagnitude (7, 0, blockSize), 0.0f) << preset;
+    }
+}
+
+TEST_F (SessionTest, TheRecorderTapGetsDecksOrLinesAndTheMasterWhileRecording)
+{
+    fixtures::TemporaryFolder folder { "session-recording" };
+    auto* io = orva::AudioIO::getInstance();
+    auto* recorder = orva::Recorder::getInstance();
+    ASSERT_NE (io, nullptr);
+    ASSERT_NE (recorder, nullptr);
+    orvatest::FakeAudioDevice device (sampleRate, blockSize);
+    io->audioDeviceAboutToStart (&device);
+
+    recorder->getRecorderThread()->setOutputPath (folder.getFolder());
+    recorder->setRecordA (true);
+    recorder->setRecordB (true);
+    recorder->setRecordMix (true);
+
+    // Deck A's fader down: its stream still carries the deck itself, the master does not.
+    session->getMixer().setVolume (0.0f, 1);
+    settle();
+
+    const auto recordFor = [&] (const juce::String& pattern)
+    {
+        recorder->getRecorderThread()->setPattern (pattern);
+        ASSERT_TRUE (io->startRecording());
+        ASSERT_TRUE (recorder->isRecording());
+        for (int i = 0; i < 40; ++i)
+            runBlock();
+        io->stopRecording();
+        ASSERT_FALSE (recorder->isRecording());
+    };
+
+    recordFor ("decks");
+    EXPECT_NEAR (recordedLevel (folder.getChildFile ("decks Player A.wav"), 0), deckALevel, 1e-3f);
+    EXPECT_NEAR (recordedLevel (folder.getChildFile ("decks Player A.wav"), 1), deckALevel, 1e-3f);
+    EXPECT_NEAR (recordedLevel (folder.getChildFile ("decks Player B.wav"), 0), deckBLevel, 1e-3f);
+    EXPECT_NEAR (recordedLevel (folder.getChildFile ("decks Master Mix.wav"), 0), deckBLevel, 1e-3f);
+
+    recorder->setIsLine (true, "A");
+    recorder->setIsLine (true, "B");
+    recordFor ("lines");
+    EXPECT_NEAR (recordedLevel (folder.getChildFile ("lines Player A.wav"), 0), 0.1f, 1e-3f);
+    EXPECT_NEAR (recordedLevel (folder.getChildFile ("lines Player A.wav"), 1), 0.2f, 1e-3f);
+    EXPECT_NEAR (recordedLevel (folder.getChildFile ("lines Player B.wav"), 0), 0.3f, 1e-3f);
+    EXPECT_NEAR (recordedLevel (folder.getChildFile ("lines Player B.wav"), 1), 0.4f, 1e-3f);
+    recorder->setIsLine (false, "A");
+    recorder->setIsLine (false, "B");
+
+    io->audioDeviceStopped();
+}
+
+TEST_F (SessionTest, TheStagesArePublishedWhileTheSessionLives)
+{
+    EXPECT_EQ (orva::getPlayerAudioPocessor (0), &session->getDeckA());
+    EXPECT_EQ (orva::getPlayerAudioPocessor (1), &session->getDeckB());
+    EXPECT_EQ (orva::getPlayerAudioPocessor (2), nullptr);
+    EXPECT_EQ (orva::getDJMixerAudioProcessor(), &session->getMixer());
+    EXPECT_EQ (orva::getTrackPreviewerAudioProcessor(), &session->getTrackPreviewer());
+    EXPECT_EQ (orva::getSessionRoutingAudioProcessor(), &session->getRouting());
+
+    session.reset();
+    EXPECT_EQ (orva::getPlayerAudioPocessor (0), nullptr);
+    EXPECT_EQ (orva::getPlayerAudioPocessor (1), nullptr);
+    EXPECT_EQ (orva::getDJMixerAudioProcessor(), nullptr);
+    EXPECT_EQ (orva::getTrackPreviewerAudioProcessor(), nullptr);
+    EXPECT_EQ (orva::getSessionRoutingAudioProcessor(), nullptr);
+}
+
+TEST_F (SessionTest, ABlockLongerThanPreparedStillWorksAndShorterOnesToo)
+{
+    settle();
+    for (int numSamples : { 1, 17, blockSize, 2 * blockSize })
+    {
+        juce::AudioSampleBuffer buffer (8, numSamples);
+        buffer.clear();
+        juce::MidiBuffer midi;
+        session->processBlock (buffer, midi);
+        EXPECT_NEAR (buffer.getSample (0, numSamples - 1), deckALevel + deckBLevel, 1e-5f) << numSamples;
+    }
+}
+} // namespace

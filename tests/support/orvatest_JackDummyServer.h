@@ -1,0 +1,106 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace orvatest
+{
+/** A JACK server on its dummy driver, of this process alone: named after the process
+    and made its default server before any client looks for one. Stopped by its own pid
+    when the object goes. */
+class JackDummyServer
+{
+public:
+    JackDummyServer (double sampleRate, int blockSize, int playbackPorts = 2, int capturePorts = 2)
+        : name ("tarsk-session-test-" + juce::String (static_cast<int> (::getpid()))),
+          logFile (juce::File::createTempFile (".jackd.log"))
+    {
+        setenv ("JACK_DEFAULT_SERVER", name.toRawUTF8(), 1);
+        setenv ("JACK_NO_AUDIO_RESERVATION", "1", 1);
+
+        if (! spawn ({ "jackd", "-n", name, "-d", "dummy", "-r", juce::String (static_cast<int> (sampleRate)), "-p",
+                       juce::String (blockSize), "-P", juce::String (playbackPorts), "-C", juce::String (capturePorts) },
+                     serverPid))
+        {
+            error = "jackd could not be started (is the jackd2 package installed?)";
+            return;
+        }
+
+        pid_t waiter = -1;
+        int status = 0;
+
+        if (! spawn ({ "jack_wait", "-w", "-t", "10" }, waiter) || waitpid (waiter, &status, 0) != waiter
+            || ! WIFEXITED (status) || WEXITSTATUS (status) != 0)
+            error = "the JACK server \"" + name + "\" did not come up within 10 s";
+        else if (waitpid (serverPid, &status, WNOHANG) == serverPid)
+        {
+            serverPid = -1;
+            error = "jackd ended right after starting";
+        }
+
+        if (error.isNotEmpty())
+            error << "; its output:\n" << logFile.loadFileAsString();
+    }
+
+    ~JackDummyServer()
+    {
+        if (serverPid > 0)
+        {
+            ::kill (serverPid, SIGTERM);
+
+            int status = 0;
+            for (int i = 0; i < 100 && waitpid (serverPid, &status, WNOHANG) == 0; ++i)
+                juce::Thread::sleep (100);
+
+            if (waitpid (serverPid, &status, WNOHANG) == 0)
+            {
+                ::kill (serverPid, SIGKILL);
+                waitpid (serverPid, &status, 0);
+            }
+        }
+
+        logFile.deleteFile();
+    }
+
+    bool isRunning() const { return error.isEmpty(); }
+    const juce::String& getError() const { return error; }
+
+private:
+    bool spawn (const juce::StringArray& arguments, pid_t& pid)
+    {
+        std::vector<std::string> storage;
+        for (const auto& argument : arguments)
+            storage.push_back (argument.toStdString());
+
+        std::vector<char*> argv;
+        for (auto& argument : storage)
+            argv.push_back (argument.data());
+        argv.push_back (nullptr);
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init (&actions);
+        posix_spawn_file_actions_addopen (&actions, STDOUT_FILENO, logFile.getFullPathName().toRawUTF8(),
+                                          O_WRONLY | O_CREAT | O_APPEND, 0600);
+        posix_spawn_file_actions_adddup2 (&actions, STDOUT_FILENO, STDERR_FILENO);
+
+        const int result = posix_spawnp (&pid, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy (&actions);
+        return result == 0;
+    }
+
+    juce::String name;
+    juce::File logFile;
+    pid_t serverPid = -1;
+    juce::String error;
+};
+} // namespace orvatest
