@@ -8,7 +8,8 @@
 // whole length is found by the scan. Files are read from the system's file cache.
 //
 // Goals: first audio under 50 ms for a 5-minute track of any streamed format; decoding
-// within 1.5x of the reference decoder ("xRealTime" counters side by side).
+// within 1.5x of the reference decoder ("xRealTime" counters side by side, on wall-clock
+// time, since a reference decoder runs in a child process).
 
 #include "orva/core/audio/orva_ExtendedAudioFormatReader.h"
 #include "orva/engine/media/orva_MediaFormatManager.h"
@@ -206,10 +207,10 @@ BENCHMARK_CAPTURE (firstAudio, ogg5min, "track.ogg")->UseManualTime()->Unit (ben
 BENCHMARK_CAPTURE (firstAudio, mp3_5min, "track.mp3")->UseManualTime()->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (firstAudio, mp3_60min, "hour.mp3")->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (5);
 
-BENCHMARK_CAPTURE (decodeThroughChain, wav5min, "track.wav")->Unit (benchmark::kMillisecond)->Iterations (3);
-BENCHMARK_CAPTURE (decodeThroughChain, flac5min, "track.flac")->Unit (benchmark::kMillisecond)->Iterations (3);
-BENCHMARK_CAPTURE (decodeWithTool, flac5min_flac_d, "track.flac")->Unit (benchmark::kMillisecond)->Iterations (3);
-BENCHMARK_CAPTURE (decodeThroughChain, ogg5min, "track.ogg")->Unit (benchmark::kMillisecond)->Iterations (3);
-BENCHMARK_CAPTURE (decodeWithTool, ogg5min_oggdec, "track.ogg")->Unit (benchmark::kMillisecond)->Iterations (3);
-BENCHMARK_CAPTURE (decodeThroughChain, mp3_5min, "track.mp3")->Unit (benchmark::kMillisecond)->Iterations (3);
-BENCHMARK_CAPTURE (decodeWithTool, mp3_5min_mpg123_w, "track.mp3")->Unit (benchmark::kMillisecond)->Iterations (3);
+BENCHMARK_CAPTURE (decodeThroughChain, wav5min, "track.wav")->Unit (benchmark::kMillisecond)->Iterations (3)->UseRealTime();
+BENCHMARK_CAPTURE (decodeThroughChain, flac5min, "track.flac")->Unit (benchmark::kMillisecond)->Iterations (3)->UseRealTime();
+BENCHMARK_CAPTURE (decodeWithTool, flac5min_flac_d, "track.flac")->Unit (benchmark::kMillisecond)->Iterations (3)->UseRealTime();
+BENCHMARK_CAPTURE (decodeThroughChain, ogg5min, "track.ogg")->Unit (benchmark::kMillisecond)->Iterations (3)->UseRealTime();
+BENCHMARK_CAPTURE (decodeWithTool, ogg5min_oggdec, "track.ogg")->Unit (benchmark::kMillisecond)->Iterations (3)->UseRealTime();
+BENCHMARK_CAPTURE (decodeThroughChain, mp3_5min, "track.mp3")->Unit (benchmark::kMillisecond)->Iterations (3)->UseRealTime();
+BENCHMARK_CAPTURE (decodeWithTool, mp3_5min_mpg123_w, "track.mp3")->Unit (benchmark::kMillisecond)->Iterations (3)->UseRealTime();

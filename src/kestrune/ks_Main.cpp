@@ -1,7 +1,9 @@
 // The program's entry point. Until the application shell exists it starts what there
-// is: the framework without a window and the audio device owner, which opens the
-// default device. It runs until interrupted (Ctrl-C) or terminated.
+// is: the framework without a window, the settings file and the global services with
+// the audio device owner, which opens the default device. It runs until interrupted
+// (Ctrl-C) or terminated, and then saves the settings.
 
+#include "kestrune/ks_StartUpServices.h"
 #include "kestrune/ks_Version.h"
 #include "orva/engine/main/orva_AudioIO.h"
 
@@ -57,15 +59,16 @@ int main()
 
         std::printf ("Tarsk %s\n", kestrune::getVersionString().toRawUTF8());
 
-        auto* io = orva::AudioIO::getInstance();
-        reportDevice (*io);
-        std::printf ("Running; press Ctrl-C to quit.\n");
-        std::fflush (stdout);
+        {
+            const kestrune::StartUpServices services ("Tarsk", "Kestrune");
+            reportDevice (*orva::AudioIO::getInstance());
+            std::printf ("Settings: %s\n", services.getSettingsFile().getFile().getFullPathName().toRawUTF8());
+            std::printf ("Running; press Ctrl-C to quit.\n");
+            std::fflush (stdout);
 
-        while (stopRequested == 0)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
-
-        orva::AudioIO::deleteInstance();
+            while (stopRequested == 0)
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+        }
     }
 
     std::printf ("Stopped.\n");

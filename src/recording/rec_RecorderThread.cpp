@@ -1,5 +1,6 @@
 #include "recording/rec_RecorderThread.h"
 
+#include "orva/utility/orva_UtilityFunctions.h"
 #include "trace/trace_Trace.h"
 
 #include <cerrno>
@@ -28,10 +29,13 @@ constexpr float autoStartThreshold = 0.00001f;
 
 juce::String applicationName()
 {
+    if (const auto name = orva::getOrvaApplicationName(); name.isNotEmpty())
+        return name;
+
     if (auto* application = juce::JUCEApplicationBase::getInstance())
         return application->getApplicationName();
 
-    return "Tarsk";
+    return {};
 }
 } // namespace
 
@@ -79,10 +83,18 @@ RecorderThread* RecorderThread::getInstance()
 
 juce::File RecorderThread::getDefaultOutputPath()
 {
+    const auto music = juce::File::getSpecialLocation (juce::File::userMusicDirectory);
+
     if (defaultOutputPath.isEmpty())
-        defaultOutputPath = juce::File::getSpecialLocation (juce::File::userMusicDirectory)
-                                .getChildFile (applicationName())
-                                .getFullPathName();
+    {
+        // Before the application has a name there is no folder of its own to remember.
+        const auto name = applicationName();
+
+        if (name.isEmpty())
+            return music;
+
+        defaultOutputPath = music.getChildFile (name).getFullPathName();
+    }
 
     return juce::File (defaultOutputPath);
 }

@@ -146,25 +146,41 @@ TEST (BufferingAudioSinkThread, OneBlockHeldWakesTheThreadButItWaitsForMore)
     sink.audioDeviceAboutToStart (44100.0, 512);
     sink.startThread();
 
-    feed (sink, block, 0);
-    std::this_thread::sleep_for (700ms); // past the thread's own 500 ms look too
-    EXPECT_EQ (sink.numBlocks(), 0u);
+    // Each round leaves exactly one block held, then adds one sample: woken, the thread
+    // pulls at once rather than after its own 500 ms look. The quickest round counts, so
+    // that a busy machine does not decide the test.
+    auto quickest = std::chrono::steady_clock::duration::max();
+    int fed = 0;
 
-    // One sample more: woken, it pulls at once rather than after its 500 ms wait.
-    const auto before = std::chrono::steady_clock::now();
-    feed (sink, 1, block);
-    ASSERT_TRUE (sink.waitForBlocks (1, 2000ms));
-    EXPECT_LT (std::chrono::steady_clock::now() - before, 400ms);
+    for (int round = 0; round < 3; ++round)
+    {
+        const auto held = fed - (int) sink.numBlocks() * block;
+        feed (sink, block - held, fed);
+        fed += block - held;
+        std::this_thread::sleep_for (700ms);
+        ASSERT_EQ (sink.numBlocks(), (size_t) round) << "pulled with only one block held";
+
+        const auto before = std::chrono::steady_clock::now();
+        feed (sink, 1, fed);
+        ++fed;
+        ASSERT_TRUE (sink.waitForBlocks ((size_t) round + 1, 2000ms));
+        quickest = std::min (quickest, std::chrono::steady_clock::now() - before);
+    }
+
+    EXPECT_LT (quickest, 300ms);
 
     const std::lock_guard<std::mutex> lock (sink.mutex);
-    ASSERT_EQ (sink.blocks[0].getNumChannels(), 8);
-    ASSERT_EQ (sink.blocks[0].getNumSamples(), block);
 
-    for (int c = 0; c < 8; ++c)
-        for (int i = 0; i < block; ++i)
-            ASSERT_EQ (sink.blocks[0].getSample (c, i), (float) (1000 * c + i));
+    for (size_t b = 0; b < sink.blocks.size(); ++b)
+    {
+        ASSERT_EQ (sink.blocks[b].getNumChannels(), 8);
+        ASSERT_EQ (sink.blocks[b].getNumSamples(), block);
+        EXPECT_EQ (sink.positions[b], (juce::int64) b * block);
 
-    EXPECT_EQ (sink.positions[0], 0);
+        for (int c = 0; c < 8; ++c)
+            for (int i = 0; i < block; ++i)
+                ASSERT_EQ (sink.blocks[b].getSample (c, i), (float) (1000 * c + (int) b * block + i));
+    }
 }
 
 TEST (BufferingAudioSinkThread, BlocksCarryOnlyTheSelectedChannels)

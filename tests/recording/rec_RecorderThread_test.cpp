@@ -571,9 +571,10 @@ TEST_F (RecorderTest, TheSingletonIsMadeOnce)
 
 TEST_F (RecorderTest, TheDefaultFolderIsInTheMusicFolder)
 {
-    EXPECT_EQ (RecorderThread::getDefaultOutputPath().getParentDirectory(),
-               juce::File::getSpecialLocation (juce::File::userMusicDirectory));
-    EXPECT_EQ (RecorderThread::getDefaultOutputPath().getFullPathName(), rec::defaultOutputPath);
+    // No application name yet (the global services are not started here): the music
+    // folder itself, and nothing is remembered.
+    EXPECT_EQ (RecorderThread::getDefaultOutputPath(), juce::File::getSpecialLocation (juce::File::userMusicDirectory));
+    EXPECT_TRUE (rec::defaultOutputPath.isEmpty());
 }
 
 /** A small volume of its own, so that the recording can fill it. Needs root. */

@@ -108,8 +108,9 @@ void TimeStretchEngine::reset()
 
 void TimeStretchEngine::setStretchPitchQFactor (float stretch, float& pitch, bool preserveFormants)
 {
-    stretch = juce::jlimit (minStretch, maxStretch, std::isfinite (stretch) ? stretch : 1.0f);
-    pitch = juce::jlimit (minPitch, maxPitch, std::isfinite (pitch) ? pitch : 1.0f);
+    // A speed of 0 arrives as an infinite stretch and is held at the longest one.
+    stretch = juce::jlimit (minStretch, maxStretch, std::isnan (stretch) ? 1.0f : stretch);
+    pitch = juce::jlimit (minPitch, maxPitch, std::isnan (pitch) ? 1.0f : pitch);
 
     if (stretch != stretchFactor)
     {

@@ -112,9 +112,9 @@ void WarpingAudioSource::setGlideTime (double milliseconds)
     applyGlideTime();
 }
 
-void WarpingAudioSource::applyGlideTime()
+void WarpingAudioSource::applyGlideTime (bool evenIfUnchanged)
 {
-    if (sampleRate <= 0.0 || (float) glideTime == scratchSource->getGlideTime())
+    if (sampleRate <= 0.0 || (! evenIfUnchanged && (float) glideTime == scratchSource->getGlideTime()))
         return;
     quantisedGlideTime = std::round (sampleRate * glideTime / 1000.0) * 1000.0 / sampleRate;
     scratchSource->setGlideTime ((float) quantisedGlideTime);
@@ -157,7 +157,7 @@ void WarpingAudioSource::setNextReadPosition (juce::int64 newPosition)
 void WarpingAudioSource::prepareToPlay (int samplesPerBlockExpected, double newSampleRate)
 {
     sampleRate = newSampleRate;
-    applyGlideTime();
+    applyGlideTime (true); // a new sample rate quantises the glide anew
     output->prepareToPlay (samplesPerBlockExpected, newSampleRate);
 }
 

@@ -103,7 +103,7 @@ public:
 private:
     void computeSplit();
     void updateSplitIfNeeded();
-    void applyGlideTime();
+    void applyGlideTime (bool evenIfUnchanged = false);
     void renderScratch (const juce::AudioSourceChannelInfo& info);
     void renderResampler (const juce::AudioSourceChannelInfo& info, int offset, int count);
 

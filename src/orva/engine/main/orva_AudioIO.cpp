@@ -1,5 +1,8 @@
 #include "orva/engine/main/orva_AudioIO.h"
 
+#include "orva/engine/utility/orva_Recorder.h"
+#include "recording/rec_RecorderCallback.h"
+
 #include <cstring>
 
 namespace orva
@@ -160,5 +163,43 @@ AudioIO::Unlock::~Unlock()
 {
     if (owner != nullptr)
         owner->lock.enter();
+}
+//==============================================================================
+bool AudioIO::startRecording()
+{
+    auto* recorder = Recorder::getInstance();
+
+    if (recorder == nullptr)
+        return true;
+
+    // A paused recording counts as one too: starting another over it would leave its
+    // files open.
+    if (recorder->isRecording() || recorder->isWaiting() || recorder->hasOpenRecording())
+    {
+        stopRecording();
+        return true;
+    }
+
+    juce::BigInteger allTappedChannels;
+    allTappedChannels.setRange (0, 8, true);
+    recorder->setChannels (allTappedChannels);
+
+    auto* device = getCurrentDevice();
+    recorder->setSampleRate (device != nullptr ? device->getCurrentSampleRate() : 44100.0);
+    recorder->getCallback()->audioDeviceAboutToStart (device);
+    recorder->startRecord();
+    return true;
+}
+
+void AudioIO::stopRecording()
+{
+    auto* recorder = Recorder::getInstance();
+
+    if (recorder == nullptr || ! (recorder->isRecording() || recorder->isWaiting() || recorder->hasOpenRecording()))
+        return;
+
+    recorder->setPause (true);
+    recorder->getCallback()->audioDeviceStopped();
+    recorder->stopRecord();
 }
 } // namespace orva

@@ -55,6 +55,18 @@ public:
 
     Refresher& getRefresher() { return refresher; }
 
+    /** Message thread. When the recording control neither records, nor waits to start,
+        nor holds a paused recording:
+        selects all eight tapped channels, gives the recorder the device's rate (44100
+        without a device), starts its tap with the open device and starts the recording.
+        Otherwise it stops the recording as stopRecording does. Returns true. */
+    bool startRecording();
+
+    /** Message thread. When the recording control records, waits to start or holds a
+        paused recording: pauses it,
+        stops its tap and stops the recording (which writes and closes its files). */
+    void stopRecording();
+
     /** Audio thread: holds the lock for the whole block, forwards it or writes silence
         into every present output, then advances the millisecond counter. Allocates
         nothing and waits for nothing but the lock. */

@@ -1,5 +1,7 @@
 #include "orva/core/audio/scratch/orva_ScratchAudioSource.h"
 
+#include "signal/oip_VectorFunctions.h"
+
 namespace orva
 {
 ScratchAudioSource::ScratchAudioSource()
@@ -37,8 +39,8 @@ void ScratchAudioSource::prepareToPlay (int samplesPerBlockExpected, double samp
     const int wanted = 4 * juce::jmax (0, samplesPerBlockExpected);
     if (interleavedBufferSize < wanted)
     {
-        interleavedBuffer.allocate ((size_t) wanted);
-        interleavedBufferSize = (int) interleavedBuffer.getSize();
+        interleavedBuffer.assign ((size_t) wanted, 0.0f);
+        interleavedBufferSize = wanted;
     }
 
     if (input != nullptr)
@@ -61,7 +63,7 @@ void ScratchAudioSource::getNextAudioBlock (const juce::AudioSourceChannelInfo& 
 
     unsigned long produced = 0;
     if (method->hasSource() && frames > 0)
-        produced = method->read (interleavedBuffer.get(), (unsigned long) frames);
+        produced = method->read (interleavedBuffer.data(), (unsigned long) frames);
 
     if (produced == 0 || info.buffer == nullptr)
     {
@@ -80,11 +82,11 @@ void ScratchAudioSource::getNextAudioBlock (const juce::AudioSourceChannelInfo& 
 
     if (outputChannels == 2)
     {
-        scratchvectors::deinterleaveSamples (interleavedBuffer.get(), channelPointers, frames, 2);
+        oip::deinterleaveSamples (interleavedBuffer.data(), channelPointers, frames, 2);
     }
     else
     {
-        const float* source = interleavedBuffer.get();
+        const float* source = interleavedBuffer.data();
         for (int frame = 0; frame < frames; ++frame)
             channelPointers[0][frame] = source[2 * frame];
     }

@@ -2,8 +2,10 @@
 
 #include "orva/core/audio/scratch/orva_ScratchGain.h"
 #include "orva/core/audio/scratch/orva_ScratchMethod.h"
+#include "signal/orva_AlignedAllocator.h"
 
 #include <memory>
+#include <vector>
 
 namespace orva
 {
@@ -39,7 +41,7 @@ public:
 
 private:
     std::unique_ptr<ScratchMethod> method;
-    scratchvectors::AlignedFloats interleavedBuffer;
+    std::vector<float, AlignedAllocator<float>> interleavedBuffer;
     int interleavedBufferSize = 0;
     float* channelPointers[2] = {};
     juce::AudioSource* input = nullptr;

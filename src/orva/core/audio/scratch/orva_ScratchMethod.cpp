@@ -1,5 +1,7 @@
 #include "orva/core/audio/scratch/orva_ScratchMethod.h"
 
+#include "signal/oip_VectorFunctions.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -18,8 +20,8 @@ ScratchMethod::ScratchMethod (int channels)
       numChannels (juce::jlimit (1, 2, channels)),
       sourceBuffer (numChannels, bufferSize)
 {
-    buffer.calloc ((size_t) bufferSize);
-    alignedBuffer.allocate ((size_t) bufferSize);
+    buffer.assign ((size_t) bufferSize, 0.0f);
+    alignedBuffer.assign ((size_t) bufferSize, 0.0f);
     sourceBuffer.clear();
     setSampleRate (44100);
     startSpeed = targetSpeed = speed = 1.0f;
@@ -58,36 +60,36 @@ void ScratchMethod::processChunk (float* output, int frames)
     int toRead = (int) std::ceil (need) - (firstBlock ? 0 : nv);
     toRead = juce::jlimit (0, bufferFrames - history, toRead);
 
-    float* newFrames = buffer.get() + history * c;
+    float* newFrames = buffer.data() + history * c;
     if (firstBlock)
-        std::fill (buffer.get(), newFrames, 0.0f);
+        std::fill (buffer.data(), newFrames, 0.0f);
 
     if (toRead > 0)
     {
         source->getNextAudioBlock (juce::AudioSourceChannelInfo (&sourceBuffer, 0, toRead));
         for (int channel = 0; channel < c; ++channel)
             channelPointers[channel] = sourceBuffer.getReadPointer (channel);
-        scratchvectors::interleaveSamples (channelPointers, alignedBuffer.get(), toRead, c);
+        oip::interleaveSamples (channelPointers, alignedBuffer.data(), toRead, c);
         if (firstBlock)
-            scratchvectors::processDenormalNoiseAdd (alignedBuffer.get(), toRead * c, c);
-        std::memcpy (newFrames, alignedBuffer.get(), sizeof (float) * (size_t) (toRead * c));
+            oip::processDenormalNoiseAdd (alignedBuffer.data(), toRead * c, c);
+        std::memcpy (newFrames, alignedBuffer.data(), sizeof (float) * (size_t) (toRead * c));
     }
 
     double position = readPosition;
     if (c == 2)
-        interpolator.resampleStereo (output, 2 * frames, buffer.get(), bufferSize, position);
+        interpolator.resampleStereo (output, 2 * frames, buffer.data(), bufferSize, position);
     else
-        interpolator.resampleMono (output, frames, buffer.get(), bufferSize, position);
+        interpolator.resampleMono (output, frames, buffer.data(), bufferSize, position);
 
     // Keep the last 2 × nv frames as the history of the next chunk.
     const int filled = history + toRead;
-    std::memmove (buffer.get(), buffer.get() + (filled - 2 * nv) * c, sizeof (float) * (size_t) (2 * nv * c));
+    std::memmove (buffer.data(), buffer.data() + (filled - 2 * nv) * c, sizeof (float) * (size_t) (2 * nv * c));
 
     readPosition = (float) (nv - 1 + (need - std::floor (need)));
     if (readPosition == nv - 1)
         readPosition = nv;
     firstBlock = false;
 
-    scratchvectors::processDenormalNoiseAdd (output, frames * c, c);
+    oip::processDenormalNoiseAdd (output, frames * c, c);
 }
 } // namespace orva

@@ -2,9 +2,11 @@
 
 #include "orva/core/audio/scratch/orva_Interpolator.h"
 #include "orva/core/audio/scratch/orva_Scratch.h"
-#include "orva/core/audio/scratch/orva_ScratchVectorOps.h"
+#include "signal/orva_AlignedAllocator.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
+
+#include <vector>
 
 namespace orva
 {
@@ -37,8 +39,8 @@ public:
 private:
     void processChunk (float* output, int frames);
 
-    scratchvectors::AlignedFloats alignedBuffer;
-    juce::HeapBlock<float> buffer;
+    std::vector<float, AlignedAllocator<float>> alignedBuffer;
+    std::vector<float, AlignedAllocator<float>> buffer;
     int bufferSize;
     Interpolator interpolator;
     bool firstBlock = true;

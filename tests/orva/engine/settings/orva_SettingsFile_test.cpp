@@ -1,0 +1,277 @@
+#include "orva/engine/settings/orva_KestruneSettingsProvider.h"
+#include "orva/engine/settings/orva_SettingsFile.h"
+#include "support/EncodedAudioFixtures.h"
+#include "trace/trace_Trace.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+
+namespace
+{
+using orva::SettingsFile;
+using Id = orva::KestruneSettingsProvider::SettingId;
+
+/** Points the user's settings location at a temporary folder for one test. */
+class ScopedEnvironment
+{
+public:
+    ScopedEnvironment (const char* variableName, const juce::String& value) : name (variableName)
+    {
+        if (const char* old = std::getenv (name))
+            saved = old;
+
+        if (value.isEmpty())
+            ::unsetenv (name);
+        else
+            ::setenv (name, value.toRawUTF8(), 1);
+    }
+
+    ~ScopedEnvironment()
+    {
+        if (saved.has_value())
+            ::setenv (name, saved->c_str(), 1);
+        else
+            ::unsetenv (name);
+    }
+
+private:
+    const char* name;
+    std::optional<std::string> saved;
+};
+
+/** Keeps the warnings that are traced. */
+class WarningSink : public trace::Trace
+{
+public:
+    WarningSink() { trace::addTrace (this); }
+    ~WarningSink() override { trace::removeTrace (this); }
+
+    void append (const Event& event) override
+    {
+        if (event.level == trace::warningLevel)
+            warnings.add (event.message);
+    }
+
+    juce::StringArray warnings;
+};
+
+/** Counts the settings the manager announces. */
+class CountingListener : public orva::SettingsListener
+{
+public:
+    void settingChanged (const orva::SettingsManager*, int id) override { ids.push_back (id); }
+    std::vector<int> ids;
+};
+
+/** Times when the properties file's content changed (each copy makes one). */
+class CopyWatcher : public juce::ChangeListener
+{
+public:
+    void changeListenerCallback (juce::ChangeBroadcaster*) override { times.push_back (juce::Time::getMillisecondCounterHiRes()); }
+    std::vector<double> times;
+};
+
+void runFor (int milliseconds)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
+class SettingsFileTest : public testing::Test
+{
+protected:
+    fixtures::TemporaryFolder home { "settings" };
+    ScopedEnvironment configHome { "XDG_CONFIG_HOME", home.getFolder().getFullPathName() };
+
+    juce::File expectedFile() const { return home.getChildFile ("Kestrune/Tarsk/Tarsk.settings"); }
+
+    std::unique_ptr<SettingsFile> makeSettings() const
+    {
+        auto settings = std::make_unique<SettingsFile> ("Tarsk", "Kestrune/Tarsk", "settings");
+        orva::KestruneSettingsProvider provider (juce::Rectangle<int> (0, 0, 1440, 900));
+        settings->addRecentSessionsSettings();
+        settings->registerSettings (provider);
+        return settings;
+    }
+
+    void writeFile (const juce::String& text) const
+    {
+        expectedFile().getParentDirectory().createDirectory();
+        ASSERT_TRUE (expectedFile().replaceWithText (text));
+    }
+};
+
+TEST_F (SettingsFileTest, LivesInTheMakersAndTheProductsFolderOfTheUsersSettings)
+{
+    EXPECT_EQ (SettingsFile::getFileFor ("Tarsk", "Kestrune/Tarsk", "settings"), expectedFile());
+
+    auto settings = makeSettings();
+    EXPECT_EQ (settings->getFile(), expectedFile());
+    EXPECT_FALSE (settings->exists());
+
+    // Without XDG_CONFIG_HOME: ~/.config, not the framework's own ~/Kestrune.
+    fixtures::TemporaryFolder otherHome { "home" };
+    const ScopedEnvironment noConfigHome ("XDG_CONFIG_HOME", {});
+    const ScopedEnvironment homeVariable ("HOME", otherHome.getFolder().getFullPathName());
+    EXPECT_EQ (SettingsFile::getFileFor ("Tarsk", "Kestrune/Tarsk", "settings"),
+               otherHome.getChildFile (".config/Kestrune/Tarsk/Tarsk.settings"));
+}
+
+TEST_F (SettingsFileTest, ABurstOfChangesIsCopiedOnceAndWrittenOnce)
+{
+    auto settings = makeSettings();
+    CopyWatcher copies;
+    settings->getPropertiesFile().addChangeListener (&copies);
+
+    double lastChange = 0.0;
+
+    for (int i = 1; i <= 10; ++i)
+    {
+        settings->setValueOf (Id::endOfTrackAlarm, i, true);
+        lastChange = juce::Time::getMillisecondCounterHiRes();
+        EXPECT_TRUE (settings->hasPendingCopy());
+        runFor (200);
+    }
+
+    EXPECT_TRUE (copies.times.empty()) << "copied before the burst ended";
+
+    double written = 0.0;
+
+    for (int waited = 0; waited < 6000 && written == 0.0; waited += 20)
+    {
+        runFor (20);
+
+        if (expectedFile().existsAsFile())
+            written = juce::Time::getMillisecondCounterHiRes();
+    }
+
+    settings->getPropertiesFile().removeChangeListener (&copies);
+
+    ASSERT_EQ (copies.times.size(), 1u);
+    EXPECT_NEAR (copies.times[0] - lastChange, 1000.0, 400.0);
+    ASSERT_GT (written, 0.0) << "the file was never written";
+    EXPECT_NEAR (written - copies.times[0], 3000.0, 400.0);
+    EXPECT_FALSE (settings->hasPendingCopy());
+
+    // The file holds every key, the framework's properties format.
+    const auto xml = juce::parseXML (expectedFile());
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getTagName(), "PROPERTIES");
+    int values = 0;
+    juce::String alarm;
+
+    for (auto* value : xml->getChildWithTagNameIterator ("VALUE"))
+    {
+        ++values;
+
+        if (value->getStringAttribute ("name") == "End Of Track Alarm")
+            alarm = value->getStringAttribute ("val");
+    }
+
+    EXPECT_EQ (values, 32); // the 31 settings and the recent sessions
+    EXPECT_EQ (alarm, "10");
+}
+
+TEST_F (SettingsFileTest, ACopyOfUnchangedTextsWritesNothing)
+{
+    auto settings = makeSettings();
+    settings->setValueOf (Id::autoCue, false, true);
+    settings->saveNow();
+    ASSERT_TRUE (expectedFile().existsAsFile());
+
+    settings->save();
+    EXPECT_FALSE (settings->getPropertiesFile().needsToBeSaved());
+}
+
+TEST_F (SettingsFileTest, AChangeJustBeforeQuittingIsKept)
+{
+    {
+        auto settings = makeSettings();
+        settings->setValueOf (Id::securityMode, false, true);
+        runFor (100);
+    }
+
+    auto again = makeSettings();
+    ASSERT_TRUE (again->exists());
+    again->load();
+    EXPECT_FALSE (again->getValueOf (Id::securityMode).asBool());
+}
+
+TEST_F (SettingsFileTest, LoadingTellsEveryListenerAndSchedulesNoSave)
+{
+    writeFile (R"(<?xml version="1.0" encoding="UTF-8"?>
+<PROPERTIES>
+  <VALUE name="Language" val="2"/>
+  <VALUE name="End Of Track Alarm" val="45"/>
+  <VALUE name="a key of another version" val="kept"/>
+  <VALUE name="recentSessions" val="/sessions/one.tlx&#10;/sessions/two.tlx"/>
+</PROPERTIES>
+)");
+
+    auto settings = makeSettings();
+    ASSERT_TRUE (settings->exists());
+    CountingListener listener;
+    settings->addListener (&listener);
+    listener.ids.clear();
+
+    settings->load();
+    EXPECT_EQ (listener.ids.size(), (size_t) Id::numSettings);
+    EXPECT_FALSE (settings->hasPendingCopy());
+
+    EXPECT_EQ (settings->getValueOf (Id::language).asInt(), 2);
+    EXPECT_EQ (settings->getValueOf (Id::endOfTrackAlarm).asInt(), 45);
+    EXPECT_TRUE (settings->getValueOf (Id::autoCue).asBool()); // missing: its default
+    EXPECT_EQ (settings->getRecentSessionsSettings()->getFile (1).getFullPathName(), "/sessions/two.tlx");
+
+    // A key the table does not know survives the next write.
+    settings->setValueOf (Id::autoCue, false, true);
+    settings->saveNow();
+    settings->removeListener (&listener);
+
+    const auto text = expectedFile().loadFileAsString();
+    EXPECT_TRUE (text.contains ("a key of another version")) << text;
+    EXPECT_TRUE (text.contains ("kept"));
+}
+
+TEST_F (SettingsFileTest, AnUnreadableFileIsKeptAsideAndSaidSo)
+{
+    const juce::String garbage ("this is not a settings file <<<");
+    writeFile (garbage);
+
+    WarningSink sink;
+    auto settings = makeSettings();
+
+    const auto backup = settings->getUnreadableFileBackup();
+    ASSERT_TRUE (backup.existsAsFile());
+    EXPECT_EQ (backup.loadFileAsString(), garbage);
+    EXPECT_FALSE (settings->exists());
+    ASSERT_EQ (sink.warnings.size(), 1);
+    EXPECT_TRUE (sink.warnings[0].contains (backup.getFullPathName())) << sink.warnings[0];
+
+    // The defaults are written to a new file; the kept one stays as it was.
+    settings->setValueOf (Id::language, 1, true);
+    settings->saveNow();
+    EXPECT_TRUE (juce::parseXML (expectedFile()) != nullptr);
+    EXPECT_EQ (backup.loadFileAsString(), garbage);
+}
+
+TEST_F (SettingsFileTest, AReadableFileIsNotMoved)
+{
+    writeFile ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE name=\"Auto Cue\" val=\"0\"/>\n</PROPERTIES>\n");
+    WarningSink sink;
+    auto settings = makeSettings();
+    EXPECT_EQ (settings->getUnreadableFileBackup(), juce::File());
+    EXPECT_TRUE (settings->exists());
+    EXPECT_TRUE (sink.warnings.isEmpty());
+}
+
+TEST_F (SettingsFileTest, EqualValuesScheduleNothing)
+{
+    auto settings = makeSettings();
+    settings->setValueOf (Id::beatSyncMode, 2, true); // its default
+    EXPECT_FALSE (settings->hasPendingCopy());
+    settings->triggerSave();
+    EXPECT_TRUE (settings->hasPendingCopy());
+}
+} // namespace
