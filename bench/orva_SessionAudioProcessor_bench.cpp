@@ -87,9 +87,9 @@ static void BM_SessionBlock (benchmark::State& state)
     }
 
     const double blockSeconds = blockSize / sampleRate;
-    state.counters["blockShareOfDuration"] = benchmark::Counter (blockSeconds * static_cast<double> (state.iterations()),
+    state.counters["fractionOfBlockDuration"] = benchmark::Counter (blockSeconds * static_cast<double> (state.iterations()),
                                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.SetLabel ("share = CPU time / " + std::to_string (blockSeconds * 1000.0) + " ms block");
+    state.SetLabel ("fraction = CPU time per block / " + std::to_string (blockSeconds * 1000.0) + " ms (shown with a seconds suffix)");
 
     previewer.stop();
     session.reset();

@@ -3,7 +3,7 @@
 #include "kestrune/ks_Version.h"
 #include "orva/engine/main/orva_AudioIO.h"
 #include "orva/engine/settings/orva_KestruneSettingsProvider.h"
-#include "orva/engine/player/orva_Recorder.h"
+#include "orva/engine/utility/orva_Recorder.h"
 #include "userlanguage/tonvel_UserLanguage.h"
 
 namespace kestrune

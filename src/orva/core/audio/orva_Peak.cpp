@@ -93,6 +93,10 @@ void Peak::configureAnalysis()
     lowPassRight->copyCoefficientsFrom (*lowPassLeft);
     highPassRight->copyCoefficientsFrom (*highPassLeft);
 
+    // A design keeps the delay line; an analysis restarted after clear() begins afresh.
+    for (auto* filter : { lowPassLeft.get(), highPassLeft.get(), lowPassRight.get(), highPassRight.get() })
+        filter->reset();
+
     interpolator.init (numGrains, analysisRate, peakBuffer.get(), getGrainInSamples());
     needsInit = false;
 }

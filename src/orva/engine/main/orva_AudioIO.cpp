@@ -1,6 +1,6 @@
 #include "orva/engine/main/orva_AudioIO.h"
 
-#include "orva/engine/player/orva_Recorder.h"
+#include "orva/engine/utility/orva_Recorder.h"
 #include "recording/rec_RecorderCallback.h"
 
 #include <cstring>
@@ -186,10 +186,7 @@ bool AudioIO::startRecording()
 
     auto* device = getCurrentDevice();
     recorder->setSampleRate (device != nullptr ? device->getCurrentSampleRate() : 44100.0);
-
-    if (auto* tap = recorder->getCallback())
-        tap->audioDeviceAboutToStart (device);
-
+    recorder->getCallback()->audioDeviceAboutToStart (device);
     recorder->startRecord();
     return true;
 }
@@ -202,10 +199,7 @@ void AudioIO::stopRecording()
         return;
 
     recorder->setPause (true);
-
-    if (auto* tap = recorder->getCallback())
-        tap->audioDeviceStopped();
-
+    recorder->getCallback()->audioDeviceStopped();
     recorder->stopRecord();
 }
 } // namespace orva

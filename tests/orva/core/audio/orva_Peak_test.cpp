@@ -455,6 +455,23 @@ TEST (Peak, ConsecutiveBlocksGiveTheArraysOfOneLongBlock)
     }
 }
 
+TEST (Peak, AnAnalysisAfterClearStartsAfresh)
+{
+    constexpr int length = 44100;
+    const auto audio = tone (220.0, length, 44100.0); // starts at 0, so seeding adds nothing
+
+    Peak fresh (length, 44100.0, 5.0), again (length, 44100.0, 5.0);
+    auto first = audio, second = audio, third = audio;
+    fresh.processBlock (juce::AudioSourceChannelInfo (&first, 0, length));
+    again.processBlock (juce::AudioSourceChannelInfo (&second, 0, length / 2));
+    again.clear();
+    again.processBlock (juce::AudioSourceChannelInfo (&third, 0, length));
+
+    ASSERT_EQ (again.getComputedPeakSize(), fresh.getComputedPeakSize());
+    for (int i = 0; i < fresh.getPeaksLength(); ++i)
+        ASSERT_EQ (again.getPeakBuffer()->getReadPointer (0)[i], fresh.getPeakBuffer()->getReadPointer (0)[i]) << i;
+}
+
 TEST (Peak, TheFileNameAndFolderComeFromTheSharedLocation)
 {
     EXPECT_EQ (Peak::createPeakFileName ("/music/a/track.mp3"), PeakFileLocation::fileNameFor ("/music/a/track.mp3"));

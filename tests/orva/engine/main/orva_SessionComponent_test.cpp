@@ -3,7 +3,7 @@
 #include "orva/core/audio/audioProcessors/orva_ChannelSelectorAudioProcessor.h"
 #include "orva/engine/main/orva_AudioIO.h"
 #include "orva/engine/main/orva_Session.h"
-#include "orva/engine/player/orva_Recorder.h"
+#include "orva/engine/utility/orva_Recorder.h"
 #include "orva/engine/settings/orva_KestruneSettingsProvider.h"
 #include "orva/ui/mixer/orva_MixerComponent.h"
 
@@ -95,8 +95,8 @@ TEST (SessionComponent, DeviceBlocksRunTheWholeGraphFromDeckToDeviceOutput)
         ASSERT_EQ (deckA.getMediaSource(), source);
         deckA.setParameter (deckA.playbackStateIndex, 0.0f);
 
-        // Past the time-stretch stage's hold of about 1000 samples.
-        for (int i = 0; i < 16; ++i)
+        // Past the time-stretch stage's hold of a few thousand samples.
+        for (int i = 0; i < 8192 / blockSize; ++i)
             runDeviceBlock();
 
         EXPECT_NEAR (outputs.write()[0][blockSize - 1], 0.5f, 1e-5f);

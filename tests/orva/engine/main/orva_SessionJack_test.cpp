@@ -4,7 +4,7 @@
 #include "orva/core/audio/audioProcessors/orva_SessionAudioProcessor.h"
 #include "orva/engine/main/orva_AudioIO.h"
 #include "orva/engine/main/orva_SessionComponent.h"
-#include "orva/engine/player/orva_Recorder.h"
+#include "orva/engine/utility/orva_Recorder.h"
 #include "orva/engine/settings/orva_KestruneSettingsProvider.h"
 
 #include "support/orvatest_JackDummyServer.h"

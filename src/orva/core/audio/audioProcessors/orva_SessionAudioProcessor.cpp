@@ -1,6 +1,7 @@
 #include "orva/core/audio/audioProcessors/orva_SessionAudioProcessor.h"
 
-#include "orva/engine/player/orva_Recorder.h"
+#include "orva/engine/utility/orva_Recorder.h"
+#include "recording/rec_RecorderCallback.h"
 #include "orva/utility/orva_UtilityFunctions.h"
 
 #include <array>

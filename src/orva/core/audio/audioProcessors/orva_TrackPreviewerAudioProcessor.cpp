@@ -1,5 +1,6 @@
 #include "orva/core/audio/audioProcessors/orva_TrackPreviewerAudioProcessor.h"
 
+#include "orva/core/audio/orva_ExtendedAudioFormatReader.h"
 #include "orva/engine/media/orva_MediaFormatManager.h"
 
 #include <cmath>

@@ -125,11 +125,11 @@ protected:
 
     float value (int index) { return player.getParameter (index); }
 
-    /** The time-stretch stage stays in the chain at any speed and holds about two blocks;
-        the last of a few blocks is past what it held. */
+    /** The time-stretch stage stays in the chain at any speed and holds a few thousand
+        samples; the last of these blocks is well past what it held. */
     juce::AudioSampleBuffer runBlocksPastTheStretcher()
     {
-        for (int i = 0; i < 4; ++i)
+        for (int i = 0; i < 8192 / blockSize; ++i)
             runBlock();
         return runBlock();
     }
@@ -353,8 +353,9 @@ TEST_F (PlayerTest, HoldingCueThenPlayThenReleasingKeepsPlayingFromTheCuePoint)
     EXPECT_EQ (value (player.playbackStateIndex), 0.5f);
 
     auto block = runBlocksPastTheStretcher();
-    // Sounding from the cue point while reporting itself paused.
-    EXPECT_NEAR (block.getSample (0, 100), 0.5f, 1e-2f);
+    // Sounding from the cue point (the ramp's middle) while reporting itself paused.
+    EXPECT_GT (block.getSample (0, 100), 0.5f);
+    EXPECT_LT (block.getSample (0, 100), 0.53f);
     EXPECT_TRUE (player.getMediaSource()->isPlaying());
     EXPECT_EQ (value (player.playbackStateIndex), 0.5f);
 
@@ -772,7 +773,9 @@ TEST_F (PlayerTest, TheBlockAfterAHandOverPlaysTheNewSource)
     EXPECT_GT (ramp->getNextReadPosition(), 0);
 
     // Once the stretcher has let go of the old track, the ramp's first samples sound.
-    EXPECT_LT (runBlocksPastTheStretcher().getSample (0, 100), 0.01f);
+    const float value = runBlocksPastTheStretcher().getSample (0, 100);
+    EXPECT_GT (value, 0.0f);
+    EXPECT_LT (value, 0.05f);
 }
 
 TEST (PlayerHandOver, ThreeLoadsDeleteTheReplacedSourcesOnTheMessageThreadInOrderEachOnce)

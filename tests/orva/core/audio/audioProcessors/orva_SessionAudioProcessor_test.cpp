@@ -3,7 +3,10 @@
 #include "orva/core/audio/audioProcessors/orva_ChannelFaderWithVuMeterAudioProcessor.h"
 #include "orva/core/audio/audioProcessors/orva_ChannelSelectorAudioProcessor.h"
 #include "orva/engine/main/orva_AudioIO.h"
-#include "orva/engine/player/orva_Recorder.h"
+#include "orva/engine/utility/orva_Recorder.h"
+#include "recording/rec_RecorderThread.h"
+#include "support/EncodedAudioFixtures.h"
+#include "support/orva_FakeAudioDevice.h"
 #include "orva/engine/settings/orva_KestruneSettingsProvider.h"
 #include "orva/ui/mixer/orva_MixerComponent.h"
 
@@ -30,37 +33,21 @@ constexpr int blockSize = 256;
 constexpr float deckALevel = 0.5f;
 constexpr float deckBLevel = 0.25f;
 
-/** Records what the recorder's tap receives. */
-class TapRecorder : public juce::AudioIODeviceCallback
+/** The mean of the last n samples of a channel of a recorded file. */
+float recordedLevel (const juce::File& file, int channel, int n = 2048)
 {
-public:
-    void audioDeviceIOCallbackWithContext (const float* const* inputs, int numInputs, float* const* outputs,
-                                           int numOutputs, int numSamples, const juce::AudioIODeviceCallbackContext&) override
-    {
-        ++calls;
-        lastNumInputs = numInputs;
-        lastNumOutputs = numOutputs;
-        lastNumSamples = numSamples;
-        sameChannels = true;
-        firstSamples.clear();
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (new juce::FileInputStream (file), true));
+    if (reader == nullptr || reader->lengthInSamples < n)
+        return -100.0f;
 
-        for (int i = 0; i < numInputs; ++i)
-        {
-            sameChannels = sameChannels && inputs[i] == outputs[i];
-            firstSamples.push_back (inputs[i] != nullptr ? inputs[i][numSamples - 1] : -100.0f);
-        }
-    }
-
-    void audioDeviceAboutToStart (juce::AudioIODevice*) override {}
-    void audioDeviceStopped() override {}
-
-    int calls = 0;
-    int lastNumInputs = 0;
-    int lastNumOutputs = 0;
-    int lastNumSamples = 0;
-    bool sameChannels = false;
-    std::vector<float> firstSamples;
-};
+    juce::AudioSampleBuffer samples (2, n);
+    reader->read (&samples, 0, n, reader->lengthInSamples - n, true, true);
+    double sum = 0.0;
+    for (int i = 0; i < n; ++i)
+        sum += samples.getSample (channel, i);
+    return static_cast<float> (sum / n);
+}
 
 juce::AudioSampleBuffer makeConstantTrack (float level)
 {
@@ -92,15 +79,6 @@ protected:
             deck->setParameter (deck->playbackStateIndex, 0.0f);
     }
 
-    ~SessionTest() override
-    {
-        auto* recorder = orva::Recorder::getInstance();
-        recorder->setRecording (false);
-        recorder->setCallback (nullptr);
-        recorder->setLineA (false);
-        recorder->setLineB (false);
-    }
-
     void loadDeck (orva::PlayerAudioProcessor& deck, juce::AudioSampleBuffer& track)
     {
         deck.setParameter (deck.pitchModeIndex, 0.0f);
@@ -121,11 +99,11 @@ protected:
         return buffer;
     }
 
-    /** Enough blocks for the time-stretch stage's hold (about 1000 samples) to pass and
-        every gain ramp to settle. */
+    /** Enough blocks for the time-stretch stage's hold (a few thousand samples) to pass
+        and every gain ramp to settle. */
     juce::AudioSampleBuffer settle()
     {
-        for (int i = 0; i < 8; ++i)
+        for (int i = 0; i < 8192 / blockSize; ++i)
             runBlock();
         return runBlock();
     }
@@ -195,45 +173,53 @@ TEST_F (SessionTest, OutputsSevenAndEightAreAlwaysSilent)
     }
 }
 
-TEST_F (SessionTest, TheRecorderTapGetsDecksMasterAndInputsWhileRecording)
+TEST_F (SessionTest, TheRecorderTapGetsDecksOrLinesAndTheMasterWhileRecording)
 {
-    TapRecorder tap;
+    fixtures::TemporaryFolder folder { "session-recording" };
+    auto* io = orva::AudioIO::getInstance();
     auto* recorder = orva::Recorder::getInstance();
-    recorder->setCallback (&tap);
-    settle();
-    EXPECT_EQ (tap.calls, 0);
+    ASSERT_NE (io, nullptr);
+    ASSERT_NE (recorder, nullptr);
+    orvatest::FakeAudioDevice device (sampleRate, blockSize);
+    io->audioDeviceAboutToStart (&device);
 
-    // Deck A's fader down: the tap still hears the deck itself.
+    recorder->getRecorderThread()->setOutputPath (folder.getFolder());
+    recorder->setRecordA (true);
+    recorder->setRecordB (true);
+    recorder->setRecordMix (true);
+
+    // Deck A's fader down: its stream still carries the deck itself, the master does not.
     session->getMixer().setVolume (0.0f, 1);
-    recorder->setRecording (true);
     settle();
-    ASSERT_GT (tap.calls, 0);
-    EXPECT_EQ (tap.lastNumInputs, 8);
-    EXPECT_EQ (tap.lastNumOutputs, 8);
-    EXPECT_EQ (tap.lastNumSamples, blockSize);
-    EXPECT_TRUE (tap.sameChannels);
-    ASSERT_EQ (tap.firstSamples.size(), 8u);
-    EXPECT_NEAR (tap.firstSamples[0], deckALevel, 1e-6f);
-    EXPECT_NEAR (tap.firstSamples[1], deckALevel, 1e-6f);
-    EXPECT_NEAR (tap.firstSamples[2], deckBLevel, 1e-6f);
-    EXPECT_NEAR (tap.firstSamples[3], deckBLevel, 1e-6f);
-    EXPECT_NEAR (tap.firstSamples[4], deckBLevel, 1e-5f); // master without deck A
-    EXPECT_NEAR (tap.firstSamples[5], deckBLevel, 1e-5f);
-    EXPECT_NEAR (tap.firstSamples[6], 0.1f, 1e-6f);
-    EXPECT_NEAR (tap.firstSamples[7], 0.2f, 1e-6f);
 
-    recorder->setLineA (true);
-    recorder->setLineB (true);
-    settle();
-    EXPECT_NEAR (tap.firstSamples[0], 0.1f, 1e-6f);
-    EXPECT_NEAR (tap.firstSamples[1], 0.2f, 1e-6f);
-    EXPECT_NEAR (tap.firstSamples[2], 0.3f, 1e-6f);
-    EXPECT_NEAR (tap.firstSamples[3], 0.4f, 1e-6f);
+    const auto recordFor = [&] (const juce::String& pattern)
+    {
+        recorder->getRecorderThread()->setPattern (pattern);
+        ASSERT_TRUE (io->startRecording());
+        ASSERT_TRUE (recorder->isRecording());
+        for (int i = 0; i < 40; ++i)
+            runBlock();
+        io->stopRecording();
+        ASSERT_FALSE (recorder->isRecording());
+    };
 
-    recorder->setRecording (false);
-    const int calls = tap.calls;
-    settle();
-    EXPECT_EQ (tap.calls, calls);
+    recordFor ("decks");
+    EXPECT_NEAR (recordedLevel (folder.getChildFile ("decks Player A.wav"), 0), deckALevel, 1e-3f);
+    EXPECT_NEAR (recordedLevel (folder.getChildFile ("decks Player A.wav"), 1), deckALevel, 1e-3f);
+    EXPECT_NEAR (recordedLevel (folder.getChildFile ("decks Player B.wav"), 0), deckBLevel, 1e-3f);
+    EXPECT_NEAR (recordedLevel (folder.getChildFile ("decks Master Mix.wav"), 0), deckBLevel, 1e-3f);
+
+    recorder->setIsLine (true, "A");
+    recorder->setIsLine (true, "B");
+    recordFor ("lines");
+    EXPECT_NEAR (recordedLevel (folder.getChildFile ("lines Player A.wav"), 0), 0.1f, 1e-3f);
+    EXPECT_NEAR (recordedLevel (folder.getChildFile ("lines Player A.wav"), 1), 0.2f, 1e-3f);
+    EXPECT_NEAR (recordedLevel (folder.getChildFile ("lines Player B.wav"), 0), 0.3f, 1e-3f);
+    EXPECT_NEAR (recordedLevel (folder.getChildFile ("lines Player B.wav"), 1), 0.4f, 1e-3f);
+    recorder->setIsLine (false, "A");
+    recorder->setIsLine (false, "B");
+
+    io->audioDeviceStopped();
 }
 
 TEST_F (SessionTest, TheStagesArePublishedWhileTheSessionLives)

@@ -75,7 +75,8 @@ protected:
         return runBlock (existing);
     }
 
-    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("previewer", "");
+    // Unique per test process: the test cases run as parallel processes.
+    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("previewer-" + juce::Uuid().toString());
     juce::File tone;
     juce::File other;
     orva::TrackPreviewerAudioProcessor previewer { juce::String() };

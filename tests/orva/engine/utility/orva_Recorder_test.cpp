@@ -1,5 +1,5 @@
 #include "orva/engine/main/orva_AudioIO.h"
-#include "orva/engine/player/orva_Recorder.h"
+#include "orva/engine/utility/orva_Recorder.h"
 #include "recording/rec_RecorderCallback.h"
 #include "recording/rec_RecorderThread.h"
 #include "support/EncodedAudioFixtures.h"
@@ -37,9 +37,8 @@ TEST (RecordingThroughTheDeviceOwner, StartsTogglesAndStopsARecording)
     EXPECT_EQ (orva::Recorder::getInstance(), recorder);
     EXPECT_FALSE (recorder->isRecording());
     EXPECT_FALSE (recorder->isWaiting());
-    ASSERT_NE (recorder->getRecorderCallback(), nullptr);
-    EXPECT_EQ (recorder->getCallback(), recorder->getRecorderCallback());
-    EXPECT_EQ (recorder->getRecorderCallback()->getRecorder(), recorder->getRecorderThread());
+    ASSERT_NE (recorder->getCallback(), nullptr);
+    EXPECT_EQ (recorder->getCallback()->getRecorder(), recorder->getRecorderThread());
 
     recorder->getRecorderThread()->setOutputPath (folder.getFolder());
     recorder->getRecorderThread()->setPattern ("session");
@@ -55,7 +54,7 @@ TEST (RecordingThroughTheDeviceOwner, StartsTogglesAndStopsARecording)
     EXPECT_EQ (recorder->getRecorderThread()->getSampleRate(), 48000.0);
     EXPECT_TRUE (recorder->getRecorderThread()->isThreadRunning());
 
-    feedTap (*recorder->getRecorderCallback(), 30000, 0.5f);
+    feedTap (*recorder->getCallback(), 30000, 0.5f);
 
     // Started again while recording: it stops.
     EXPECT_TRUE (io->startRecording());
@@ -81,7 +80,7 @@ TEST (RecordingThroughTheDeviceOwner, StartsTogglesAndStopsARecording)
     // another over its open files.
     recorder->getRecorderThread()->setPattern ("paused");
     EXPECT_TRUE (io->startRecording());
-    feedTap (*recorder->getRecorderCallback(), 20000, 0.25f);
+    feedTap (*recorder->getCallback(), 20000, 0.25f);
     EXPECT_TRUE (recorder->setPause (true));
     juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
     EXPECT_FALSE (recorder->isRecording());
@@ -107,7 +106,8 @@ TEST (RecordingThroughTheDeviceOwner, StartsTogglesAndStopsARecording)
 
     io->audioDeviceStopped();
     orva::Recorder::deleteInstance();
-    EXPECT_EQ (rec::RecorderThread::getInstance(), nullptr); // the recorder thread goes with it, for good
+    EXPECT_EQ (orva::Recorder::getInstance(), nullptr);
+    EXPECT_EQ (rec::RecorderThread::getInstance(), nullptr);
     orva::AudioIO::deleteInstance();
 }
 } // namespace

@@ -1,4 +1,4 @@
-#include "orva/engine/player/orva_Recorder.h"
+#include "orva/engine/utility/orva_Recorder.h"
 
 #include "orva/engine/settings/orva_KestruneSettingsProvider.h"
 #include "orva/engine/settings/orva_SettingsManager.h"
@@ -10,8 +10,9 @@ namespace orva
 {
 namespace
 {
-std::atomic<Recorder*> instance { nullptr };
 juce::CriticalSection instanceLock;
+Recorder* instance = nullptr;
+bool instanceMade = false;
 
 using Id = KestruneSettingsProvider::SettingId;
 
@@ -42,29 +43,33 @@ juce::AudioFormat* newFormatFor (int index)
 
 Recorder* Recorder::getInstance()
 {
-    if (auto* existing = instance.load())
-        return existing;
-
     const juce::ScopedLock sl (instanceLock);
 
-    if (instance.load() == nullptr)
+    if (instance == nullptr && ! instanceMade)
+    {
+        instanceMade = true;
         instance = new Recorder();
+    }
 
-    return instance.load();
+    return instance;
 }
 
 void Recorder::deleteInstance()
 {
-    const juce::ScopedLock sl (instanceLock);
-    delete instance.exchange (nullptr);
+    Recorder* toDelete = nullptr;
+
+    {
+        const juce::ScopedLock sl (instanceLock);
+        std::swap (toDelete, instance);
+    }
+
+    delete toDelete;
 }
 
 Recorder::Recorder()
     : thread (rec::RecorderThread::getInstance()),
-      recorderCallback (std::make_unique<rec::RecorderCallback> (thread))
+      callback (std::make_unique<rec::RecorderCallback> (thread))
 {
-    callback = recorderCallback.get();
-
     if (thread != nullptr)
     {
         thread->setPaused (true);
@@ -82,9 +87,13 @@ Recorder::~Recorder()
         thread->flush();
     }
 
-    callback = nullptr;
-    recorderCallback.reset();
+    callback.reset();
     delete thread;
+
+    const juce::ScopedLock sl (instanceLock);
+
+    if (instance == this)
+        instance = nullptr;
 }
 
 void Recorder::updateSettings()
@@ -143,7 +152,7 @@ bool Recorder::startRecord()
         // Nothing to record into: the tap stops again, so that the recording is not
         // reported as running.
         thread->flush();
-        recorderCallback->audioDeviceStopped();
+        callback->audioDeviceStopped();
     }
 
     updateRecordingState();
@@ -247,7 +256,7 @@ bool Recorder::isPaused() const
 
 int Recorder::getCurrentTime() const
 {
-    return recorderCallback != nullptr ? recorderCallback->getCurrentTime() : 0;
+    return callback != nullptr ? callback->getCurrentTime() : 0;
 }
 
 void Recorder::changeListenerCallback (juce::ChangeBroadcaster*)

@@ -1,10 +1,9 @@
 #pragma once
 
-#include <juce_audio_devices/juce_audio_devices.h>
+#include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_events/juce_events.h>
 
 #include <atomic>
-#include <memory>
 
 namespace rec
 {
@@ -14,25 +13,21 @@ class RecorderThread;
 
 namespace orva
 {
-/** The process-wide recording control, in the least form the program needs so far:
-    the object between the program and the recorder thread. It owns the recorder's audio
-    tap, chooses the streams (deck or line A, deck or line B, the master mix), applies
-    the recording settings (ids 22 to 29) when a recording starts, and starts, pauses and
-    stops recordings.
+/** The recording control: the process-wide object between the program and the recorder
+    thread. It owns the recorder's audio tap, chooses the streams (deck or line A, deck
+    or line B, the master mix), applies the recording settings (ids 22 to 29) when a
+    recording starts, and starts, pauses and stops recordings.
 
-    Created on the message thread during start-up, before the session graph is attached
-    to the device; the audio thread then only reads isRecording, isLineA and isLineB once
-    per block and feeds the tap (getCallback) while recording. Everything else is the
-    message thread's.
+    The audio thread reads isRecording, isLineA and isLineB once per block and feeds the
+    tap (getCallback) while recording; everything else is the message thread's.
 */
 class Recorder : private juce::ChangeListener
 {
 public:
-    /** Created on the first call under a lock; later calls only load a pointer. */
+    /** The recorder, made on first use; once deleted, no other is made and this gives null. */
     static Recorder* getInstance();
 
-    /** At shutdown, after the graph was detached: closes any recording and deletes the
-        tap and the recorder thread (which is not made again). */
+    /** Closes any recording, deletes the tap and the recorder thread. */
     static void deleteInstance();
 
     ~Recorder() override;
@@ -60,20 +55,16 @@ public:
     bool setPause (bool pause);
     bool isPaused() const;
 
-    /** Audio thread, once per block, no lock. */
+    /** Audio thread too: the recorder thread's sink is active and not paused. */
     bool isRecording() const noexcept { return recording.load (std::memory_order_relaxed); }
+    bool isWaiting() const noexcept { return waiting; }
     bool isLineA() const noexcept { return lineA.load (std::memory_order_relaxed); }
     bool isLineB() const noexcept { return lineB.load (std::memory_order_relaxed); }
 
-    /** The tap the session calls with its eight channel pointers while recording: the
-        recorder's own, unless another was set. */
-    juce::AudioIODeviceCallback* getCallback() const noexcept { return callback.load(); }
-
-    bool isWaiting() const noexcept { return waiting; }
+    rec::RecorderCallback* getCallback() const noexcept { return callback.get(); }
     rec::RecorderThread* getRecorderThread() const noexcept { return thread; }
-    rec::RecorderCallback* getRecorderCallback() const noexcept { return recorderCallback.get(); }
 
-    /** Seconds recorded so far, as the recorder's tap counts them. */
+    /** Seconds recorded so far, as the tap counts them. */
     int getCurrentTime() const;
 
     /** The format index of "recAudioFormat" last applied: 0 WAV, 1 AIFF, 2 Ogg Vorbis, 3 FLAC. */
@@ -81,13 +72,6 @@ public:
 
     /** Reads the recording settings, when the settings manager has them. */
     void updateSettings();
-
-    // Direct settings of the flags and the tap, for a graph driven without the recorder
-    // thread. Set while not recording; a tap set here must outlive its use.
-    void setRecording (bool shouldRecord) noexcept { recording = shouldRecord; }
-    void setLineA (bool takesLineInput) noexcept { lineA = takesLineInput; }
-    void setLineB (bool takesLineInput) noexcept { lineB = takesLineInput; }
-    void setCallback (juce::AudioIODeviceCallback* tap) noexcept { callback = tap; }
 
 private:
     Recorder();
@@ -97,13 +81,11 @@ private:
     void stopRecorderThread();
 
     rec::RecorderThread* thread = nullptr;
-    std::unique_ptr<rec::RecorderCallback> recorderCallback;
-    std::atomic<juce::AudioIODeviceCallback*> callback { nullptr };
+    std::unique_ptr<rec::RecorderCallback> callback;
     std::atomic<bool> recording { false };
-    std::atomic<bool> lineA { false };
-    std::atomic<bool> lineB { false };
     bool recordA = false, recordB = false, recordMix = false, recordAux = false;
     bool autoStart = false;
+    std::atomic<bool> lineA { false }, lineB { false };
     bool waiting = false;
     int outputFormat = 0;
 
