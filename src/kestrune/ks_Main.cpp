@@ -1,11 +1,13 @@
 // The program's entry point. Until the application shell exists it starts what there
 // is: the framework without a window, the settings file and the global services with
-// the audio device owner, which opens the default device. It runs until interrupted
-// (Ctrl-C) or terminated, and then saves the settings.
+// the audio device owner, which opens the default device, and the session, whose graph
+// (decks, previewer, mixer, routing) then runs in the device callback. It runs until
+// interrupted (Ctrl-C) or terminated, and then saves the settings.
 
 #include "kestrune/ks_StartUpServices.h"
 #include "kestrune/ks_Version.h"
 #include "orva/engine/main/orva_AudioIO.h"
+#include "orva/engine/main/orva_SessionComponent.h"
 
 #include <juce_events/juce_events.h>
 
@@ -62,6 +64,7 @@ int main()
         {
             const kestrune::StartUpServices services ("Tarsk", "Kestrune");
             reportDevice (*orva::AudioIO::getInstance());
+            const orva::SessionComponent session;
             std::printf ("Settings: %s\n", services.getSettingsFile().getFile().getFullPathName().toRawUTF8());
             std::printf ("Running; press Ctrl-C to quit.\n");
             std::fflush (stdout);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_core/juce_core.h>
 
 #include <csignal>
@@ -22,10 +23,11 @@ class JackDummyServer
 {
 public:
     JackDummyServer (double sampleRate, int blockSize, int playbackPorts = 2, int capturePorts = 2)
-        : name ("tarsk-session-test-" + juce::String (static_cast<int> (::getpid()))),
+        : name ("tarsk-test-" + juce::String (static_cast<int> (::getpid()))),
           logFile (juce::File::createTempFile (".jackd.log"))
     {
         setenv ("JACK_DEFAULT_SERVER", name.toRawUTF8(), 1);
+        // The dummy driver needs no sound card; keep the server off the session bus.
         setenv ("JACK_NO_AUDIO_RESERVATION", "1", 1);
 
         if (! spawn ({ "jackd", "-n", name, "-d", "dummy", "-r", juce::String (static_cast<int> (sampleRate)), "-p",
@@ -103,4 +105,23 @@ private:
     pid_t serverPid = -1;
     juce::String error;
 };
+
+/** Opens the server's "system" device, outputs only, at the given rate and block size
+    through the manager; answers the framework's error, empty on success. */
+inline juce::String openJackDevice (juce::AudioDeviceManager& manager, double sampleRate, int blockSize)
+{
+    manager.setCurrentAudioDeviceType ("JACK", true);
+    if (manager.getCurrentAudioDeviceType() != "JACK")
+        return "the framework offers no JACK device type";
+
+    auto setup = manager.getAudioDeviceSetup();
+    setup.outputDeviceName = "system";
+    setup.inputDeviceName = {};
+    setup.useDefaultInputChannels = false;
+    setup.inputChannels.clear();
+    setup.useDefaultOutputChannels = true;
+    setup.sampleRate = sampleRate;
+    setup.bufferSize = blockSize;
+    return manager.setAudioDeviceSetup (setup, true);
+}
 } // namespace orvatest

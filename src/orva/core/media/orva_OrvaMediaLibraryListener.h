@@ -22,12 +22,12 @@ public:
     virtual void mediaAdded (MediaProperties*) {}
     virtual void mediaDeleted (int id) = 0;
     virtual void mediasDeleted (Vector<int> ids) = 0;
-    virtual void playlistAdded (const juce::String& name, const juce::Colour& colour, int index) {}
-    virtual void groupAdded (const juce::String& name, const juce::Colour& colour, int index) {}
+    virtual void playlistAdded (const juce::String& /*name*/, const juce::Colour& /*colour*/, int /*index*/) {}
+    virtual void groupAdded (const juce::String& /*name*/, const juce::Colour& /*colour*/, int /*index*/) {}
     virtual void sessionClosed() {}
     virtual void mediaPlaylistChanged() {}
     virtual void labelChanged() {}
     virtual void mediaLibraryChanged() {}
-    virtual void mediaPropertiesChanged (int id) {}
+    virtual void mediaPropertiesChanged (int /*id*/) {}
 };
 } // namespace orva

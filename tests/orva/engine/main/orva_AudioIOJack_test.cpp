@@ -2,18 +2,11 @@
 // framework's JACK device type.
 
 #include "orva/engine/main/orva_AudioIO.h"
+#include "support/orvatest_JackDummyServer.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <csignal>
-#include <fcntl.h>
-#include <cstdlib>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace
 {
@@ -27,93 +20,6 @@ const auto* const environment = testing::AddGlobalTestEnvironment (new AudioIOEn
 
 constexpr double serverRate = 44100.0;
 constexpr int serverBlock = 512;
-
-/** A JACK server of its own, named after this process so parallel runs never meet,
-    made the default server of this process before any client looks for one. */
-class JackDummyServer
-{
-public:
-    JackDummyServer()
-        : name ("tarsk-test-" + juce::String (static_cast<int> (::getpid()))),
-          logFile (juce::File::createTempFile (".jackd.log"))
-    {
-        setenv ("JACK_DEFAULT_SERVER", name.toRawUTF8(), 1);
-        // The dummy driver needs no sound card; keep the server off the session bus.
-        setenv ("JACK_NO_AUDIO_RESERVATION", "1", 1);
-
-        const juce::String rate (static_cast<int> (serverRate));
-        const juce::String block (serverBlock);
-        if (! spawn ({ "jackd", "-n", name, "-d", "dummy", "-r", rate, "-p", block }, serverPid))
-        {
-            error = "jackd could not be started (is the jackd2 package installed?)";
-            return;
-        }
-
-        pid_t waiter = -1;
-        int status = 0;
-        if (! spawn ({ "jack_wait", "-w", "-t", "10" }, waiter) || waitpid (waiter, &status, 0) != waiter
-            || ! WIFEXITED (status) || WEXITSTATUS (status) != 0)
-            error = "the JACK server \"" + name + "\" did not come up within 10 s";
-        else if (waitpid (serverPid, &status, WNOHANG) == serverPid)
-        {
-            serverPid = -1;
-            error = "jackd ended right after starting";
-        }
-
-        if (error.isNotEmpty())
-            error << "; its output:\n" << logFile.loadFileAsString();
-    }
-
-    ~JackDummyServer()
-    {
-        if (serverPid > 0)
-        {
-            ::kill (serverPid, SIGTERM);
-
-            int status = 0;
-            for (int i = 0; i < 100 && waitpid (serverPid, &status, WNOHANG) == 0; ++i)
-                juce::Thread::sleep (100);
-
-            if (waitpid (serverPid, &status, WNOHANG) == 0)
-            {
-                ::kill (serverPid, SIGKILL);
-                waitpid (serverPid, &status, 0);
-            }
-        }
-
-        logFile.deleteFile();
-    }
-
-    bool isRunning() const { return error.isEmpty(); }
-    const juce::String& getError() const { return error; }
-
-private:
-    bool spawn (const juce::StringArray& arguments, pid_t& pid)
-    {
-        std::vector<std::string> storage;
-        for (const auto& argument : arguments)
-            storage.push_back (argument.toStdString());
-        std::vector<char*> argv;
-        for (auto& argument : storage)
-            argv.push_back (argument.data());
-        argv.push_back (nullptr);
-
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init (&actions);
-        posix_spawn_file_actions_addopen (&actions, STDOUT_FILENO, logFile.getFullPathName().toRawUTF8(),
-                                          O_WRONLY | O_CREAT | O_APPEND, 0600);
-        posix_spawn_file_actions_adddup2 (&actions, STDOUT_FILENO, STDERR_FILENO);
-
-        const int result = posix_spawnp (&pid, argv[0], &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy (&actions);
-        return result == 0;
-    }
-
-    juce::String name;
-    juce::File logFile;
-    pid_t serverPid = -1;
-    juce::String error;
-};
 
 class CountingCallback : public juce::AudioIODeviceCallback
 {
@@ -169,7 +75,7 @@ Measurement measureOneSecond (BlockCount countBlocks, orva::AudioIO& io)
 
 TEST (AudioIOWithJack, RealCallbacksArriveAtTheDeviceRateAndReachTheAttachedCallback)
 {
-    JackDummyServer server;
+    orvatest::JackDummyServer server (serverRate, serverBlock);
     ASSERT_TRUE (server.isRunning()) << "JACK's dummy server is needed for this test: " << server.getError();
 
     auto* io = orva::AudioIO::getInstance();
@@ -177,18 +83,7 @@ TEST (AudioIOWithJack, RealCallbacksArriveAtTheDeviceRateAndReachTheAttachedCall
     ASSERT_TRUE (io->getDeviceOpenError().isEmpty()) << io->getDeviceOpenError();
 
     auto& manager = io->getAudioDeviceManager();
-    manager.setCurrentAudioDeviceType ("JACK", true);
-    ASSERT_EQ (manager.getCurrentAudioDeviceType(), "JACK") << "the framework offers no JACK device type";
-
-    auto setup = manager.getAudioDeviceSetup();
-    setup.outputDeviceName = "system";
-    setup.inputDeviceName = {};
-    setup.useDefaultInputChannels = false;
-    setup.inputChannels.clear();
-    setup.useDefaultOutputChannels = true;
-    setup.sampleRate = serverRate;
-    setup.bufferSize = serverBlock;
-    const auto openError = manager.setAudioDeviceSetup (setup, true);
+    const auto openError = orvatest::openJackDevice (manager, serverRate, serverBlock);
     ASSERT_TRUE (openError.isEmpty()) << openError;
 
     auto* device = manager.getCurrentAudioDevice();

@@ -111,18 +111,7 @@ TEST (SessionWithJack, DeckAReachesDeviceOutputsOneAndTwoUnderDualStereoOnlyWith
     auto* io = orva::AudioIO::getInstance();
     ASSERT_NE (io, nullptr);
     auto& manager = io->getAudioDeviceManager();
-    manager.setCurrentAudioDeviceType ("JACK", true);
-    ASSERT_EQ (manager.getCurrentAudioDeviceType(), "JACK");
-
-    auto setup = manager.getAudioDeviceSetup();
-    setup.outputDeviceName = "system";
-    setup.inputDeviceName = {};
-    setup.useDefaultInputChannels = false;
-    setup.inputChannels.clear();
-    setup.useDefaultOutputChannels = true;
-    setup.sampleRate = serverRate;
-    setup.bufferSize = serverBlock;
-    const auto openError = manager.setAudioDeviceSetup (setup, true);
+    const auto openError = orvatest::openJackDevice (manager, serverRate, serverBlock);
     ASSERT_TRUE (openError.isEmpty()) << openError;
     ASSERT_NE (io->getCurrentDevice(), nullptr);
 
