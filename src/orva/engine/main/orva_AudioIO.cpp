@@ -36,6 +36,8 @@ AudioIO* AudioIO::getInstance()
     return singletonInstance.load();
 }
 
+AudioIO* AudioIO::getInstanceIfMade() noexcept { return singletonInstance.load(); }
+
 void AudioIO::deleteInstance()
 {
     const juce::ScopedLock sl (singletonLock);

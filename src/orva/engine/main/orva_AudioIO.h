@@ -26,6 +26,8 @@ public:
     /** The owner, created on the first call (message thread). Null after deleteInstance
         and during the owner's own construction: it is built at most once per process. */
     static AudioIO* getInstance();
+    /** Any thread: the owner if it exists, never making one. */
+    static AudioIO* getInstanceIfMade() noexcept;
     /** Deletes the owner, closing the device. Called once, at the end of shutdown. */
     static void deleteInstance();
 

@@ -127,9 +127,8 @@ void MediaSource::getNextAudioBlock (const juce::AudioSourceChannelInfo& info)
 
     const auto position = looping->getNextReadPosition();
     const auto length = looping->getTotalLength();
-    const double lengthMs = getLengthInMilliseconds();
-    const double positionMs = trackSampleRate > 0.0 ? static_cast<double> (position) * 1000.0 / trackSampleRate : 0.0;
-    currentPositionMs = juce::jlimit (0.0, lengthMs, positionMs);
+    // Same conversion as the length, so a block ending on the last sample reads as the end.
+    currentPositionMs = juce::jlimit (0.0, getLengthInMilliseconds(), toMilliseconds (position));
 
     // Like a transport, stop where the track runs out in the playing direction.
     if (! looping->isLooping() && (looping->isReversed() ? position <= 0 : position >= length))
@@ -143,13 +142,12 @@ bool MediaSource::isLooping() const { return looping->isLooping(); }
 bool MediaSource::isReversed() const { return looping->isReversed(); }
 void MediaSource::setReverse (bool shouldBeReversed) { looping->setReverse (shouldBeReversed); }
 
-double MediaSource::getLengthInMilliseconds() const
+double MediaSource::toMilliseconds (juce::int64 samples) const noexcept
 {
-    if (trackSampleRate <= 0.0)
-        return 0.0;
-
-    return static_cast<double> (trackSource->getTotalLength()) / trackSampleRate * 1000.0;
+    return trackSampleRate > 0.0 ? static_cast<double> (samples) * 1000.0 / trackSampleRate : 0.0;
 }
+
+double MediaSource::getLengthInMilliseconds() const { return toMilliseconds (trackSource->getTotalLength()); }
 
 TimeRange MediaSource::getLoopFromLoopingSource() const
 {

@@ -89,6 +89,7 @@ public:
 
 private:
     void buildChain (juce::PositionableAudioSource* input);
+    double toMilliseconds (juce::int64 samples) const noexcept;
 
     double trackSampleRate;
     MediaReference reference;

@@ -1,17 +1,21 @@
 #include "orva/engine/utility/orva_Recorder.h"
 
+#include "orva/engine/main/orva_AudioIO.h"
 #include "orva/engine/settings/orva_KestruneSettingsProvider.h"
 #include "orva/engine/settings/orva_SettingsManager.h"
 #include "orva/utility/orva_UtilityFunctions.h"
 #include "recording/rec_RecorderCallback.h"
 #include "recording/rec_RecorderThread.h"
 
+#include <atomic>
+
 namespace orva
 {
 namespace
 {
 juce::CriticalSection instanceLock;
-Recorder* instance = nullptr;
+// Atomic so that the audio thread can read it without the lock.
+std::atomic<Recorder*> instance { nullptr };
 bool instanceMade = false;
 
 using Id = KestruneSettingsProvider::SettingId;
@@ -45,14 +49,16 @@ Recorder* Recorder::getInstance()
 {
     const juce::ScopedLock sl (instanceLock);
 
-    if (instance == nullptr && ! instanceMade)
+    if (instance.load() == nullptr && ! instanceMade)
     {
         instanceMade = true;
         instance = new Recorder();
     }
 
-    return instance;
+    return instance.load();
 }
+
+Recorder* Recorder::getInstanceIfMade() noexcept { return instance.load(); }
 
 void Recorder::deleteInstance()
 {
@@ -60,7 +66,13 @@ void Recorder::deleteInstance()
 
     {
         const juce::ScopedLock sl (instanceLock);
-        std::swap (toDelete, instance);
+        toDelete = instance.exchange (nullptr);
+    }
+
+    // A block that read the recorder before it was cleared ends before the delete.
+    if (toDelete != nullptr && AudioIO::getInstanceIfMade() != nullptr)
+    {
+        const AudioIO::Lock blockBarrier;
     }
 
     delete toDelete;
@@ -92,7 +104,7 @@ Recorder::~Recorder()
 
     const juce::ScopedLock sl (instanceLock);
 
-    if (instance == this)
+    if (instance.load() == this)
         instance = nullptr;
 }
 

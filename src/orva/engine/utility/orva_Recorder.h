@@ -26,6 +26,8 @@ class Recorder : private juce::ChangeListener
 public:
     /** The recorder, made on first use; once deleted, no other is made and this gives null. */
     static Recorder* getInstance();
+    /** Any thread, the audio thread included: the recorder if it exists, never making one. */
+    static Recorder* getInstanceIfMade() noexcept;
 
     /** Closes any recording, deletes the tap and the recorder thread. */
     static void deleteInstance();

@@ -77,6 +77,26 @@ TEST_F (MediaSourceTest, ItStopsWhereTheTrackEndsForwardsAndBackwards)
     EXPECT_EQ (source.getCurrentPositionInMilliseconds(), 0.0);
 }
 
+TEST (MediaSourceEnd, ABlockEndingOnTheLastSampleReadsAsTheEndForEveryLength)
+{
+    // Position and length in milliseconds must agree to the last bit, or the deck
+    // misses the end of the track.
+    for (int length = 4410; length < 4410 + 64; ++length)
+    {
+        auto ramp = makeRamp (length);
+        orva::MediaSource source (new juce::MemoryAudioSource (ramp, false, false), sampleRate);
+        source.prepareToPlay (blockSize, sampleRate);
+        source.setNextReadPosition (length - blockSize);
+        source.start();
+
+        juce::AudioSampleBuffer block (2, blockSize);
+        source.getNextAudioBlock (juce::AudioSourceChannelInfo (&block, 0, blockSize));
+
+        EXPECT_FALSE (source.isPlaying()) << "length " << length;
+        EXPECT_GE (source.getCurrentPositionInMilliseconds(), source.getLengthInMilliseconds()) << "length " << length;
+    }
+}
+
 TEST_F (MediaSourceTest, ALoopInsideTheTrackIsAcceptedAndOneBeyondItRefused)
 {
     EXPECT_EQ (source.getLoopFromLoopingSource().length, 0.0);

@@ -691,20 +691,25 @@ void PlayerAudioProcessor::setMediaSource (MediaSource* source)
         length = source->getLengthInMilliseconds();
     }
 
-    const AudioIO::Lock lock;
-
     // Only one pending slot: a source handed over earlier and never adopted was never
-    // seen by the audio thread, so it is deleted here rather than lost.
-    if (mediaSourcePending && pendingMediaSource != nullptr && pendingMediaSource != source
-        && pendingMediaSource != mediaSource.load())
+    // seen by the audio thread, so it is deleted rather than lost; after the lock is
+    // left, as its destructor waits on the read-ahead worker.
+    std::unique_ptr<MediaSource> neverAdopted;
+
     {
-        pendingMediaSource->releaseResources();
-        delete pendingMediaSource;
+        const AudioIO::Lock lock;
+
+        if (mediaSourcePending && pendingMediaSource != nullptr && pendingMediaSource != source
+            && pendingMediaSource != mediaSource.load())
+            neverAdopted.reset (pendingMediaSource);
+
+        pendingMediaSource = source;
+        mediaLength = length;
+        mediaSourcePending = true;
     }
 
-    pendingMediaSource = source;
-    mediaLength = length;
-    mediaSourcePending = true;
+    if (neverAdopted != nullptr)
+        neverAdopted->releaseResources();
 }
 
 //==============================================================================

@@ -147,8 +147,8 @@ void SessionAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
 void SessionAudioProcessor::feedRecorder (juce::AudioSampleBuffer& input, int numSamples)
 {
-    // Created on the message thread before this graph is attached, so this only reads.
-    auto* recorder = Recorder::getInstance();
+    // Made on the message thread; the audio thread only looks, without the instance lock.
+    auto* recorder = Recorder::getInstanceIfMade();
 
     if (recorder == nullptr || ! recorder->isRecording())
         return;

@@ -62,6 +62,12 @@ bool TrackPreviewerAudioProcessor::setFile (const juce::String& filePath)
     // The transport has let go of the previous source.
     previous.reset();
     currentFile = loaded ? filePath : juce::String();
+
+    // A new source leaves the transport stopped; a preview that was playing goes on from
+    // here rather than from the audio thread, whose start would post the change message.
+    if (loaded && playing.load())
+        transport.start();
+
     return loaded;
 }
 
@@ -93,6 +99,8 @@ void TrackPreviewerAudioProcessor::changeListenerCallback (juce::ChangeBroadcast
 void TrackPreviewerAudioProcessor::prepareToPlay (double sampleRate, int estimatedSamplesPerBlock)
 {
     transport.prepareToPlay (estimatedSamplesPerBlock, sampleRate);
+    // The transport counts at the device's rate, which may differ from the file's.
+    totalLength = static_cast<int> (transport.getTotalLength());
     gain.prepareToPlay (sampleRate, estimatedSamplesPerBlock);
     blockBuffer.setSize (2, 2 * estimatedSamplesPerBlock, false, true, false);
     vuMeter.prepareToPlay (sampleRate, estimatedSamplesPerBlock);

@@ -1,6 +1,7 @@
 #include "orva/core/audio/audioProcessors/orva_PlayerAudioProcessor.h"
 
 #include "orva/core/audio/orva_WarpingAudioSource.h"
+#include "orva/engine/main/orva_AudioIO.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,16 @@
 namespace
 {
 using Player = orva::PlayerAudioProcessor;
+
+/** The hand-over takes AudioIO's lock, which brings up the device owner; it goes with
+    the framework still running. */
+class AudioIOEnvironment : public testing::Environment
+{
+public:
+    void TearDown() override { orva::AudioIO::deleteInstance(); }
+};
+
+const auto* const environment = testing::AddGlobalTestEnvironment (new AudioIOEnvironment);
 
 constexpr double sampleRate = 44100.0;
 constexpr int blockSize = 512;
@@ -609,7 +620,25 @@ TEST_F (PlayerTest, AReversedDeckReachingTheStartDoesTheSame)
         runBlock();
 
     EXPECT_FALSE (player.isPlaying());
+    EXPECT_EQ (value (player.playbackStateIndex), 0.5f);
     EXPECT_EQ (value (player.cueStateIndex), 0.0f);
+
+    runBlock();
+    EXPECT_EQ (player.getCurrentPositionInMilliseconds(), 0.0);
+}
+
+TEST_F (PlayerTest, ReachingTheEndWhileStutteringChangesNothing)
+{
+    load (4 * blockSize);
+    player.setParameter (player.playbackStateIndex, 0.0f);
+    player.startStuttering();
+
+    for (int i = 0; i < 8; ++i)
+        runBlock();
+
+    EXPECT_TRUE (player.isStuttering());
+    EXPECT_EQ (value (player.playbackStateIndex), 0.0f);
+    EXPECT_NE (player.getCurrentPositionInMillisecondsIgnoringStutter(), 0.0);
 }
 
 TEST_F (PlayerTest, APausedDeckAtTheEndIsLeftAlone)

@@ -3,15 +3,19 @@
 #include "orva/core/audio/audioProcessors/orva_ChannelFaderWithVuMeterAudioProcessor.h"
 #include "orva/core/audio/audioProcessors/orva_ChannelSelectorAudioProcessor.h"
 #include "orva/engine/main/orva_AudioIO.h"
+#include "orva/engine/media/orva_MediaFormatManager.h"
 #include "orva/engine/utility/orva_Recorder.h"
 #include "recording/rec_RecorderThread.h"
 #include "support/EncodedAudioFixtures.h"
+#include "support/mixer_AllocationCounter.h"
 #include "support/orva_FakeAudioDevice.h"
 #include "orva/engine/settings/orva_KestruneSettingsProvider.h"
 #include "orva/ui/mixer/orva_MixerComponent.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
 #include <vector>
 
 namespace
@@ -23,6 +27,7 @@ public:
     {
         orva::Recorder::deleteInstance();
         orva::AudioIO::deleteInstance();
+        orva::MediaFormatManager::deleteInstance();
     }
 };
 
@@ -220,6 +225,83 @@ TEST_F (SessionTest, TheRecorderTapGetsDecksOrLinesAndTheMasterWhileRecording)
     recorder->setIsLine (false, "B");
 
     io->audioDeviceStopped();
+}
+
+TEST_F (SessionTest, AFullSessionBlockAllocatesNothing)
+{
+    if (! mixertest::AllocationCounter::isAvailable())
+        GTEST_SKIP() << "allocations are counted through the sanitizer's hooks";
+
+    fixtures::TemporaryFolder folder { "session-allocations" };
+    auto* io = orva::AudioIO::getInstance();
+    auto* recorder = orva::Recorder::getInstance();
+    ASSERT_NE (io, nullptr);
+    ASSERT_NE (recorder, nullptr);
+    orvatest::FakeAudioDevice device (sampleRate, blockSize);
+    io->audioDeviceAboutToStart (&device);
+
+    // Both decks time-stretching, the previewer playing a file, a recording running.
+    for (auto [deck, speed] : { std::pair { &session->getDeckA(), 0.95f }, std::pair { &session->getDeckB(), 1.05f } })
+    {
+        deck->setParameter (deck->pitchModeIndex, 0.5f);
+        deck->setParameter (deck->pitchRangeIndex, 0.4f);
+        deck->setParameter (deck->pitchValueIndex,
+                            orva::PlayerAudioProcessor::getPitchValueForSpeed (speed, deck->getActivePitchRange()));
+    }
+
+    const auto previewFile = folder.getFolder().getChildFile ("preview.wav");
+    {
+        auto preview = makeConstantTrack (0.125f);
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            wav.createWriterFor (new juce::FileOutputStream (previewFile), sampleRate, 2, 16, {}, 0));
+        ASSERT_NE (writer, nullptr);
+        writer->writeFromAudioSampleBuffer (preview, 0, preview.getNumSamples());
+    }
+    auto& previewer = session->getTrackPreviewer();
+    ASSERT_TRUE (previewer.setFile (previewFile.getFullPathName()));
+    previewer.play();
+
+    recorder->getRecorderThread()->setOutputPath (folder.getFolder());
+    recorder->getRecorderThread()->setPattern ("allocations");
+    recorder->setRecordMix (true);
+    ASSERT_TRUE (io->startRecording());
+
+    juce::AudioSampleBuffer buffer (8, blockSize);
+    juce::MidiBuffer midi;
+    const auto countBlocks = [&] (int numBlocks)
+    {
+        const mixertest::AllocationCounter::Scope scope;
+        for (int i = 0; i < numBlocks; ++i)
+        {
+            buffer.clear();
+            session->processBlock (buffer, midi);
+        }
+        return scope.count();
+    };
+
+    countBlocks (200); // past the stretchers' start-up and the first read-ahead
+    EXPECT_EQ (countBlocks (200), 0);
+
+    // A routing preset chosen between blocks is applied by the next one.
+    session->getRouting().setParameter (session->getRouting().getRoutingPresetIndex(), 2 * 0.125f);
+    EXPECT_EQ (countBlocks (50), 0);
+    EXPECT_NE (buffer.getMagnitude (0, blockSize), 0.0f);
+
+    io->stopRecording();
+    io->audioDeviceStopped();
+    std::atomic<bool> running { true };
+    std::thread audio ([&]
+                       {
+                           while (running)
+                           {
+                               countBlocks (1);
+                               juce::Thread::sleep (1);
+                           }
+                       });
+    previewer.stop();
+    running = false;
+    audio.join();
 }
 
 TEST_F (SessionTest, TheStagesArePublishedWhileTheSessionLives)

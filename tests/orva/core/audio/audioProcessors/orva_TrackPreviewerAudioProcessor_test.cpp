@@ -134,6 +134,26 @@ TEST_F (PreviewerTest, AFileThatCannotBeDecodedLeavesItSilentAndARetryFailsAgain
     EXPECT_TRUE (previewer.setFile (tone.getFullPathName()));
 }
 
+TEST_F (PreviewerTest, TheLengthFollowsTheDeviceRateItIsPreparedWith)
+{
+    ASSERT_TRUE (previewer.setFile (tone.getFullPathName()));
+    previewer.prepareToPlay (2.0 * sampleRate, blockSize);
+    EXPECT_EQ (previewer.getTotalLength(), 200000);
+
+    previewer.setStartPosition (0.25);
+    previewer.play();
+    EXPECT_EQ (previewer.getTransport().getNextReadPosition(), 50000);
+}
+
+TEST_F (PreviewerTest, LoadingAnotherFileWhilePlayingKeepsPlayingWithoutABlock)
+{
+    ASSERT_TRUE (previewer.setFile (tone.getFullPathName()));
+    previewer.play();
+    ASSERT_TRUE (previewer.setFile (other.getFullPathName()));
+    EXPECT_TRUE (previewer.isPlaying());
+    EXPECT_NEAR (runUntilSounding().getSample (0, blockSize - 1), 0.125f, 1e-3f);
+}
+
 TEST_F (PreviewerTest, PlayStartsAtTheStartPositionAndAddsToTheBuffer)
 {
     ASSERT_TRUE (previewer.setFile (tone.getFullPathName()));
