@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -60,6 +61,37 @@ juce::AudioSampleBuffer makeConstantTrack (float level)
     for (int channel = 0; channel < 2; ++channel)
         juce::FloatVectorOperations::fill (track.getWritePointer (channel), level, track.getNumSamples());
     return track;
+}
+
+/** A ten-second 16-bit stereo WAV at a constant level. */
+juce::File writeConstantWav (const juce::File& file, float level)
+{
+    auto samples = makeConstantTrack (level);
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        wav.createWriterFor (new juce::FileOutputStream (file), sampleRate, 2, 16, {}, 0));
+    EXPECT_NE (writer, nullptr);
+    if (writer != nullptr)
+        writer->writeFromAudioSampleBuffer (samples, 0, samples.getNumSamples());
+    return file;
+}
+
+/** Stops a playing previewer: the framework's transport waits for a block to see the
+    stop, so blocks keep coming meanwhile. */
+void stopWhileBlocksRun (orva::TrackPreviewerAudioProcessor& previewer, const std::function<void()>& runBlock)
+{
+    std::atomic<bool> running { true };
+    std::thread audio ([&]
+                       {
+                           while (running)
+                           {
+                               runBlock();
+                               juce::Thread::sleep (1);
+                           }
+                       });
+    previewer.stop();
+    running = false;
+    audio.join();
 }
 
 class SessionTest : public testing::Test
@@ -167,6 +199,27 @@ TEST_F (SessionTest, TheTenChannelLayoutShowsThroughTheExternalMixerPreset)
     EXPECT_EQ (out.getMagnitude (5, 0, blockSize), 0.0f);
 }
 
+TEST_F (SessionTest, ThePreviewerReachesTheCueBusAndNotTheChannels)
+{
+    fixtures::TemporaryFolder folder { "session-preview" };
+    auto& previewer = session->getTrackPreviewer();
+    ASSERT_TRUE (previewer.setFile (writeConstantWav (folder.getFolder().getChildFile ("preview.wav"), 0.125f).getFullPathName()));
+    previewer.play();
+    settings.setValueOf (4, orva::PropertyValue (4), true); // External Mixer: the cue bus on outputs 5-6
+
+    auto out = settle();
+    for (int i = 0; i < 400 && std::abs (last (out = runBlock(), 4) - 0.125f) > 1e-3f; ++i)
+        juce::Thread::sleep (2);
+
+    EXPECT_NEAR (last (out, 4), 0.125f, 1e-3f);
+    EXPECT_NEAR (last (out, 5), 0.125f, 1e-3f);
+    // The channel outputs carry the decks alone.
+    EXPECT_NEAR (last (out, 0), deckALevel, 1e-3f);
+    EXPECT_NEAR (last (out, 2), deckBLevel, 1e-3f);
+
+    stopWhileBlocksRun (previewer, [this] { runBlock(); });
+}
+
 TEST_F (SessionTest, OutputsSevenAndEightAreAlwaysSilent)
 {
     for (int preset : { 0, 1, 2, 3, 4, 5 })
@@ -249,17 +302,8 @@ TEST_F (SessionTest, AFullSessionBlockAllocatesNothing)
                             orva::PlayerAudioProcessor::getPitchValueForSpeed (speed, deck->getActivePitchRange()));
     }
 
-    const auto previewFile = folder.getFolder().getChildFile ("preview.wav");
-    {
-        auto preview = makeConstantTrack (0.125f);
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> writer (
-            wav.createWriterFor (new juce::FileOutputStream (previewFile), sampleRate, 2, 16, {}, 0));
-        ASSERT_NE (writer, nullptr);
-        writer->writeFromAudioSampleBuffer (preview, 0, preview.getNumSamples());
-    }
     auto& previewer = session->getTrackPreviewer();
-    ASSERT_TRUE (previewer.setFile (previewFile.getFullPathName()));
+    ASSERT_TRUE (previewer.setFile (writeConstantWav (folder.getFolder().getChildFile ("preview.wav"), 0.125f).getFullPathName()));
     previewer.play();
 
     recorder->getRecorderThread()->setOutputPath (folder.getFolder());
@@ -290,18 +334,7 @@ TEST_F (SessionTest, AFullSessionBlockAllocatesNothing)
 
     io->stopRecording();
     io->audioDeviceStopped();
-    std::atomic<bool> running { true };
-    std::thread audio ([&]
-                       {
-                           while (running)
-                           {
-                               countBlocks (1);
-                               juce::Thread::sleep (1);
-                           }
-                       });
-    previewer.stop();
-    running = false;
-    audio.join();
+    stopWhileBlocksRun (previewer, [&] { countBlocks (1); });
 }
 
 TEST_F (SessionTest, TheStagesArePublishedWhileTheSessionLives)
