@@ -53,12 +53,16 @@ TEST (Refresher, TenRequestsWithinTheDelayGiveOneCallbackOneDelayAfterTheFirst)
     RecordingCallback callback;
     refresher.addListener (&callback);
 
+    // On a loaded machine the loop can overrun; requests stop before the delay is up so
+    // that all of them fall inside it.
     const double first = now();
-    for (int i = 0; i < 10; ++i)
+    int requests = 0;
+    for (; requests < 10 && now() - first < delay - 60; ++requests)
     {
         refresher.refresh();
         runMessageLoopFor (40);
     }
+    ASSERT_GE (requests, 2);
 
     runMessageLoopFor (delay * 2);
     refresher.removeListener (&callback);

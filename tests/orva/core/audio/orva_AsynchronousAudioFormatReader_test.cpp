@@ -196,7 +196,11 @@ TEST (AsynchronousAudioFormatReader, CancellingStopsPiecesAndTheEndAndGivesBuffe
     // Let the second piece be read, then cancel before it can be delivered.
     source->clearReads();
     source->allowedUpTo = 2 * granularity;
-    ASSERT_TRUE (runUntil ([&] { return source->getNumReads() == 1; }, 5000));
+    // Pieces are delivered on the message thread: waiting without dispatching messages
+    // keeps the second piece undelivered until the cancel.
+    for (int i = 0; i < 5000 && source->getNumReads() < 1; ++i)
+        juce::Thread::sleep (1);
+    ASSERT_EQ (source->getNumReads(), 1);
     juce::Thread::sleep (2);
     reader.cancelReads (&callback);
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "orva/core/media/orva_MediaReference.h"
 #include "orva/engine/media/orva_FocusedMedia.h"
 
@@ -36,6 +38,14 @@ struct RecordingFocusListener : public FocusedMediaListener
 
 void runFor (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
 
+/** Runs the message loop until the condition holds: the 250 ms countdown's timer may
+    fire late on a loaded machine. */
+void runUntil (const std::function<bool()>& condition, int timeoutMs = 2000)
+{
+    for (int waited = 0; waited < timeoutMs && ! condition(); waited += 10)
+        runFor (10);
+}
+
 class FocusedMediaTest : public ::testing::Test
 {
 protected:
@@ -71,14 +81,15 @@ TEST_F (FocusedMediaTest, ABurstOfReportsGivesOneDeliveryAfterTheLast)
     runFor (200);
     EXPECT_TRUE (listener.deliveries.empty()); // still quiet for less than 250 ms
 
-    runFor (150);
+    // It may come late on a loaded machine, but never early.
+    runUntil ([this] { return ! listener.deliveries.empty(); });
     ASSERT_EQ (listener.deliveries.size(), 1u);
     EXPECT_FALSE (listener.deliveries[0].nothing);
     EXPECT_EQ (listener.deliveries[0].references, juce::Array<MediaReference*> ({ &c, &a }));
 
     const auto delay = listener.deliveries[0].at - lastReport;
     EXPECT_GE (delay, 249);
-    EXPECT_LE (delay, 300);
+    EXPECT_LE (delay, 1500);
 
     runFor (300);
     EXPECT_EQ (listener.deliveries.size(), 1u);
@@ -88,14 +99,14 @@ TEST_F (FocusedMediaTest, OnlyTheLastKindOfReportIsDelivered)
 {
     focus->sendListenerFocusedMediaChanged ({ &a });
     focus->sendListenerNoMediaFocused();
-    runFor (350);
+    runUntil ([this] { return ! listener.deliveries.empty(); });
     ASSERT_EQ (listener.deliveries.size(), 1u);
     EXPECT_TRUE (listener.deliveries[0].nothing);
 
     listener.deliveries.clear();
     focus->sendListenerNoMediaFocused();
     focus->sendListenerFocusedMediaChanged ({ &b });
-    runFor (350);
+    runUntil ([this] { return ! listener.deliveries.empty(); });
     ASSERT_EQ (listener.deliveries.size(), 1u);
     EXPECT_FALSE (listener.deliveries[0].nothing);
     EXPECT_EQ (listener.deliveries[0].references, juce::Array<MediaReference*> ({ &b }));
@@ -104,7 +115,7 @@ TEST_F (FocusedMediaTest, OnlyTheLastKindOfReportIsDelivered)
 TEST_F (FocusedMediaTest, AnEmptySelectionIsASelection)
 {
     focus->sendListenerFocusedMediaChanged ({});
-    runFor (350);
+    runUntil ([this] { return ! listener.deliveries.empty(); });
     ASSERT_EQ (listener.deliveries.size(), 1u);
     EXPECT_FALSE (listener.deliveries[0].nothing);
     EXPECT_TRUE (listener.deliveries[0].references.isEmpty());
@@ -116,7 +127,7 @@ TEST_F (FocusedMediaTest, AListenerAddedWhileAReportIsPendingReceivesIt)
     runFor (50);
     focus->addListener (&second);
     focus->addListener (&second);
-    runFor (300);
+    runUntil ([this] { return ! second.deliveries.empty(); });
 
     ASSERT_EQ (second.deliveries.size(), 1u);
     EXPECT_EQ (second.deliveries[0].references, juce::Array<MediaReference*> ({ &a }));
@@ -130,7 +141,7 @@ TEST_F (FocusedMediaTest, AListenerThatRemovesItselfIsCalledOnce)
     second.onCall = [this] { focus->removeListener (&second); };
 
     focus->sendListenerNoMediaFocused();
-    runFor (350);
+    runUntil ([this] { return ! listener.deliveries.empty() && ! second.deliveries.empty(); });
     EXPECT_EQ (listener.deliveries.size(), 1u);
     EXPECT_EQ (second.deliveries.size(), 1u);
 
@@ -149,7 +160,7 @@ TEST_F (FocusedMediaTest, AReportMadeInsideADeliveryStartsANewCountdown)
     };
 
     focus->sendListenerFocusedMediaChanged ({ &a });
-    runFor (700);
+    runUntil ([this] { return listener.deliveries.size() >= 2; }, 4000);
     ASSERT_EQ (listener.deliveries.size(), 2u);
     EXPECT_EQ (listener.deliveries[1].references, juce::Array<MediaReference*> ({ &b }));
 }

@@ -105,10 +105,17 @@ TEST (TaskManagerThread, RunsOnOneNamedWorkerAtTheLowestPriority)
 
 TEST (TaskManagerThread, ATaskThatFinishesIsStoppedAndCanBeStartedAgain)
 {
-    FunctionTask task ([] { return false; });
+    // The first job waits for the check, so the task cannot finish before it is seen active.
+    std::atomic<bool> release { false };
+    FunctionTask task ([&]
+    {
+        waitUntil ([&] { return release.load(); });
+        return false;
+    });
 
     task.start();
     EXPECT_TRUE (task.isActive());
+    release = true;
     ASSERT_TRUE (waitUntil ([&] { return task.calls == 1 && ! task.isActive(); }));
 
     juce::Thread::sleep (50);

@@ -242,6 +242,6 @@ TEST_F (PreviewerTest, PlaybackLoopsPastTheEnd)
 
     EXPECT_LT (previewer.getPosition(), 0.5);
     EXPECT_TRUE (previewer.isPlaying());
-    EXPECT_NEAR (runBlock().getSample (0, 100), 0.125f, 1e-3f);
+    EXPECT_NEAR (runUntilSounding().getSample (0, 100), 0.125f, 1e-3f);
 }
 } // namespace
