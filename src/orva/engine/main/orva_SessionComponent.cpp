@@ -3,7 +3,6 @@
 #include "orva/core/audio/audioProcessors/orva_ChannelSelectorAudioProcessor.h"
 #include "orva/engine/main/orva_AudioIO.h"
 #include "orva/engine/main/orva_Session.h"
-#include "orva/engine/utility/orva_Recorder.h"
 #include "orva/ui/mixer/orva_MixerComponent.h"
 
 namespace orva
@@ -30,9 +29,6 @@ SessionComponent::SessionComponent (SettingsManager* settings)
                                                         VirtualAudioIO::defaultNumOutputChannels))
 {
     bindMixerChannelsToDecks (sessionAudioProcessor->getMixer());
-
-    // The audio thread reads the recorder's flags; it must never be the one creating it.
-    Recorder::getInstance();
 
     setSessionComponent (this);
     virtualAudioIO->setMainAudioProcessor (sessionAudioProcessor.get());

@@ -234,8 +234,7 @@ void PlayerAudioProcessor::setParameter (int index, float value)
     }
     else if (index == pitchModeIndex)
     {
-        setQuietly (index, value);
-        sendParamChangeMessageToListeners (index, getValue (index));
+        setAndNotify (index, value);
     }
     else if (index == bendStateIndex)
     {
@@ -296,7 +295,7 @@ void PlayerAudioProcessor::handleCueStateChange (float value)
     switch (requested)
     {
         case cueOn:
-            setAndNotify (cueStateIndex, encodeCode (cueOn, 2.0f));
+            internalCueOn();
             internalPlayCue();
             break;
         case cueSet:
@@ -378,7 +377,7 @@ void PlayerAudioProcessor::internalPlay()
     setAndNotify (playbackStateIndex, encodeCode (getCueStateCode() == cueOn ? playingFromCue : playing, 2.0f));
 
     if (getCueStateCode() == cueSet)
-        setAndNotify (cueStateIndex, encodeCode (cueOff, 2.0f));
+        internalCueOff();
 }
 
 void PlayerAudioProcessor::internalPause()
@@ -405,12 +404,11 @@ void PlayerAudioProcessor::internalCueSet()
 {
     if (getPlaybackStateCode() == paused && mediaSource.load() != nullptr)
     {
-        setQuietly (cueStateIndex, encodeCode (cueSet, 2.0f));
-        sendParamChangeMessageToListeners (cueStateIndex, getValue (cueStateIndex));
+        setAndNotify (cueStateIndex, encodeCode (cueSet, 2.0f));
     }
     else
     {
-        setAndNotify (cueStateIndex, encodeCode (cueOff, 2.0f));
+        internalCueOff();
     }
 }
 
@@ -421,11 +419,7 @@ void PlayerAudioProcessor::internalPlayCue()
     if (source == nullptr)
         return;
 
-    const double length = mediaLength.load();
-
-    if (length > 0.0)
-        requestSeek (static_cast<float> (length) * getValue (cuePointIndex));
-
+    internalGoToCuepoint();
     source->start();
     warpingSource->setPlaying (true);
     // While the cue button is held the deck sounds but reports itself paused.
@@ -441,14 +435,10 @@ void PlayerAudioProcessor::internalPauseCue()
     else
     {
         internalPause();
-
-        const double length = mediaLength.load();
-
-        if (length > 0.0)
-            requestSeek (static_cast<float> (length) * getValue (cuePointIndex));
+        internalGoToCuepoint();
     }
 
-    setAndNotify (cueStateIndex, encodeCode (cueOff, 2.0f));
+    internalCueOff();
 }
 
 void PlayerAudioProcessor::internalSetCuePoint (float fraction)
@@ -466,7 +456,7 @@ void PlayerAudioProcessor::internalSetCuePoint (float fraction)
     }
 
     if (getCueStateCode() == cueSet)
-        setAndNotify (cueStateIndex, encodeCode (cueOff, 2.0f));
+        internalCueOff();
 }
 
 void PlayerAudioProcessor::internalGoToCuepoint()
@@ -586,7 +576,7 @@ void PlayerAudioProcessor::startScratching()
     if (mediaSource.load() == nullptr || ! isVinylModeOn() || scratchRequested.load())
         return;
 
-    setAndNotify (cueStateIndex, encodeCode (cueOff, 2.0f));
+    internalCueOff();
     scratchRequested = true;
 }
 
@@ -668,7 +658,7 @@ void PlayerAudioProcessor::reset (bool all)
             setParameter (index, 0.0f);
     }
 
-    setAndNotify (cueStateIndex, encodeCode (cueOff, 2.0f));
+    internalCueOff();
 }
 
 void PlayerAudioProcessor::setScratchRelativeCallback (ScratchRelativeCallback callback, void* data) noexcept

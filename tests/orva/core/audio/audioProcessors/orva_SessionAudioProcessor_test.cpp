@@ -8,15 +8,13 @@
 #include "recording/rec_RecorderThread.h"
 #include "support/EncodedAudioFixtures.h"
 #include "support/mixer_AllocationCounter.h"
+#include "support/session_PreviewFixtures.h"
 #include "support/orva_FakeAudioDevice.h"
 #include "orva/engine/settings/orva_KestruneSettingsProvider.h"
 #include "orva/ui/mixer/orva_MixerComponent.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <functional>
-#include <thread>
 #include <vector>
 
 namespace
@@ -63,36 +61,13 @@ juce::AudioSampleBuffer makeConstantTrack (float level)
     return track;
 }
 
-/** A ten-second 16-bit stereo WAV at a constant level. */
+/** A ten-second preview file at a constant level. */
 juce::File writeConstantWav (const juce::File& file, float level)
 {
-    auto samples = makeConstantTrack (level);
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (
-        wav.createWriterFor (new juce::FileOutputStream (file), sampleRate, 2, 16, {}, 0));
-    EXPECT_NE (writer, nullptr);
-    if (writer != nullptr)
-        writer->writeFromAudioSampleBuffer (samples, 0, samples.getNumSamples());
-    return file;
+    return sessiontest::writeConstantWav (file, 10 * 44100, level, sampleRate);
 }
 
-/** Stops a playing previewer: the framework's transport waits for a block to see the
-    stop, so blocks keep coming meanwhile. */
-void stopWhileBlocksRun (orva::TrackPreviewerAudioProcessor& previewer, const std::function<void()>& runBlock)
-{
-    std::atomic<bool> running { true };
-    std::thread audio ([&]
-                       {
-                           while (running)
-                           {
-                               runBlock();
-                               juce::Thread::sleep (1);
-                           }
-                       });
-    previewer.stop();
-    running = false;
-    audio.join();
-}
+using sessiontest::stopWhileBlocksRun;
 
 class SessionTest : public testing::Test
 {

@@ -1,6 +1,7 @@
 #include "orva/core/audio/audioProcessors/orva_TrackPreviewerAudioProcessor.h"
 
 #include "orva/engine/media/orva_MediaFormatManager.h"
+#include "support/session_PreviewFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -17,20 +18,9 @@ const auto* const environment = testing::AddGlobalTestEnvironment (new Previewer
 constexpr double sampleRate = 44100.0;
 constexpr int blockSize = 512;
 
-/** A 16-bit stereo WAV of numSamples samples at level, written for the test. */
 juce::File writeWav (const juce::File& file, int numSamples, float level)
 {
-    file.deleteFile();
-    juce::AudioSampleBuffer samples (2, numSamples);
-    for (int channel = 0; channel < 2; ++channel)
-        juce::FloatVectorOperations::fill (samples.getWritePointer (channel), level, numSamples);
-
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (
-        wav.createWriterFor (new juce::FileOutputStream (file), sampleRate, 2, 16, {}, 0));
-    EXPECT_NE (writer, nullptr);
-    writer->writeFromAudioSampleBuffer (samples, 0, numSamples);
-    return file;
+    return sessiontest::writeConstantWav (file, numSamples, level, sampleRate);
 }
 
 class PreviewerTest : public testing::Test
@@ -190,19 +180,7 @@ TEST_F (PreviewerTest, StoppingKeepsThePositionAndPlayResumesFromIt)
     for (int i = 0; i < 4; ++i)
         runBlock();
 
-    // The framework's transport waits for a block to see the stop, so blocks keep coming.
-    std::atomic<bool> running { true };
-    std::thread audio ([&]
-                       {
-                           while (running)
-                           {
-                               runBlock();
-                               juce::Thread::sleep (1);
-                           }
-                       });
-    previewer.stop();
-    running = false;
-    audio.join();
+    sessiontest::stopWhileBlocksRun (previewer, [this] { runBlock(); });
 
     EXPECT_FALSE (previewer.isPlaying());
     const double stoppedAt = previewer.getPosition();
