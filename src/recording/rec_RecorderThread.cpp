@@ -37,6 +37,25 @@ juce::String applicationName()
 
     return {};
 }
+
+/** Puts a new entry for the given output, holding a writer or the stream for one, at
+    the end of its list; the entry is complete before it is linked. */
+void appendWriter (OutputWriter*& head, int index, const juce::String& name, juce::AudioFormatWriter* writer,
+                   juce::OutputStream* pendingStream)
+{
+    auto* entry = new OutputWriter();
+    entry->name = name;
+    entry->index = index;
+    entry->writer = writer;
+    entry->pendingStream = pendingStream;
+
+    auto** link = &head;
+
+    while (*link != nullptr)
+        link = &(*link)->next;
+
+    *link = entry;
+}
 } // namespace
 
 const juce::String RecorderThread::defaultTempFilename ("audiodump");
@@ -259,17 +278,7 @@ bool RecorderThread::addPendingOutputStream (juce::OutputStream* stream, juce::A
     if (stream == nullptr || index < 0 || index >= numStreams)
         return false;
 
-    auto* entry = new OutputWriter();
-    entry->name = name;
-    entry->index = index;
-    entry->pendingStream = stream;
-
-    auto** link = &writers[(size_t) index];
-
-    while (*link != nullptr)
-        link = &(*link)->next;
-
-    *link = entry;
+    appendWriter (writers[(size_t) index], index, name, nullptr, stream);
     return true;
 }
 
@@ -278,17 +287,7 @@ bool RecorderThread::addAudioFormatWriter (juce::AudioFormatWriter* writer, int 
     if (writer == nullptr || index < 0 || index >= numStreams)
         return false;
 
-    auto* entry = new OutputWriter();
-    entry->name = name;
-    entry->index = index;
-    entry->writer = writer;
-
-    auto** link = &writers[(size_t) index];
-
-    while (*link != nullptr)
-        link = &(*link)->next;
-
-    *link = entry;
+    appendWriter (writers[(size_t) index], index, name, writer, nullptr);
     return true;
 }
 

@@ -85,8 +85,7 @@ void BidirectionalBufferingAudioSource::getNextAudioBlock (const juce::AudioSour
 
         if (first == last)
         {
-            if (info.buffer != nullptr)
-                info.clearActiveBufferRegion();
+            info.clearActiveBufferRegion();
         }
         else
         {

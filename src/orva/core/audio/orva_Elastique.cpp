@@ -127,8 +127,7 @@ void Elastique::processBlock (const juce::AudioSourceChannelInfo& input, const j
                     return;
     }
 
-    if (output.buffer != nullptr)
-        output.clearActiveBufferRegion();
+    output.clearActiveBufferRegion();
 }
 
 int Elastique::getMaxRequestedSamplesFor (int blockSize) const
@@ -213,8 +212,7 @@ void ElastiqueAudioSource::getNextAudioBlock (const juce::AudioSourceChannelInfo
 {
     if (! prepared || source == nullptr)
     {
-        if (info.buffer != nullptr)
-            info.clearActiveBufferRegion();
+        info.clearActiveBufferRegion();
         return;
     }
 

@@ -92,8 +92,7 @@ void LoopingAudioSource::getNextAudioBlock (const juce::AudioSourceChannelInfo& 
 {
     if (source == nullptr)
     {
-        if (info.buffer != nullptr)
-            info.clearActiveBufferRegion();
+        info.clearActiveBufferRegion();
         return;
     }
 
@@ -111,8 +110,7 @@ void LoopingAudioSource::getNextAudioBlock (const juce::AudioSourceChannelInfo& 
     {
         source->setNextReadPosition (in);
         wrapping.store (true);
-        if (info.buffer != nullptr)
-            info.clearActiveBufferRegion();
+        info.clearActiveBufferRegion();
         return;
     }
 
@@ -131,8 +129,7 @@ void LoopingAudioSource::getNextAudioBlock (const juce::AudioSourceChannelInfo& 
     const bool wasWrapping = wrapping.exchange (true);
     if (len <= 0)
     {
-        if (info.buffer != nullptr)
-            info.clearActiveBufferRegion();
+        info.clearActiveBufferRegion();
         return;
     }
 

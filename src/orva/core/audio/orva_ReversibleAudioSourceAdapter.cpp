@@ -35,8 +35,7 @@ void ReversibleAudioSourceAdapter::getNextAudioBlock (const juce::AudioSourceCha
 
     if (source == nullptr)
     {
-        if (info.buffer != nullptr)
-            info.clearActiveBufferRegion();
+        info.clearActiveBufferRegion();
     }
     else if (! backwards)
     {

@@ -11,20 +11,17 @@ SilentReversibleAudioSource silentReversibleAudioSource;
 
 void SilentAudioSource::getNextAudioBlock (const juce::AudioSourceChannelInfo& info)
 {
-    if (info.buffer != nullptr)
-        info.clearActiveBufferRegion();
+    info.clearActiveBufferRegion();
 }
 
 void SilentPositionableAudioSource::getNextAudioBlock (const juce::AudioSourceChannelInfo& info)
 {
-    if (info.buffer != nullptr)
-        info.clearActiveBufferRegion();
+    info.clearActiveBufferRegion();
 }
 
 void SilentReversibleAudioSource::getNextAudioBlock (const juce::AudioSourceChannelInfo& info)
 {
-    if (info.buffer != nullptr)
-        info.clearActiveBufferRegion();
+    info.clearActiveBufferRegion();
 }
 
 SilentAudioSource* getSilentAudioSource() { return &silentAudioSource; }

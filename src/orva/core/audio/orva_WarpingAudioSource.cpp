@@ -211,8 +211,7 @@ void WarpingAudioSource::renderScratch (const juce::AudioSourceChannelInfo& info
     if (blockSize <= 0 || sampleRate <= 0.0)
         return;
 
-    if (info.buffer != nullptr)
-        info.clearActiveBufferRegion();
+    info.clearActiveBufferRegion();
 
     const auto glideSamples = (int) std::lround (sampleRate * quantisedGlideTime / 1000.0);
     const auto plan = ScratchStepPlan::make (glideSamples, blockSize);

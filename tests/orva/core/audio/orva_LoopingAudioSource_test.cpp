@@ -18,6 +18,14 @@ struct Chain
     {
     }
 
+    /** Loops from in to out, the read position at from. */
+    void loopFrom (int in, int out, juce::int64 from)
+    {
+        looping.setLoopPositions (in, out);
+        looping.startLooping();
+        looping.setNextReadPosition (from);
+    }
+
     std::vector<juce::int64> block (int n)
     {
         auto buffer = decktest::filledBuffer (n, 0.5f);
@@ -50,9 +58,7 @@ std::vector<juce::int64> join (std::vector<juce::int64> a, const std::vector<juc
 TEST (LoopingAudioSourceTest, ForwardsTheBlockThatReachesTheOutPointWrapsToTheInPoint)
 {
     Chain c;
-    c.looping.setLoopPositions (1000, 2000);
-    c.looping.startLooping();
-    c.looping.setNextReadPosition (1900);
+    c.loopFrom (1000, 2000, 1900);
 
     EXPECT_EQ (c.block (256), join (run (1900, 2000), run (1000, 1156)));
     EXPECT_EQ (c.looping.getNumLoopRuns(), 1);
@@ -63,9 +69,7 @@ TEST (LoopingAudioSourceTest, ForwardsTheBlockThatReachesTheOutPointWrapsToTheIn
 TEST (LoopingAudioSourceTest, BackwardsTheBlockThatReachesTheInPointWrapsToTheOutPoint)
 {
     Chain c;
-    c.looping.setLoopPositions (1000, 2000);
-    c.looping.startLooping();
-    c.looping.setNextReadPosition (1100);
+    c.loopFrom (1000, 2000, 1100);
     c.looping.setReverse (true);
 
     EXPECT_EQ (c.block (256), join (run (1099, 999), run (1999, 1843)));
@@ -76,9 +80,7 @@ TEST (LoopingAudioSourceTest, BackwardsTheBlockThatReachesTheInPointWrapsToTheOu
 TEST (LoopingAudioSourceTest, ABlockEndingOnTheOutPointCountsTheRunInTheNextBlock)
 {
     Chain c;
-    c.looping.setLoopPositions (1000, 2000);
-    c.looping.startLooping();
-    c.looping.setNextReadPosition (1744);
+    c.loopFrom (1000, 2000, 1744);
 
     EXPECT_EQ (c.block (256), run (1744, 2000));
     EXPECT_EQ (c.looping.getNumLoopRuns(), 0);
@@ -89,9 +91,7 @@ TEST (LoopingAudioSourceTest, ABlockEndingOnTheOutPointCountsTheRunInTheNextBloc
 TEST (LoopingAudioSourceTest, ABlockLongerThanTheLoopWrapsSeveralTimes)
 {
     Chain c;
-    c.looping.setLoopPositions (1000, 1100);
-    c.looping.startLooping();
-    c.looping.setNextReadPosition (1050);
+    c.loopFrom (1000, 1100, 1050);
 
     auto expected = join (run (1050, 1100), run (1000, 1100));
     expected = join (expected, run (1000, 1100));
@@ -113,9 +113,7 @@ TEST (LoopingAudioSourceTest, ALoopBehindThePositionIsIgnored)
 TEST (LoopingAudioSourceTest, AZeroLengthLoopHoldsItsPointInSilence)
 {
     Chain c;
-    c.looping.setLoopPositions (1000, 1000);
-    c.looping.startLooping();
-    c.looping.setNextReadPosition (900);
+    c.loopFrom (1000, 1000, 900);
 
     const std::vector<juce::int64> silence (256, -1);
     EXPECT_EQ (c.block (256), silence); // the block that reaches the point, samples before it too
@@ -128,9 +126,7 @@ TEST (LoopingAudioSourceTest, AZeroLengthLoopHoldsItsPointInSilence)
 TEST (LoopingAudioSourceTest, StoppingWhileWrappingPlaysOnFromThePosition)
 {
     Chain c;
-    c.looping.setLoopPositions (1000, 2000);
-    c.looping.startLooping();
-    c.looping.setNextReadPosition (1900);
+    c.loopFrom (1000, 2000, 1900);
     c.block (256);
     ASSERT_EQ (c.looping.getNumLoopRuns(), 1);
 
@@ -142,9 +138,7 @@ TEST (LoopingAudioSourceTest, StoppingWhileWrappingPlaysOnFromThePosition)
 TEST (LoopingAudioSourceTest, ASeekLetsTheLoopCatchThePositionAgain)
 {
     Chain c;
-    c.looping.setLoopPositions (1000, 2000);
-    c.looping.startLooping();
-    c.looping.setNextReadPosition (1900);
+    c.loopFrom (1000, 2000, 1900);
     c.block (256);
 
     c.looping.setNextReadPosition (500);
@@ -185,9 +179,7 @@ TEST (LoopingAudioSourceTest, ABlockNeverSeesTheInPointOfOneLoopWithTheOutPointO
     // wrap inside one of them. A torn loop shows as a silent block (5000 .. 1100 has a
     // negative length) or as a jump from 5099 to 1000 (1000 .. 5100).
     Chain c (1000000);
-    c.looping.setLoopPositions (1000, 1100);
-    c.looping.startLooping();
-    c.looping.setNextReadPosition (1000);
+    c.loopFrom (1000, 1100, 1000);
 
     std::atomic<bool> done { false };
     std::thread mover ([&]

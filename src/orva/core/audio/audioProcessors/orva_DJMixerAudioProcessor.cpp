@@ -17,6 +17,18 @@ juce::AudioBuffer<float> viewOf (std::initializer_list<float*> channels, int off
         pointers[count++] = p;
     return juce::AudioBuffer<float> (pointers, count, offset, n);
 }
+
+/** Message thread: gives a volume stage a new gain and sends its change message; false,
+    and nothing sent, when it has that gain already. */
+bool changeVolume (VolumeStageAudioProcessor& stage, float value)
+{
+    if (value == stage.getGain())
+        return false;
+
+    stage.getGainStageAudioProcessor().internalSetGain (value);
+    stage.sendChangeMessage();
+    return true;
+}
 } // namespace
 
 DJMixerAudioProcessor::DJMixerAudioProcessor() : OrvaAudioProcessor ("DJMixer", numBufferChannels, 8)
@@ -74,12 +86,8 @@ void DJMixerAudioProcessor::setVolume (float value, int channel)
         return;
 
     auto& fader = *getChannelFaderWithVuMeterAudioProcessor (channel);
-    if (value == fader.getGain())
-        return;
-
-    fader.getVolumeStageAudioProcessor().getGainStageAudioProcessor().internalSetGain (value);
-    fader.getVolumeStageAudioProcessor().sendChangeMessage();
-    fader.sendChangeMessage();
+    if (changeVolume (fader.getVolumeStageAudioProcessor(), value))
+        fader.sendChangeMessage();
 }
 
 void DJMixerAudioProcessor::setMute (bool muted, int channel)
@@ -88,30 +96,20 @@ void DJMixerAudioProcessor::setMute (bool muted, int channel)
     if (c == nullptr || muted == c->mute.isMuted())
         return;
 
-    auto& volume = c->mute.getVolumeStageAudioProcessor();
-    volume.getGainStageAudioProcessor().internalSetGain (muted ? 0.0f : 1.0f);
-    volume.sendChangeMessage();
-    c->mute.sendChangeMessage();
+    if (changeVolume (c->mute.getVolumeStageAudioProcessor(), muted ? 0.0f : 1.0f))
+        c->mute.sendChangeMessage();
 }
 
 void DJMixerAudioProcessor::setCueVolume (float value)
 {
-    if (value == cueVolume.getGain())
-        return;
-
-    cueVolume.getGainStageAudioProcessor().internalSetGain (value);
-    cueVolume.sendChangeMessage();
-    sendChangeMessage();
+    if (changeVolume (cueVolume, value))
+        sendChangeMessage();
 }
 
 void DJMixerAudioProcessor::setMasterVolume (float value)
 {
-    if (value == masterVolume.getGain())
-        return;
-
-    masterVolume.getGainStageAudioProcessor().internalSetGain (value);
-    masterVolume.sendChangeMessage();
-    sendChangeMessage();
+    if (changeVolume (masterVolume, value))
+        sendChangeMessage();
 }
 
 void DJMixerAudioProcessor::setCrossfaderGains (float gainA, float gainB)

@@ -67,8 +67,7 @@ void ScratchAudioSource::getNextAudioBlock (const juce::AudioSourceChannelInfo& 
 
     if (produced == 0 || info.buffer == nullptr)
     {
-        if (info.buffer != nullptr)
-            info.clearActiveBufferRegion();
+        info.clearActiveBufferRegion();
         return;
     }
 

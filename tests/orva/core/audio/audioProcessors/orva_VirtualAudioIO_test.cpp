@@ -78,6 +78,22 @@ protected:
     std::unique_ptr<orvatest::FakeAudioDevice> device;
     RecordingRoot root;
 };
+
+/** An 8-in, 8-out io started on a fake device with a recording root, for the layout tables. */
+template <typename Case>
+class VirtualAudioIOLayoutTest : public testing::TestWithParam<Case>
+{
+protected:
+    VirtualAudioIOLayoutTest()
+    {
+        io.setMainAudioProcessor (&root);
+        io.audioDeviceAboutToStart (&device);
+    }
+
+    orva::VirtualAudioIO io { 8, 8 };
+    orvatest::FakeAudioDevice device { sampleRate, blockSize };
+    RecordingRoot root;
+};
 } // namespace
 
 TEST_F (VirtualAudioIOTest, WithoutARootEveryPresentOutputIsZero)
@@ -103,18 +119,13 @@ struct InputCase
     std::vector<int> expectedSource;
 };
 
-class VirtualAudioIOInputs : public testing::TestWithParam<InputCase>
+class VirtualAudioIOInputs : public VirtualAudioIOLayoutTest<InputCase>
 {
 };
 
 TEST_P (VirtualAudioIOInputs, PresentInputsArePackedAndTheRestIsSilent)
 {
     const auto& testCase = GetParam();
-    orva::VirtualAudioIO io (8, 8);
-    orvatest::FakeAudioDevice device (sampleRate, blockSize);
-    RecordingRoot root;
-    io.setMainAudioProcessor (&root);
-    io.audioDeviceAboutToStart (&device);
 
     orvatest::FakeChannels inputs (testCase.presentInputs, blockSize);
     inputs.fillWithChannelMarks (1.0f);
@@ -159,18 +170,13 @@ struct OutputCase
     std::vector<int> expectedRootChannel;
 };
 
-class VirtualAudioIOOutputs : public testing::TestWithParam<OutputCase>
+class VirtualAudioIOOutputs : public VirtualAudioIOLayoutTest<OutputCase>
 {
 };
 
 TEST_P (VirtualAudioIOOutputs, RootChannelsGoToPresentOutputsInOrder)
 {
     const auto& testCase = GetParam();
-    orva::VirtualAudioIO io (8, 8);
-    orvatest::FakeAudioDevice device (sampleRate, blockSize);
-    RecordingRoot root;
-    io.setMainAudioProcessor (&root);
-    io.audioDeviceAboutToStart (&device);
 
     orvatest::FakeChannels inputs ({}, blockSize);
     orvatest::FakeChannels outputs (testCase.presentOutputs, blockSize);
