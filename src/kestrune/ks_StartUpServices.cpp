@@ -19,9 +19,7 @@ constexpr int preferredRouting = 0;
 int getPreferredLanguage (const juce::String& vendorName, const juce::String& applicationName)
 {
     const auto installer = tonvel::getLanguageUsedDuringInstallationOf (vendorName, applicationName, getVersionString());
-    const auto user = tonvel::getCurrentUserLanguage();
-    const auto language = user != -1 ? user : (installer != -1 ? installer : 0);
-    return language >= 0 && language <= 4 ? language : 0;
+    return tonvel::combinePreferredLanguages (tonvel::getCurrentUserLanguage(), installer);
 }
 
 StartUpServices::StartUpServices (const juce::String& applicationName, const juce::String& vendorName)

@@ -3,47 +3,17 @@
 #include "orva/engine/settings/orva_KestruneSettingsProvider.h"
 #include "recording/rec_RecorderThread.h"
 #include "support/EncodedAudioFixtures.h"
+#include "support/settings_ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <optional>
 
 namespace
 {
 using Id = orva::KestruneSettingsProvider::SettingId;
 
-/** Sets environment variables for one test and puts them back afterwards. */
-class Environment
-{
-public:
-    ~Environment()
-    {
-        for (auto it = saved.rbegin(); it != saved.rend(); ++it)
-        {
-            if (it->second.has_value())
-                ::setenv (it->first.c_str(), it->second->c_str(), 1);
-            else
-                ::unsetenv (it->first.c_str());
-        }
-    }
+using settingstest::ScopedEnvironment;
 
-    void set (const char* name, const char* value)
-    {
-        const char* old = std::getenv (name);
-        saved.emplace_back (name, old != nullptr ? std::optional<std::string> (old) : std::nullopt);
-
-        if (value == nullptr)
-            ::unsetenv (name);
-        else
-            ::setenv (name, value, 1);
-    }
-
-private:
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved;
-};
-
-void speak (Environment& environment, const char* language)
+void speak (ScopedEnvironment& environment, const char* language)
 {
     for (const auto* name : { "LC_ALL", "LC_MESSAGES", "LANG" })
         environment.set (name, nullptr);
@@ -62,7 +32,7 @@ TEST (PreferredLanguage, TheUsersLanguageElseEnglish)
     for (const auto& row : { Row { "fr", 1 }, Row { "de_DE.UTF-8", 2 }, Row { "ja", 4 }, Row { "pt", 0 }, Row { nullptr, 0 } })
     {
         SCOPED_TRACE (row.language != nullptr ? row.language : "(none)");
-        Environment environment;
+        ScopedEnvironment environment;
         speak (environment, row.language);
         EXPECT_EQ (kestrune::getPreferredLanguage ("Kestrune", "Tarsk"), row.expected);
     }
@@ -72,7 +42,7 @@ TEST (PreferredLanguage, TheUsersLanguageElseEnglish)
 TEST (StartUpServices, AFirstRunChoosesTheLanguageAndTheSettingsAreWrittenAtShutdown)
 {
     fixtures::TemporaryFolder home { "startup" };
-    Environment environment;
+    ScopedEnvironment environment;
     environment.set ("XDG_CONFIG_HOME", home.getFolder().getFullPathName().toRawUTF8());
     speak (environment, "es");
 

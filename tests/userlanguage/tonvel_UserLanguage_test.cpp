@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <optional>
-#include <string>
-#include <vector>
 
+#include "support/settings_ScopedEnvironment.h"
 #include "userlanguage/tonvel_UserLanguage.h"
 
 namespace
@@ -52,27 +50,12 @@ protected:
     void SetUp() override
     {
         for (const char* name : variables)
-        {
-            const char* value = std::getenv (name);
-            saved.push_back (value != nullptr ? std::optional<std::string> (value) : std::nullopt);
-            ::unsetenv (name);
-        }
-    }
-
-    void TearDown() override
-    {
-        for (size_t i = 0; i < saved.size(); ++i)
-        {
-            if (saved[i].has_value())
-                ::setenv (variables[i], saved[i]->c_str(), 1);
-            else
-                ::unsetenv (variables[i]);
-        }
+            environment.set (name, nullptr);
     }
 
     static void set (const char* name, const char* value) { ::setenv (name, value, 1); }
 
-    std::vector<std::optional<std::string>> saved;
+    settingstest::ScopedEnvironment environment;
 };
 
 TEST_F (LocaleEnvironment, ReadsTheVariablesInPriorityOrder)

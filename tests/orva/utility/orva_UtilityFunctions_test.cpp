@@ -1,62 +1,34 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <optional>
-#include <string>
-
 #include "orva/engine/main/orva_AudioIO.h"
 #include "orva/engine/media/orva_MediaFormatManager.h"
 #include "orva/engine/settings/orva_MidiMappingSet.h"
 #include "orva/engine/settings/orva_SettingsManager.h"
 #include "orva/ui/utility/orva_LookAndFeel.h"
 #include "orva/utility/orva_UtilityFunctions.h"
+#include "support/settings_ScopedEnvironment.h"
 
 namespace
 {
 using namespace orva;
 
-/** Sets an environment variable (or removes it, for null) and restores it afterwards. */
-class ScopedEnvironmentVariable
-{
-public:
-    ScopedEnvironmentVariable (const char* name, const char* value) : name (name)
-    {
-        if (const char* old = std::getenv (name))
-            previous = old;
-        if (value != nullptr)
-            ::setenv (name, value, 1);
-        else
-            ::unsetenv (name);
-    }
-
-    ~ScopedEnvironmentVariable()
-    {
-        if (previous.has_value())
-            ::setenv (name, previous->c_str(), 1);
-        else
-            ::unsetenv (name);
-    }
-
-private:
-    const char* name;
-    std::optional<std::string> previous;
-};
+using settingstest::ScopedEnvironment;
 
 TEST (GlobalServices, ApplicationDataFolderHonoursAnAbsoluteConfigHome)
 {
     const juce::File home = juce::File::createTempFile ("home");
-    ScopedEnvironmentVariable homeVariable ("HOME", home.getFullPathName().toRawUTF8());
+    ScopedEnvironment homeVariable ("HOME", home.getFullPathName().toRawUTF8());
 
     {
-        ScopedEnvironmentVariable config ("XDG_CONFIG_HOME", nullptr);
+        ScopedEnvironment config ("XDG_CONFIG_HOME", nullptr);
         EXPECT_EQ (getUserApplicationDataDirectory(), home.getChildFile (".config"));
     }
     {
-        ScopedEnvironmentVariable config ("XDG_CONFIG_HOME", "/somewhere/config");
+        ScopedEnvironment config ("XDG_CONFIG_HOME", "/somewhere/config");
         EXPECT_EQ (getUserApplicationDataDirectory(), juce::File ("/somewhere/config"));
     }
     {
-        ScopedEnvironmentVariable config ("XDG_CONFIG_HOME", "relative/config");
+        ScopedEnvironment config ("XDG_CONFIG_HOME", "relative/config");
         EXPECT_EQ (getUserApplicationDataDirectory(), home.getChildFile (".config")) << "a relative value is ignored";
     }
 }
@@ -65,8 +37,8 @@ TEST (GlobalServices, ApplicationDataFolderHonoursAnAbsoluteConfigHome)
 TEST (GlobalServices, StartAndShutDownInOrder)
 {
     const juce::File home = juce::File::createTempFile ("home");
-    ScopedEnvironmentVariable homeVariable ("HOME", home.getFullPathName().toRawUTF8());
-    ScopedEnvironmentVariable config ("XDG_CONFIG_HOME", nullptr);
+    ScopedEnvironment homeVariable ("HOME", home.getFullPathName().toRawUTF8());
+    ScopedEnvironment config ("XDG_CONFIG_HOME", nullptr);
 
     // Before the start.
     EXPECT_EQ (getSettingsManager(), nullptr);

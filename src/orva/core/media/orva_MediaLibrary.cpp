@@ -9,14 +9,14 @@ namespace orva
 {
 namespace
 {
-    struct Prefix
+    struct TextType
     {
         const char* text;
         MediaLibrary::FileType type;
     };
 
     // Tested in this order, before any extension.
-    constexpr Prefix prefixes[] = {
+    constexpr TextType prefixes[] = {
         { "tabButton://", MediaLibrary::tabButtonDrag },
         { "http://", MediaLibrary::webAddress },
         { "media://", MediaLibrary::mediaLocator },
@@ -25,13 +25,7 @@ namespace
         { "Dockable", MediaLibrary::unknownFileType },
     };
 
-    struct Extension
-    {
-        const char* text;
-        MediaLibrary::FileType type;
-    };
-
-    constexpr Extension extensions[] = {
+    constexpr TextType extensions[] = {
         { ".mp3", MediaLibrary::mp3File },
         { ".m4a", MediaLibrary::aacFile },
         { ".aac", MediaLibrary::aacFile },

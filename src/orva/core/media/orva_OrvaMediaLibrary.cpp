@@ -109,10 +109,8 @@ int OrvaMediaLibrary::insertMediaFromAudioFile (const juce::String& path, juce::
 
         if (checkDuplicates)
         {
-            const auto found = mediaByLocation.find (location);
-
-            if (found != mediaByLocation.end() && ! found->second.empty())
-                return found->second.front()->getUid();
+            if (auto* existing = firstWithLocation (location))
+                return existing->getUid();
 
             created->setPropertyValue (PropertyNames::addTime, juce::String (juce::Time::currentTimeMillis()));
         }
@@ -176,8 +174,7 @@ MediaProperties* OrvaMediaLibrary::getMediaPropertiesWithIndex (int index) const
 MediaProperties* OrvaMediaLibrary::getMediaPropertiesWithLocation (const juce::String& location) const
 {
     const juce::ScopedReadLock sl (lock);
-    const auto found = mediaByLocation.find (location);
-    return found != mediaByLocation.end() && ! found->second.empty() ? found->second.front() : nullptr;
+    return firstWithLocation (location);
 }
 
 bool OrvaMediaLibrary::isAlreadyInLibrary (const MediaProperties& properties) const
@@ -325,6 +322,12 @@ int OrvaMediaLibrary::hashPath (const juce::String& path) noexcept
 }
 
 //==============================================================================
+MediaProperties* OrvaMediaLibrary::firstWithLocation (const juce::String& location) const
+{
+    const auto found = mediaByLocation.find (location);
+    return found != mediaByLocation.end() && ! found->second.empty() ? found->second.front() : nullptr;
+}
+
 int OrvaMediaLibrary::firstFreeId (int wanted) const
 {
     auto id = (juce::uint32) wanted;

@@ -125,6 +125,9 @@ private:
 
     void mediaLocationChanged (MediaProperties& properties) override;
 
+    // Under either lock: the first set indexed under the location, or null.
+    MediaProperties* firstWithLocation (const juce::String& location) const;
+
     // Under the write lock.
     int firstFreeId (int wanted) const;
     void indexLocation (MediaProperties& properties, const juce::String& location);

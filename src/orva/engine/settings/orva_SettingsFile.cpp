@@ -146,43 +146,19 @@ void SettingsFile::addRecentSessionsSettings()
 
 void SettingsFile::writeTo (juce::PropertySet& set) const
 {
-    if (audioSettings != nullptr)
-        audioSettings->writeTo (set);
-
-    if (keyboardSettings != nullptr)
-        keyboardSettings->writeTo (set);
-
-    if (recentSessions != nullptr)
-        recentSessions->writeTo (set);
-
+    forEachHolder ([&set] (const auto& holder) { holder.writeTo (set); });
     SettingsManager::writeTo (set);
 }
 
 void SettingsFile::resetTo (juce::PropertySet& set) const
 {
-    if (audioSettings != nullptr)
-        audioSettings->resetTo (set);
-
-    if (keyboardSettings != nullptr)
-        keyboardSettings->resetTo (set);
-
-    if (recentSessions != nullptr)
-        recentSessions->resetTo (set);
-
+    forEachHolder ([&set] (const auto& holder) { holder.resetTo (set); });
     SettingsManager::resetTo (set);
 }
 
 void SettingsFile::readFrom (const juce::PropertySet& set)
 {
-    if (audioSettings != nullptr)
-        audioSettings->readFrom (set);
-
-    if (keyboardSettings != nullptr)
-        keyboardSettings->readFrom (set);
-
-    if (recentSessions != nullptr)
-        recentSessions->readFrom (set);
-
+    forEachHolder ([&set] (auto& holder) { holder.readFrom (set); });
     SettingsManager::readFrom (set);
 }
 } // namespace orva

@@ -84,6 +84,20 @@ private:
     void keepUnreadableFileAside();
     std::unique_ptr<juce::PropertiesFile> createPropertiesFile() const;
 
+    /** Calls the function with each holder that was added, audio first, then keys, then sessions. */
+    template <typename Function>
+    void forEachHolder (Function&& call) const
+    {
+        if (audioSettings != nullptr)
+            call (*audioSettings);
+
+        if (keyboardSettings != nullptr)
+            call (*keyboardSettings);
+
+        if (recentSessions != nullptr)
+            call (*recentSessions);
+    }
+
     bool loading = false;
     juce::String applicationName;
     juce::String suffix;

@@ -92,11 +92,7 @@ void TaskManagerThread::mergePendingChanges()
     pendingAdditions.clear();
 
     for (auto* task : pendingRemovals)
-    {
-        const int index = running.indexOf (task);
-        if (index >= 0)
-            running.erase (running.begin() + index);
-    }
+        running.removeIfContained (task);
     pendingRemovals.clear();
 }
 

@@ -1,45 +1,17 @@
 #include "orva/engine/settings/orva_KestruneSettingsProvider.h"
 #include "orva/engine/settings/orva_SettingsFile.h"
 #include "support/EncodedAudioFixtures.h"
+#include "support/settings_ScopedEnvironment.h"
 #include "trace/trace_Trace.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <optional>
 
 namespace
 {
 using orva::SettingsFile;
 using Id = orva::KestruneSettingsProvider::SettingId;
 
-/** Points the user's settings location at a temporary folder for one test. */
-class ScopedEnvironment
-{
-public:
-    ScopedEnvironment (const char* variableName, const juce::String& value) : name (variableName)
-    {
-        if (const char* old = std::getenv (name))
-            saved = old;
-
-        if (value.isEmpty())
-            ::unsetenv (name);
-        else
-            ::setenv (name, value.toRawUTF8(), 1);
-    }
-
-    ~ScopedEnvironment()
-    {
-        if (saved.has_value())
-            ::setenv (name, saved->c_str(), 1);
-        else
-            ::unsetenv (name);
-    }
-
-private:
-    const char* name;
-    std::optional<std::string> saved;
-};
+using settingstest::ScopedEnvironment;
 
 /** Keeps the warnings that are traced. */
 class WarningSink : public trace::Trace
@@ -82,7 +54,7 @@ class SettingsFileTest : public testing::Test
 {
 protected:
     fixtures::TemporaryFolder home { "settings" };
-    ScopedEnvironment configHome { "XDG_CONFIG_HOME", home.getFolder().getFullPathName() };
+    ScopedEnvironment configHome { "XDG_CONFIG_HOME", home.getFolder().getFullPathName().toRawUTF8() };
 
     juce::File expectedFile() const { return home.getChildFile ("Kestrune/Tarsk/Tarsk.settings"); }
 
@@ -112,8 +84,8 @@ TEST_F (SettingsFileTest, LivesInTheMakersAndTheProductsFolderOfTheUsersSettings
 
     // Without XDG_CONFIG_HOME: ~/.config, not the framework's own ~/Kestrune.
     fixtures::TemporaryFolder otherHome { "home" };
-    const ScopedEnvironment noConfigHome ("XDG_CONFIG_HOME", {});
-    const ScopedEnvironment homeVariable ("HOME", otherHome.getFolder().getFullPathName());
+    const ScopedEnvironment noConfigHome ("XDG_CONFIG_HOME", nullptr);
+    const ScopedEnvironment homeVariable ("HOME", otherHome.getFolder().getFullPathName().toRawUTF8());
     EXPECT_EQ (SettingsFile::getFileFor ("Tarsk", "Kestrune/Tarsk", "settings"),
                otherHome.getChildFile (".config/Kestrune/Tarsk/Tarsk.settings"));
 }
