@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <limits>
 #include <mutex>
 #include <vector>
 
@@ -80,5 +81,34 @@ private:
     std::vector<Read> reads;
     juce::int64 failFrom = -1;
     juce::int64 failTo = -1;
+};
+
+/** A PatternReader that holds back every read starting at or after allowedUpTo until
+    the gate is moved past it, so a chain can be seen part way through. */
+struct GatedPatternReader : PatternReader
+{
+    static constexpr juce::int64 open = std::numeric_limits<juce::int64>::max();
+
+    GatedPatternReader (int numChannels, juce::int64 length, juce::int64 initialGate)
+        : PatternReader (numChannels, length), allowedUpTo (initialGate)
+    {
+    }
+
+    bool readSamples (int* const* dest, int numDest, int offset, juce::int64 start, int n) override
+    {
+        while (start >= allowedUpTo.load())
+            juce::Thread::sleep (1);
+        return PatternReader::readSamples (dest, numDest, offset, start, n);
+    }
+
+    std::atomic<juce::int64> allowedUpTo;
+};
+
+/** Opens the gate when it goes, whatever the test's outcome, so that a chain is never
+    deleted with a read held back: declared after the chain, it goes first. */
+struct GateOpener
+{
+    ~GateOpener() { gated->allowedUpTo = GatedPatternReader::open; }
+    GatedPatternReader* gated;
 };
 } // namespace chains

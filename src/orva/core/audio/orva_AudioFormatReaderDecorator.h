@@ -43,4 +43,35 @@ protected:
 private:
     JUCE_DECLARE_NON_COPYABLE (AudioFormatReaderDecorator)
 };
+
+/** The float channels that readSamples' destinations stand for in a stage delivering
+    floats, each moved to the offset the read starts at; a null destination stays null,
+    channels past maxChannels are left alone. Audio thread: nothing is allocated. */
+struct FloatReadDestinations
+{
+    static constexpr int maxChannels = 32;
+
+    FloatReadDestinations (int* const* destChannels, int numDestChannels, int startOffsetInDestBuffer) noexcept
+        : numChannels (juce::jlimit (0, maxChannels, numDestChannels))
+    {
+        for (int c = 0; c < numChannels; ++c)
+            if (destChannels[c] != nullptr)
+                channels[c] = reinterpret_cast<float*> (destChannels[c]) + startOffsetInDestBuffer;
+    }
+
+    float* channels[maxChannels] {};
+    const int numChannels;
+};
+
+/** Zeros count samples from offset in every non-null channel; nothing for count <= 0.
+    Audio thread. */
+inline void clearFloatChannels (float* const* dest, int numDest, int offset, int count) noexcept
+{
+    if (count <= 0)
+        return;
+
+    for (int c = 0; c < numDest; ++c)
+        if (dest[c] != nullptr)
+            juce::FloatVectorOperations::clear (dest[c] + offset, count);
+}
 } // namespace orva

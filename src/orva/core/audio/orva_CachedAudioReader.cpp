@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "orva/core/audio/orva_AudioFormatReaderDecorator.h"
 #include "signal/oip_VectorFunctions.h"
 
 namespace orva
@@ -17,16 +18,6 @@ juce::CriticalSection& getSingletonLock()
 }
 
 SharedCachedAudioReaderLoadingThread* loadingThread = nullptr;
-
-void clearChannels (float* const* dest, int numDest, int offset, int count)
-{
-    if (count <= 0)
-        return;
-
-    for (int c = 0; c < numDest; ++c)
-        if (dest[c] != nullptr)
-            juce::FloatVectorOperations::clear (dest[c] + offset, count);
-}
 } // namespace
 
 //==============================================================================
@@ -123,14 +114,8 @@ juce::int64 CachedAudioReader::getNumLoadedSamples() const
 bool CachedAudioReader::readSamples (int* const* destChannels, int numDestChannels, int startOffsetInDestBuffer,
                                      juce::int64 startSampleInFile, int numSamples)
 {
-    float* dest[SampleBuffer<short>::maxNumChannels] {};
-    const int numDest = juce::jmin (numDestChannels, SampleBuffer<short>::maxNumChannels);
-
-    for (int c = 0; c < numDest; ++c)
-        if (destChannels[c] != nullptr)
-            dest[c] = reinterpret_cast<float*> (destChannels[c]) + startOffsetInDestBuffer;
-
-    return readInto (dest, numDest, startSampleInFile, numSamples);
+    const FloatReadDestinations dest (destChannels, numDestChannels, startOffsetInDestBuffer);
+    return readInto (dest.channels, dest.numChannels, startSampleInFile, numSamples);
 }
 
 bool CachedAudioReader::readInto (float* const* dest, int numDest, juce::int64 start, int count)
@@ -144,7 +129,7 @@ bool CachedAudioReader::readInto (float* const* dest, int numDest, juce::int64 s
 
     if (start > loaded)
     {
-        clearChannels (dest, numDest, 0, count);
+        clearFloatChannels (dest, numDest, 0, count);
         return complete;
     }
 
@@ -153,7 +138,7 @@ bool CachedAudioReader::readInto (float* const* dest, int numDest, juce::int64 s
     if (start < 0)
     {
         const int pad = (int) juce::jmin (-start, (juce::int64) count);
-        clearChannels (dest, numDest, 0, pad);
+        clearFloatChannels (dest, numDest, 0, pad);
         count -= pad;
         start = 0;
         offset = pad;
@@ -163,7 +148,7 @@ bool CachedAudioReader::readInto (float* const* dest, int numDest, juce::int64 s
     const int n = (int) juce::jmin ((juce::int64) count, available);
 
     if (count > available)
-        clearChannels (dest, numDest, offset + juce::jmax (0, n), count - juce::jmax (0, n));
+        clearFloatChannels (dest, numDest, offset + juce::jmax (0, n), count - juce::jmax (0, n));
 
     if (n <= 0)
         return complete;

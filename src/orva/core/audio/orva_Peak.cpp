@@ -23,6 +23,25 @@ std::uint32_t wholeSeconds (juce::int64 lengthInSamples, double sampleRate) noex
         return 0;
     return static_cast<std::uint32_t> (static_cast<juce::int64> (static_cast<double> (lengthInSamples) / sampleRate) & 0xffff);
 }
+
+/** Replaces every value v of one channel of the envelope by rescale (v, largest value);
+    nothing happens to an absent channel, an empty envelope or an all-zero channel. */
+template <typename Rescale>
+void rescaleChannel (SampleBuffer<unsigned char>& peaks, int numGrains, int channel, Rescale rescale)
+{
+    if (channel < 0 || channel >= peaks.getNumChannels() || numGrains <= 0)
+        return;
+
+    unsigned char* values = peaks.getWritePointer (channel);
+    const int n = static_cast<int> (peaks.getNumSamples());
+    const unsigned char m = *std::max_element (values, values + n);
+
+    if (m == 0)
+        return;
+
+    for (int i = 0; i < n; ++i)
+        values[i] = rescale (values[i], m);
+}
 } // namespace
 
 Peak::Peak (juce::int64 lengthInSamples, double sampleRate, double grainMs)
@@ -131,44 +150,22 @@ int Peak::processBlock (juce::AudioSourceChannelInfo block)
 
 void Peak::normalizeLn (double power, int channel)
 {
-    if (channel < 0 || channel >= peakBuffer->getNumChannels() || numGrains <= 0)
-        return;
-
-    unsigned char* values = peakBuffer->getWritePointer (channel);
-    const int n = static_cast<int> (peakBuffer->getNumSamples());
-    const unsigned char m = *std::max_element (values, values + n);
-
-    if (m == 0)
-        return;
-
     const double ln2 = std::log (2.0);
 
-    for (int i = 0; i < n; ++i)
-    {
-        const double shaped = std::pow (std::log (values[i] / static_cast<double> (m) + 1.0) / ln2, power);
-        values[i] = InterpolatePoint::toByte (std::nearbyint (255.0 * shaped));
-    }
+    rescaleChannel (*peakBuffer, numGrains, channel, [&] (unsigned char v, unsigned char m) {
+        const double shaped = std::pow (std::log (v / static_cast<double> (m) + 1.0) / ln2, power);
+        return InterpolatePoint::toByte (std::nearbyint (255.0 * shaped));
+    });
 }
 
 void Peak::normalizeAndThreshold (float threshold, int channel)
 {
-    if (channel < 0 || channel >= peakBuffer->getNumChannels() || numGrains <= 0)
-        return;
-
-    unsigned char* values = peakBuffer->getWritePointer (channel);
-    const int n = static_cast<int> (peakBuffer->getNumSamples());
-    const unsigned char m = *std::max_element (values, values + n);
-
-    if (m == 0)
-        return;
-
     const float limit = std::trunc (threshold * 255.0f);
 
-    for (int i = 0; i < n; ++i)
-    {
-        const float scaled = std::nearbyint (values[i] * 255.0f / m);
-        values[i] = scaled > limit ? 255 : InterpolatePoint::toByte (scaled);
-    }
+    rescaleChannel (*peakBuffer, numGrains, channel, [&] (unsigned char v, unsigned char m) -> unsigned char {
+        const float scaled = std::nearbyint (v * 255.0f / m);
+        return scaled > limit ? 255 : InterpolatePoint::toByte (scaled);
+    });
 }
 
 void Peak::setBpm (float bpm) noexcept { header->setF32 (PeakFileHeader::bpmOffset, bpm); }

@@ -1,22 +1,7 @@
 #include "orva/core/audio/orva_SparseAudioFormatReader.h"
 
-#include "orva/utility/orva_SampleBuffer.h"
-
 namespace orva
 {
-namespace
-{
-void clearChannels (float* const* dest, int numDest, int offset, int count)
-{
-    if (count <= 0)
-        return;
-
-    for (int c = 0; c < numDest; ++c)
-        if (dest[c] != nullptr)
-            juce::FloatVectorOperations::clear (dest[c] + offset, count);
-}
-} // namespace
-
 SparseAudioFormatReader::SparseAudioFormatReader (juce::AudioFormatReader* sourceReader, bool shouldOwnSource)
     : AudioFormatReaderDecorator<juce::AudioFormatReader> (sourceReader, shouldOwnSource),
       sparseBuffer ((int) sourceReader->numChannels, sourceReader->lengthInSamples, chunkSize, maxChunks)
@@ -29,7 +14,7 @@ SparseAudioFormatReader::~SparseAudioFormatReader() = default;
 bool SparseAudioFormatReader::read (float* const* destinationList, juce::int64 start, int count)
 {
     int numDest = 0;
-    while (numDest < SampleBuffer<float>::maxNumChannels && destinationList[numDest] != nullptr)
+    while (numDest < FloatReadDestinations::maxChannels && destinationList[numDest] != nullptr)
         ++numDest;
 
     return readFloats (destinationList, numDest, start, count);
@@ -38,14 +23,8 @@ bool SparseAudioFormatReader::read (float* const* destinationList, juce::int64 s
 bool SparseAudioFormatReader::readSamples (int* const* destChannels, int numDestChannels, int startOffsetInDestBuffer,
                                            juce::int64 startSampleInFile, int numSamples)
 {
-    float* dest[SampleBuffer<float>::maxNumChannels] {};
-    const int numDest = juce::jmin (numDestChannels, SampleBuffer<float>::maxNumChannels);
-
-    for (int c = 0; c < numDest; ++c)
-        if (destChannels[c] != nullptr)
-            dest[c] = reinterpret_cast<float*> (destChannels[c]) + startOffsetInDestBuffer;
-
-    return readFloats (dest, numDest, startSampleInFile, numSamples);
+    const FloatReadDestinations dest (destChannels, numDestChannels, startOffsetInDestBuffer);
+    return readFloats (dest.channels, dest.numChannels, startSampleInFile, numSamples);
 }
 
 bool SparseAudioFormatReader::readFloats (float* const* dest, int numDest, juce::int64 start, int count)
@@ -55,7 +34,7 @@ bool SparseAudioFormatReader::readFloats (float* const* dest, int numDest, juce:
     if (start < 0 && count > 0)
     {
         const int pad = (int) juce::jmin ((juce::int64) count, -start);
-        clearChannels (dest, numDest, 0, pad);
+        clearFloatChannels (dest, numDest, 0, pad);
         start = 0;
         count -= pad;
         offset = pad;
@@ -82,7 +61,7 @@ bool SparseAudioFormatReader::readFloats (float* const* dest, int numDest, juce:
         count -= n;
     }
 
-    clearChannels (dest, numDest, offset, count);
+    clearFloatChannels (dest, numDest, offset, count);
     return true;
 }
 

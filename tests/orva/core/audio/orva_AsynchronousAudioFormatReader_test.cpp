@@ -8,27 +8,13 @@
 
 namespace
 {
+using chains::GatedPatternReader;
 using chains::PatternReader;
 using chains::patternSample;
 using orva::AsynchronousAudioFormatReader;
 using orva::SharedAsynchronousAudioFormatReaderThread;
 
 constexpr int granularity = AsynchronousAudioFormatReader::readGranularity;
-
-/** A stand-in decoder that holds back reads from a position on until released. */
-struct GatedPatternReader : PatternReader
-{
-    using PatternReader::PatternReader;
-
-    bool readSamples (int* const* dest, int numDest, int offset, juce::int64 start, int n) override
-    {
-        while (start >= allowedUpTo.load())
-            juce::Thread::sleep (1);
-        return PatternReader::readSamples (dest, numDest, offset, start, n);
-    }
-
-    std::atomic<juce::int64> allowedUpTo { std::numeric_limits<juce::int64>::max() };
-};
 
 /** Records every piece and end, checking each piece's samples against the source. */
 struct RecordingCallback : orva::AsynchronousReadCallback
@@ -177,16 +163,12 @@ TEST (AsynchronousAudioFormatReader, RequestsAtTheEdgesOfTheTrackAndOfLengthZero
 
 TEST (AsynchronousAudioFormatReader, CancellingStopsPiecesAndTheEndAndGivesBuffersBack)
 {
-    auto* source = new GatedPatternReader (2, 500000);
+    auto* source = new GatedPatternReader (2, 500000, GatedPatternReader::open);
     AsynchronousAudioFormatReader reader (source);
     RecordingCallback callback;
     callback.sourceLength = 500000;
 
-    struct Opener
-    {
-        ~Opener() { gated->allowedUpTo = std::numeric_limits<juce::int64>::max(); }
-        GatedPatternReader* gated;
-    } opener { source };
+    const chains::GateOpener opener { source };
 
     const int buffersBefore = pool().getNumObjects();
     source->allowedUpTo = granularity; // the first piece only
@@ -259,18 +241,13 @@ TEST (AsynchronousAudioFormatReader, TwoReadersReceiveTheirPiecesAlternately)
 
 TEST (AsynchronousAudioFormatReader, ARequestOnACachedChainFollowsTheDecoding)
 {
-    auto* decoder = new GatedPatternReader (2, 150000);
-    decoder->allowedUpTo = 0;
+    auto* decoder = new GatedPatternReader (2, 150000, 0);
     AsynchronousAudioFormatReader reader (new orva::CachedAudioReader (decoder));
     RecordingCallback callback;
     callback.sourceLength = 150000;
     callback.throughCache = true;
 
-    struct Opener
-    {
-        ~Opener() { gated->allowedUpTo = std::numeric_limits<juce::int64>::max(); }
-        GatedPatternReader* gated;
-    } opener { decoder };
+    const chains::GateOpener opener { decoder };
 
     reader.asyncRead (&callback, 0, 150000);
     runLoop (1200);

@@ -5,6 +5,7 @@
 
 namespace
 {
+using chains::GatedPatternReader;
 using chains::PatternReader;
 using chains::patternSample;
 using orva::CachedAudioReader;
@@ -30,22 +31,6 @@ bool waitForLoaded (const CachedAudioReader& reader, juce::int64 samples, int ti
     }
     return true;
 }
-
-/** A stand-in decoder whose first pieces are held back until released, so the reads
-    of a partly decoded track can be checked. */
-struct GatedPatternReader : PatternReader
-{
-    using PatternReader::PatternReader;
-
-    bool readSamples (int* const* dest, int numDest, int offset, juce::int64 start, int n) override
-    {
-        while (start >= allowedUpTo.load())
-            juce::Thread::sleep (1);
-        return PatternReader::readSamples (dest, numDest, offset, start, n);
-    }
-
-    std::atomic<juce::int64> allowedUpTo { 0 };
-};
 
 TEST (CachedAudioReader, StoredValuesSaturateAndScaleBySide)
 {
@@ -112,15 +97,10 @@ TEST (CachedAudioReader, AThreeMinuteTrackIsDecodedIn122PiecesTheLastOf8144)
 
 TEST (CachedAudioReader, IsPlayableWhileItFillsAndWaitsForTheRest)
 {
-    auto* source = new GatedPatternReader (2, 300000);
+    auto* source = new GatedPatternReader (2, 300000, 0);
     CachedAudioReader reader (source);
 
-    // Opens the gate before the reader goes, whatever the test's outcome.
-    struct Opener
-    {
-        ~Opener() { gated->allowedUpTo = std::numeric_limits<juce::int64>::max(); }
-        GatedPatternReader* gated;
-    } opener { source };
+    const chains::GateOpener opener { source };
 
     source->allowedUpTo = 1; // the first piece only
     ASSERT_TRUE (waitForLoaded (reader, piece));
