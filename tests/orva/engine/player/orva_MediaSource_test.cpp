@@ -440,12 +440,18 @@ TEST (MediaSourceTask, WithoutAPieceBeforeTheEndTheJobLetsTheWorkerGo)
 
 TEST (MediaSourceTask, APieceQueuedWhileTheJobAnswersFalseIsStillAnalysed)
 {
-    // Pieces delivered one by one, each just as the worker has run out of work, so that
-    // many arrive while the job is answering false.
-    constexpr int piece = 4096;
-    constexpr int numPieces = 150;
+    // The track's one range is asked for from a reader that holds it back; the test
+    // delivers the pieces itself, each just as the worker has run out of work, so that
+    // many arrive while the job is answering false, and the end after the worker let go.
+    constexpr int piece = 1024;
+    constexpr int numPieces = 200;
+    static_assert (piece * numPieces <= MediaSource::piecesPerRange * MediaSource::pieceSize);
+    auto* gated = new chains::GatedPatternReader (2, piece * numPieces, 0);
+    std::unique_ptr<MediaSource> source (new MediaSource (orva::MediaReference(), decktest::makeChain (gated)));
+    chains::GateOpener opener { gated };
+    source->startPeak (false, false);
+
     auto music = makeRamp (piece * numPieces);
-    std::unique_ptr<MediaSource> source (decktest::makeMediaSource (music, 44100.0));
     const int grain = source->getPeak()->getGrainInSamples();
 
     for (int p = 0; p < numPieces; ++p)
@@ -455,10 +461,12 @@ TEST (MediaSourceTask, APieceQueuedWhileTheJobAnswersFalseIsStillAnalysed)
         ASSERT_TRUE (pumpUntil ([&] { return source->getComputedPeakSize() >= expected; }, 5000)) << "piece " << p;
     }
 
-    source->finishRead (0, piece * numPieces);
+    ASSERT_TRUE (pumpUntil ([&] { return ! static_cast<orva::Task&> (*source).isActive(); }, 5000));
     ActionLog log;
     source->addActionListener (&log);
+    source->finishRead (0, piece * numPieces);
     EXPECT_TRUE (pumpUntil ([&] { return log.count (MediaSource::Action::done) == 1; }, 5000));
+    source->cancelReads (source.get());
 }
 
 /** Occupies the task worker for 50 ms per job, as busier threads starve it. */

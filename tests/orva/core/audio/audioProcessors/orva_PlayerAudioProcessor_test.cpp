@@ -397,7 +397,9 @@ TEST_F (PlayerTest, ReleasingCueWithoutPlayReturnsToTheCuePointPaused)
     EXPECT_EQ (value (player.cueStateIndex), 0.0f);
 
     runBlock();
-    EXPECT_NEAR (player.getCurrentPositionInMilliseconds(), 2500.0, 0.05);
+    // The stopping block fades out from the cue point, so the deck rests at most a block past it.
+    EXPECT_NEAR (player.getCurrentPositionInMilliseconds(), 2500.0, blockSize * 1000.0 / sampleRate);
+    EXPECT_GE (player.getCurrentPositionInMilliseconds(), 2500.0 - 0.05);
     EXPECT_FALSE (player.getMediaSource()->isPlaying());
 }
 
@@ -631,7 +633,10 @@ TEST_F (PlayerTest, AReversedDeckReachingTheStartDoesTheSame)
 
 TEST_F (PlayerTest, ReachingTheEndWhileStutteringChangesNothing)
 {
+    // The segment (3087 samples) starts a block before the end and reaches past it.
     load (4 * blockSize);
+    player.seekTo (3.0 * blockSize * 1000.0 / sampleRate);
+    runBlock();
     player.setParameter (player.playbackStateIndex, 0.0f);
     player.startStuttering();
 
@@ -640,7 +645,7 @@ TEST_F (PlayerTest, ReachingTheEndWhileStutteringChangesNothing)
 
     EXPECT_TRUE (player.isStuttering());
     EXPECT_EQ (value (player.playbackStateIndex), 0.0f);
-    EXPECT_NE (player.getCurrentPositionInMillisecondsIgnoringStutter(), 0.0);
+    EXPECT_TRUE (player.getMediaSource()->isPlaying()) << "a stuttering transport does not end";
 }
 
 TEST_F (PlayerTest, APausedDeckAtTheEndIsLeftAlone)
