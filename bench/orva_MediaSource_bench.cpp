@@ -26,6 +26,13 @@ struct BenchHome
     juce::File folder;
 };
 
+/** One framework for all these benchmarks: the shared reader, buffering and task threads
+    are deleted with the last initialiser and never made again. */
+void framework()
+{
+    static const juce::ScopedJuceInitialiser_GUI instance;
+}
+
 BenchHome& home()
 {
     static BenchHome instance;
@@ -119,7 +126,7 @@ juce::File fiveMinuteMp3()
 // or stuttering (1), through the whole chain.
 static void BM_MediaSourceChainBlock (benchmark::State& state)
 {
-    const juce::ScopedJuceInitialiser_GUI framework;
+    framework();
     const auto wav = home().folder.getChildFile ("chain48k.wav");
     if (! writeWav (wav, makeMusic (30.0, 48000.0), 48000.0))
     {
@@ -140,15 +147,22 @@ static void BM_MediaSourceChainBlock (benchmark::State& state)
     source->setLoopInLoopingSource ({ 10000.0, 500.0 });
     source->startLooping();
     source->setPosition (10400.0);
-    source->waitForBufferedAudio (480000, 24000, 5000);
+
+    // A first block moves the read-ahead window to the loop.
+    juce::AudioSampleBuffer block (2, blockSize);
+    source->start();
+    source->getNextAudioBlock ({ &block, 0, blockSize });
+    if (! source->waitForBufferedAudio (480000, 24000, 5000))
+    {
+        state.SkipWithError ("the read-ahead window did not fill");
+        return;
+    }
 
     if (state.range (0) == 0)
         source->setReverse (true);
     else
         source->setStutterMode (true);
-    source->start();
 
-    juce::AudioSampleBuffer block (2, blockSize);
     float heard = 0.0f;
     for (auto _ : state)
     {
@@ -171,7 +185,7 @@ static void BM_MediaSourceChainBlock (benchmark::State& state)
 // A five-minute MP3 from startPeak to "done", decoding included.
 static void BM_MediaSourceAnalysisOfFiveMinuteMp3 (benchmark::State& state)
 {
-    const juce::ScopedJuceInitialiser_GUI framework;
+    framework();
     const auto mp3 = fiveMinuteMp3();
     if (! mp3.existsAsFile())
     {
@@ -197,7 +211,7 @@ static void BM_MediaSourceAnalysisOfFiveMinuteMp3 (benchmark::State& state)
 // The most pieces waiting for the analysis of a 60-minute MP3.
 static void BM_MediaSourceQueueOfSixtyMinuteMp3 (benchmark::State& state)
 {
-    const juce::ScopedJuceInitialiser_GUI framework;
+    framework();
     const auto five = fiveMinuteMp3();
     const auto sixty = home().folder.getChildFile ("sixty.mp3");
     if (! sixty.existsAsFile()

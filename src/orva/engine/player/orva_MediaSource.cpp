@@ -61,6 +61,7 @@ MediaSource::~MediaSource()
     // The task first: a running job may still ask for the next range.
     Task::stop();
     cancelReads (this);
+    saveRequest.cancelPendingUpdate();
 
     if (savePending.load())
     {
@@ -432,7 +433,10 @@ void MediaSource::completeAnalysis()
     sendActionMessage (Action::done);
 
     peak->setBpm ((float) bpm);
-    savePeak (false);
+    // Pending from now on (a deletion before the timer starts still writes the file);
+    // the timer itself is started on the message thread.
+    savePending = true;
+    saveRequest.triggerAsyncUpdate();
 }
 
 //==============================================================================

@@ -171,6 +171,15 @@ public:
     void timerCallback() override;
 
 private:
+    /** Starts the debounced save on the message thread, which alone runs the timer. */
+    struct SaveRequest : juce::AsyncUpdater
+    {
+        explicit SaveRequest (MediaSource& o) : owner (o) {}
+        ~SaveRequest() override { cancelPendingUpdate(); }
+        void handleAsyncUpdate() override { owner.savePeak (false); }
+        MediaSource& owner;
+    };
+
     struct Range
     {
         juce::int64 start = 0;
@@ -217,6 +226,7 @@ private:
     bool rangeInFlight = false;
     juce::int64 nextRangeStart = 0;
     std::atomic<int> maxQueued { 0 };
+    SaveRequest saveRequest { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MediaSource)
 };
