@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build pkg-config clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
+  cmake ninja-build pkg-config clang lld libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
   juce-modules-source
   libasound2-dev libjack-jackd2-dev libfreetype-dev
   libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev libxcomposite-dev libxrender-dev
