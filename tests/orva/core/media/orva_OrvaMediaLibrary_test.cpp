@@ -253,7 +253,8 @@ TEST_F (MediaLibraryTest, SetPropertyValueStoresKnownNamesWithoutNotifying)
     recorder.reset();
     EXPECT_EQ (collection->reloadMediaInfos (0, true), "");
     EXPECT_TRUE (recorder.events().isEmpty());
-    EXPECT_EQ (collection->reloadMediaInfos (id, false), "1");
+    // The reload finds the file missing: its state becomes 0.
+    EXPECT_EQ (collection->reloadMediaInfos (id, false), "0");
     EXPECT_EQ (recorder.events(), test::lines ({ "mediaPropertiesChanged " + juce::String (id) }));
 }
 
