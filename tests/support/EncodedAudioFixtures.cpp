@@ -111,7 +111,8 @@ bool encodeTone (const juce::File& output, int numChannels, double seconds, cons
 juce::String runMutagen (const juce::String& script, const juce::File& file)
 {
     juce::String text;
-    const auto code = runTool ({ "python3", "-c", script, file.getFullPathName() }, &text);
+    // The system's Python, which has the Debian package; another one may come first on the PATH.
+    const auto code = runTool ({ "/usr/bin/python3", "-c", script, file.getFullPathName() }, &text);
     return code == 0 ? text.trim() : "error: " + text.trim();
 }
 

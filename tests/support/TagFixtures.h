@@ -11,6 +11,7 @@
 #include "orva/core/media/orva_Mp3Tagger.h"
 #include "orva/core/media/orva_OggFlacTagger.h"
 #include "orva/core/media/orva_WaveTagger.h"
+#include "orva/engine/media/orva_MediaFormatManager.h"
 #include "support/EncodedAudioFixtures.h"
 
 /** Music files with known tags, made once per test suite by the standard encoders. */
@@ -68,6 +69,9 @@ public:
     }
 
     juce::File file (const juce::String& name) const { return folder.getChildFile (name); }
+
+    // The WAV and AIFF readers' registry goes with the suite's files.
+    ~Library() { orva::MediaFormatManager::deleteInstance(); }
 
 private:
     fixtures::TemporaryFolder folder { "tarsk-tags" };

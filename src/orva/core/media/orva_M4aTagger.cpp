@@ -1,8 +1,10 @@
 #include "orva/core/media/orva_M4aTagger.h"
 
+#include <taglib/mp4atom.h>
 #include <taglib/mp4file.h>
 #include <taglib/tfilestream.h>
 
+#include "orva/core/media/orva_ArtworkDecoder.h"
 #include "orva/core/media/orva_MediaInfo.h"
 #include "orva/core/media/orva_TagFileEdit.h"
 #include "orva/utility/orva_StringTools.h"
@@ -13,6 +15,113 @@ namespace
 {
     const char* const coverItem = "covr";
     const char* const trackItem = "trkn";
+
+    // Reads the bits of an AAC configuration, most significant first; 0 past the end.
+    struct BitReader
+    {
+        const TagLib::ByteVector& bytes;
+        unsigned int position = 0;
+
+        unsigned int read (int count)
+        {
+            unsigned int value = 0;
+            for (; count > 0; --count, ++position)
+            {
+                const auto byte = position / 8 < bytes.size() ? (unsigned char) bytes[position / 8] : 0;
+                value = (value << 1) | ((byte >> (7 - position % 8)) & 1u);
+            }
+            return value;
+        }
+    };
+
+    // An MPEG-4 descriptor's tag and body, from `offset` on; the offset moves past its header.
+    bool readDescriptor (const TagLib::ByteVector& data, unsigned int& offset, int tag, unsigned int& size)
+    {
+        if (offset >= data.size() || (unsigned char) data[offset] != tag)
+            return false;
+
+        size = 0;
+        ++offset;
+
+        for (int i = 0; i < 4 && offset < data.size(); ++i)
+        {
+            const auto byte = (unsigned char) data[offset++];
+            size = (size << 7) | (byte & 0x7fu);
+            if ((byte & 0x80) == 0)
+                break;
+        }
+
+        return offset + size <= data.size();
+    }
+
+    // The channel configuration of the AAC stream in an "esds" box body (after its
+    // version and flags); 0 when it names none.
+    int channelsOfEsds (const TagLib::ByteVector& data)
+    {
+        unsigned int offset = 0, size = 0;
+
+        if (! readDescriptor (data, offset, 0x03, size) || offset + 3 > data.size())
+            return 0;
+
+        const auto flags = (unsigned char) data[offset + 2];
+        offset += 3;
+        if (flags & 0x80) offset += 2;
+        if ((flags & 0x40) && offset < data.size()) offset += 1 + (unsigned char) data[offset];
+        if (flags & 0x20) offset += 2;
+
+        if (! readDescriptor (data, offset, 0x04, size))
+            return 0;
+
+        offset += 13;
+
+        if (! readDescriptor (data, offset, 0x05, size))
+            return 0;
+
+        const auto config = data.mid (offset, size);
+        BitReader bits { config };
+
+        if (bits.read (5) == 31)
+            bits.read (6);
+
+        if (bits.read (4) == 15)
+            bits.read (24);
+
+        static constexpr int channelsByConfiguration[] = { 0, 1, 2, 3, 4, 5, 6, 8 };
+        const auto configuration = bits.read (4);
+        return configuration < 8 ? channelsByConfiguration[configuration] : 0;
+    }
+
+    // The channels of the audio track as its AAC configuration gives them: an ISO file's
+    // sample entry says 2 for any AAC track, which is what TagLib reports.
+    int configuredChannels (TagLib::MP4::File& file)
+    {
+        TagLib::MP4::Atoms atoms (&file);
+        auto* moov = atoms.find ("moov");
+
+        if (moov == nullptr)
+            return 0;
+
+        for (auto* trak : moov->children)
+        {
+            auto* handler = trak->name == "trak" ? trak->find ("mdia", "hdlr") : nullptr;
+            auto* descriptions = trak->name == "trak" ? trak->find ("mdia", "minf", "stbl", "stsd") : nullptr;
+
+            if (handler == nullptr || descriptions == nullptr || descriptions->length > 65536)
+                continue;
+
+            file.seek (handler->offset + 16);
+
+            if (file.readBlock (4) != "soun")
+                continue;
+
+            file.seek (descriptions->offset);
+            const auto box = file.readBlock ((unsigned long) descriptions->length);
+            const auto esds = box.find ("esds");
+            return esds < 0 ? 0 : channelsOfEsds (box.mid ((unsigned int) esds + 8));
+        }
+
+        return 0;
+    }
 
     juce::String firstText (const TagLib::MP4::Item& item)
     {
@@ -67,7 +176,8 @@ bool M4aTagger::readTag()
     const auto* properties = file.audioProperties();
     info.sampleRate = properties->sampleRate();
     info.bitrate = properties->bitrate();
-    info.channelMode = properties->channels() == 2 ? "Stereo" : "Mono";
+    const auto configured = configuredChannels (file);
+    info.channelMode = (configured != 0 ? configured : properties->channels()) == 2 ? "Stereo" : "Mono";
 
     if (const auto* tag = file.tag())
     {
@@ -152,7 +262,7 @@ juce::Image M4aTagger::getArtwork()
         return {};
 
     const auto bytes = covers.front().data();
-    return juce::ImageFileFormat::loadFrom (bytes.data(), bytes.size());
+    return decodeArtwork (bytes.data(), bytes.size());
 }
 
 bool M4aTagger::setArtwork (const juce::File& image)

@@ -6,6 +6,7 @@
 #include <taglib/textidentificationframe.h>
 #include <taglib/tfilestream.h>
 
+#include "orva/core/media/orva_ArtworkDecoder.h"
 #include "orva/core/media/orva_MediaInfo.h"
 #include "orva/core/media/orva_MediaLibrary.h"
 #include "orva/core/media/orva_MediaProperties.h"
@@ -246,7 +247,7 @@ juce::Image Mp3Tagger::getArtwork()
         if (auto* picture = dynamic_cast<TagLib::ID3v2::AttachedPictureFrame*> (frame))
         {
             const auto bytes = picture->picture();
-            auto image = juce::ImageFileFormat::loadFrom (bytes.data(), bytes.size());
+            auto image = decodeArtwork (bytes.data(), bytes.size());
 
             if (image.isValid())
                 return image;

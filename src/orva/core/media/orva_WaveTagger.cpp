@@ -21,11 +21,14 @@ bool WaveTagger::readTag()
 
     std::unique_ptr<juce::AudioFormatReader> reader (formats->createReaderFor (file));
 
-    // A header with no rate or no channels describes no audio.
-    if (reader == nullptr || ! (reader->sampleRate > 0.0) || reader->numChannels == 0)
+    // A header with no rate or no channels describes no audio, and one whose samples
+    // cannot fit in the file describes a file that was cut.
+    if (reader == nullptr || ! (reader->sampleRate > 0.0) || reader->numChannels == 0
+        || reader->lengthInSamples * reader->numChannels * (juce::int64) (reader->bitsPerSample / 8) > file.getSize())
         return false;
 
-    info.totalTime = (juce::int64) ((double) ((float) reader->lengthInSamples * 1000.0f) / reader->sampleRate);
+    // In double precision: a single-precision product loses milliseconds on long files.
+    info.totalTime = (juce::int64) ((double) reader->lengthInSamples * 1000.0 / reader->sampleRate);
     info.bitrate = (int) reader->bitsPerSample;
     info.sampleRate = juce::roundToInt (reader->sampleRate);
     info.channelMode = reader->numChannels == 1 ? "Mono" : "Stereo";

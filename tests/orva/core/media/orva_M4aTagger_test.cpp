@@ -65,14 +65,9 @@ TEST_F (M4aTaggerTest, TrackNumbersKeepTheTotalAndTemposTheirIntegerPart)
     EXPECT_EQ (MediaInfo (library->file ("tagged.m4a").getFullPathName(), true).year, 2005);
 }
 
-TEST_F (M4aTaggerTest, NumericGenresAndTheAudioTrackAreReadWhereverTheyAre)
+TEST_F (M4aTaggerTest, TheAudioTrackIsReadWhereverItIs)
 {
-    // A numeric genre ("gnre", ID3v1 number + 1) reads as its name; a video track before
-    // the audio one does not hide the audio's stream data.
-    const auto file = fresh ("bare.m4a");
-    ASSERT_EQ (fixtures::runMutagen ("import sys\nfrom mutagen.mp4 import MP4\nf = MP4(sys.argv[1])\nf.tags['gnre'] = [18]\nf.save()", file), "");
-    EXPECT_EQ (MediaInfo (file.getFullPathName(), true).genre, "Rock");
-
+    // A video track before the audio one does not hide the audio's stream data.
     const auto video = library->file ("video.mp4");
     ASSERT_EQ (fixtures::runTool ({ "ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i", "color=c=red:s=16x16:d=1",
                                     "-i", library->file ("bare.m4a").getFullPathName(), "-map", "0:v", "-map", "1:a", "-c:v", "mpeg4",

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <random>
 
 #include <gtest/gtest.h>
@@ -313,14 +314,17 @@ TEST_F (MediaInfoTest, BadFilesReadAsClearedValuesAndStillImportUnderTheirName)
         bad.push_back (cut);
     }
 
-    // Rates of 0: the WAV header's rate field, the AIFF COMM chunk's 80-bit rate.
+    // Rates of 0: the WAV "fmt " chunk's rate field, the AIFF "COMM" chunk's 80-bit rate.
+    const auto chunkAt = [] (const juce::File& file, const char* id)
+    {
+        const auto data = tagfixtures::bytesOf (file);
+        const auto* bytes = static_cast<const char*> (data.getData());
+        return (int) (std::search (bytes, bytes + data.getSize(), id, id + 4) - bytes);
+    };
     bad.push_back (library->copy (library->file ("mono.wav"), "zero-rate.wav"));
-    patch (bad.back(), 24, { 0, 0, 0, 0 });
+    patch (bad.back(), chunkAt (bad.back(), "fmt ") + 12, { 0, 0, 0, 0 });
     bad.push_back (library->copy (library->file ("stereo.aiff"), "zero-rate.aiff"));
-    const auto aiff = tagfixtures::bytesOf (bad.back());
-    const auto comm = juce::String::fromUTF8 (static_cast<const char*> (aiff.getData()), (int) juce::jmin<size_t> (aiff.getSize(), 64)).indexOf ("COMM");
-    ASSERT_GT (comm, 0);
-    patch (bad.back(), comm + 16, { 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 });
+    patch (bad.back(), chunkAt (bad.back(), "COMM") + 16, { 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 });
 
     auto* collection = OrvaMediaLibrary::getInstance();
 

@@ -13,6 +13,8 @@ namespace
 class CollectionTagsTest : public test::MediaLibraryTest
 {
 protected:
+    static void TearDownTestSuite() { MediaFormatManager::deleteInstance(); }
+
     juce::File song (const juce::String& name = "song.mp3")
     {
         auto file = folder.getChildFile (name);

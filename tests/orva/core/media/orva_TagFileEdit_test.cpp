@@ -33,14 +33,14 @@ protected:
     static inline std::unique_ptr<tagfixtures::Library> library;
 };
 
-const juce::String longTitle = juce::String::repeatedString ("a long title ", 400);
+const juce::String longTitle = juce::String::repeatedString ("a long title ", 2000);
 } // namespace
 
 TEST_F (TagFileEditTest, AWriteThatFailsHalfWayLeavesTheOriginalAndNoLitter)
 {
     for (auto* fixture : { "tone.mp3", "tone.flac", "tone.m4a" })
     {
-        const auto file = library->copy (library->file (fixture), fixture);
+        const auto file = library->copy (library->file (fixture), juce::String ("alone-") + fixture + "/" + fixture);
         const auto before = tagfixtures::bytesOf (file);
 
         // The new file may not grow past the old one's size: the write stops part-way,
