@@ -12,7 +12,7 @@ packages=(
   libmpg123-dev libtag1-dev libsoundtouch-dev librubberband-dev
   libavformat-dev libavcodec-dev libavutil-dev libswresample-dev
   jackd2 xvfb xauth
-  lame vorbis-tools flac ffmpeg sox mpg123
+  lame vorbis-tools flac ffmpeg sox mpg123 python3-mutagen
 )
 
 missing=()

@@ -4,6 +4,7 @@
 
 #include "orva/core/media/orva_CreatedOnceInstance.h"
 #include "orva/core/media/orva_ITunesHelper.h"
+#include "orva/core/media/orva_MediaInfo.h"
 #include "orva/core/media/orva_MediaPropertiesManager.h"
 #include "orva/core/media/orva_PropertyNames.h"
 #include "orva/engine/media/orva_GroupsManager.h"
@@ -137,6 +138,8 @@ juce::String OrvaMediaLibrary::reloadMediaInfos (int id, bool notify)
     if (id == 0)
         return {};
 
+    MediaInfo info (id, true);
+    info.reloadSongProperties (id);
     sendListenerMediaPropertiesChanged (id);
 
     if (notify)
@@ -259,7 +262,9 @@ void OrvaMediaLibrary::setBpm (int id, double bpm)
     if (p->getPropertyValue (PropertyNames::bpm).getIntValue() != 0)
         return;
 
-    p->setPropertyValue (PropertyNames::bpm, juce::String (bpm, 2));
+    const auto text = juce::String (bpm, 2);
+    p->setPropertyValue (PropertyNames::bpm, text);
+    MediaInfo (id, true).setBPM (text);
 
     sendListenerMediaPropertiesChanged (id);
     sendListenerLibraryChanged();
@@ -270,11 +275,12 @@ int OrvaMediaLibrary::importMediaFile (const juce::String& path)
 {
     const auto platformPath = ITunesHelper::convertPathToPlatform (path);
 
-    juce::StringPairArray values;
-    values.set (PropertyNames::location, platformPath);
-    values.set (PropertyNames::trackID, juce::String (hashPath (platformPath)));
-    values.set (PropertyNames::state, "1");
+    // A file already in the collection is not read again: the look-up is constant time,
+    // its tags are not.
+    if (auto* existing = getMediaPropertiesWithLocation (platformPath))
+        return existing->getUid();
 
+    auto values = MediaInfo (platformPath, true).getSongProperties();
     return insertMediaFromAudioFile (platformPath, values, true);
 }
 
