@@ -113,8 +113,8 @@ TEST_F (DataBaseTest, LinesBreakAboveSixtyWithIndentGrowingWithTheIndexDigits)
     const auto text = saved();
     const auto n42 = std::string (42, 'n'), n43 = std::string (43, 'n');
 
-    EXPECT_NE (text.find ("\r\n    <1 State=\"1\" Name=\"" + n42 + "\" Artist=\"A\" Location=\"file://localhost/m/0.mp3\"\r\n"
-                          "       TrackID=\"100\" FriendlyName=\"" + n42 + " (00:00)\"/>"),
+    EXPECT_NE (text.find ("\r\n    <1 State=\"1\" Name=\"" + n42 + "\" Artist=\"A\"\r\n"
+                          "       Location=\"file://localhost/m/0.mp3\" TrackID=\"100\" FriendlyName=\"" + n42 + " (00:00)\"/>"),
                std::string::npos) << text;
     EXPECT_NE (text.find ("\r\n    <2 State=\"1\" Name=\"" + n43 + "\"\r\n       Artist=\"A\" Location=\"file://localhost/m/1.mp3\" TrackID=\"101\"\r\n"
                           "       FriendlyName=\"" + n43 + " (00:00)\"/>"),

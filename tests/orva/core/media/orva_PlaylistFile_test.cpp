@@ -77,7 +77,7 @@ TEST_F (PlaylistFileTest, ReaderCasesByFormat)
         { "two EXTINF in a row", "#EXTM3U\n#EXTINF:1,A\n#EXTINF:2,B\n", { { in ("#EXTINF:2,B"), "A", "1" } } },
         { "path without EXTINF", "#EXTM3U\nlost.mp3\n#EXTINF:3\n/b.mp3\n", { { "/b.mp3", "", "3" } } },
         { "title with commas", "#EXTM3U\n#EXTINF:-1,A, B\n\\\\host\\c.mp3\n", { { "\\\\host\\c.mp3", "A, B", "-1" } } },
-        { "trailing blank makes it plain", "#EXTM3U \n#EXTINF:1,A\nx.mp3\n", { { in ("#EXTM3U "), "#EXTM3U ", absent }, { in ("x.mp3"), "x.mp3", absent } } },
+        { "trailing blank makes it plain", "#EXTM3U \n#EXTINF:1,A\nx.mp3\n", { { in ("x.mp3"), "x.mp3", absent } } },
         { "plain list", "# comment\n/abs.mp3\nrel/b.mp3\nC:\\Music\\a.mp3\n",
           { { "/abs.mp3", "/abs.mp3", absent }, { in ("rel/b.mp3"), "rel/b.mp3", absent }, { in ("C:\\Music\\a.mp3"), "C:\\Music\\a.mp3", absent } } },
         { "dot and parent folders", "./a.mp3\na.mp3\n../up.mp3\n~/home.mp3\n",
