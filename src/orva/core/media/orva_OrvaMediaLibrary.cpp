@@ -6,6 +6,7 @@
 #include "orva/core/media/orva_ITunesHelper.h"
 #include "orva/core/media/orva_MediaInfo.h"
 #include "orva/core/media/orva_MediaPropertiesManager.h"
+#include "orva/core/media/orva_PlaylistFile.h"
 #include "orva/core/media/orva_PropertyNames.h"
 #include "orva/engine/media/orva_GroupsManager.h"
 #include "orva/engine/media/orva_MediaPlaylist.h"
@@ -284,12 +285,54 @@ int OrvaMediaLibrary::importMediaFile (const juce::String& path)
     return insertMediaFromAudioFile (platformPath, values, true);
 }
 
-Vector<int> OrvaMediaLibrary::importFile (const juce::String& path)
+Vector<int> OrvaMediaLibrary::importFile (const juce::String& path, bool audioOnly)
 {
     Vector<int> ids;
 
     if (isAnAcceptableAudioFile (path))
         ids.add (importMediaFile (path));
+    else if (! audioOnly && isAnAcceptablePlaylistFile (path))
+        ids = importMediasFromPlaylistFile (path);
+
+    return ids;
+}
+
+Vector<int> OrvaMediaLibrary::importMediasFromPlaylistFile (const juce::String& path)
+{
+    Vector<int> ids;
+    PlaylistFile playlistFile (path);
+
+    if (! playlistFile.readPlaylistFile())
+        return ids;
+
+    int index = 0;
+
+    {
+        const juce::MessageManagerLock mml (juce::Thread::getCurrentThread());
+
+        if (! mml.lockWasGained())
+            return ids;
+
+        index = playlistsManager->getNumberOfPlaylists();
+        playlistsManager->addKestruneSessionPlaylist (juce::File (path).getFileNameWithoutExtension(), juce::Colours::white, index);
+    }
+
+    for (int i = 0; i < playlistFile.getNumberOfSongs(); ++i)
+    {
+        const auto id = importMediaFile (playlistFile.getEntry (i)->getValue (PropertyNames::location, {}));
+        ids.add (id);
+
+        if (id == 0)
+            continue;
+
+        const juce::MessageManagerLock mml (juce::Thread::getCurrentThread());
+
+        if (! mml.lockWasGained())
+            break;
+
+        if (auto* playlist = playlistsManager->getMediaPlaylist (index))
+            playlist->insertMedia (id, playlist->getTrackCount());
+    }
 
     return ids;
 }

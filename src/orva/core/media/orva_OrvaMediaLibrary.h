@@ -99,9 +99,20 @@ public:
         was not inserted). A file already present is not read again. */
     int importMediaFile (const juce::String& path);
 
-    /** An acceptable audio file gives the one id of `importMediaFile`; anything else
-        gives none. */
-    Vector<int> importFile (const juce::String& path);
+    /** An acceptable audio file gives the one id of `importMediaFile`; unless
+        `audioOnly`, an acceptable playlist file gives the ids of
+        `importMediasFromPlaylistFile`; anything else gives none. */
+    Vector<int> importFile (const juce::String& path, bool audioOnly = false);
+
+    /** Reads a playlist file, announces a playlist named after it (`playlistAdded` at
+        the index after the last playlist), imports each entry's file and appends the
+        media to that playlist. Answers one id per entry, 0 for an entry not imported;
+        none when the file cannot be read.
+
+        Off the message thread (an import job) every playlist change holds the
+        message-thread lock, taken for the calling thread so that a cancelled job stops
+        waiting; when the lock cannot be had the import ends there. */
+    Vector<int> importMediasFromPlaylistFile (const juce::String& path);
 
     /** "row://" texts become "media://" locators of the current playlist's rows;
         anything else is returned unchanged. */
