@@ -16,10 +16,18 @@ struct CountingClient : orva::Refreshable
     long redraws = 0;
 };
 
+/** The framework and the scheduler made in one static, so that it is destroyed before the
+    framework's own list of deleted-at-shutdown objects, which the scheduler's creation makes. */
+struct Framework
+{
+    juce::ScopedJuceInitialiser_GUI framework;
+    orva::RefreshManager* manager = orva::RefreshManager::getInstance();
+};
+
 void BM_RefreshManagerFrame (benchmark::State& state)
 {
-    static juce::ScopedJuceInitialiser_GUI framework;
-    auto* manager = orva::RefreshManager::getInstance();
+    static Framework framework;
+    auto* manager = framework.manager;
     manager->stopFrameTimer(); // frames are run here, not by the message loop
 
     constexpr int numClients = 1000;
