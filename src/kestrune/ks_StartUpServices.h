@@ -13,7 +13,8 @@ namespace kestrune
     start-up: the settings file (the product's name, the maker's and the product's
     folders, suffix "settings"); the routing presets; the foundation services; the audio
     device owner; the audio-device settings (up to 4 inputs and 6 outputs), the recent
-    sessions, the key mappings (reset to their defaults first) and the setting table;
+    sessions, the key mappings (reset to their defaults first), the MIDI controller slots
+    and the setting table;
     "Beat Sync Mode" set to 2; then the settings file loaded, or on the first run the
     routing preset and the preferred language set;
 
