@@ -48,7 +48,7 @@ public:
 
     bool perform (const InvocationInfo& info) override
     {
-        invocations.push_back ({ info.commandID, (int) info.invocationMethod, info.isKeyDown });
+        invocations.push_back ({ info.commandID, orva::MidiMappingSet::getInvocationMethod (info), info.isKeyDown });
         if (onPerform)
             onPerform (info);
         return true;

@@ -23,7 +23,7 @@ class MidiMappingSet;
 class MidiControllersMappings : public juce::DeletedAtShutdown
 {
 public:
-    enum MidiController
+    enum MidiController : int
     {
         VCI100KSOldFirmware = 0,
         VCI100KSNewFirmware = 1,

@@ -32,9 +32,10 @@ TEST (ParameterCommandWords, PackAndUnpackTheFields)
     EXPECT_TRUE (Words::isActionBelongingToValueFamily (word));
     EXPECT_FALSE (Words::isActionBelongingToValueFamily (Words::setAction (word, 11)));
 
-    // An ordinary id has channel byte 0: callers test the marker first.
+    // An ordinary id below 0x10000 has channel byte 0: callers test the marker first.
     EXPECT_FALSE (Words::isParameterCommand (0x20051));
-    EXPECT_TRUE (Words::isFocusCommand (0x20051));
+    EXPECT_EQ (Words::getDeviceChannelId (0x20051), 2);
+    EXPECT_TRUE (Words::isFocusCommand (0x3001));
     EXPECT_TRUE (Words::isParameterCommand ((juce::CommandID) 0xF0000000u));
     EXPECT_FALSE (Words::isParameterCommand (0x7FFFFFFF));
 

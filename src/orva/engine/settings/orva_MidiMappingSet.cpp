@@ -83,7 +83,8 @@ bool boolAttribute (const juce::XmlElement& element, const char* name)
 juce::ApplicationCommandTarget::InvocationInfo makeInvocation (juce::CommandID commandId, bool keyDown, int ms)
 {
     juce::ApplicationCommandTarget::InvocationInfo info (commandId);
-    info.invocationMethod = (juce::ApplicationCommandTarget::InvocationInfo::InvocationMethod) MidiMappingSet::invokedFromMidi;
+    info.invocationMethod = juce::ApplicationCommandTarget::InvocationInfo::direct;
+    info.commandFlags = MidiMappingSet::invokedFromMidiFlag;
     info.originatingComponent = nullptr;
     info.isKeyDown = keyDown;
     info.millisecsSinceKeyPressed = ms;
@@ -552,7 +553,7 @@ bool MidiMappingSet::invokeOnTarget (const juce::ApplicationCommandTarget::Invoc
         return false;
 
     auto full = info;
-    full.commandFlags = commandInfo.flags;
+    full.commandFlags = commandInfo.flags | invokedFromMidiFlag;
     return target->invoke (full, false);
 }
 

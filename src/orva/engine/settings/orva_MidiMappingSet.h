@@ -25,7 +25,7 @@ namespace orva
     time deltas (summed per deck for the audio thread's scratch, takeJogDelta) and jog
     commands parked one per deck, and everything is queued under the real-time lock. A
     25 ms timer on the message thread invokes the queue, then at most one jog command per
-    deck, with invocation method 4.
+    deck, with invocation method 4 (getInvocationMethod).
 
     Scratch presses inferred from movement (controllers without a touch sensor) are
     remembered per decoder and jog: the set holds one reference on the decoder per
@@ -44,8 +44,19 @@ class MidiMappingSet : public juce::ChangeBroadcaster,
 {
 public:
     static constexpr int dispatchIntervalMs = 25;
-    /** Beyond the framework's direct, key press, menu and button. */
+    /** The invocation method of commands invoked from MIDI, beyond the framework's direct
+        (0), key press (1), menu (2) and button (3). */
     static constexpr int invokedFromMidi = 4;
+    /** The framework's method enumeration has no fifth value (storing 4 in it is undefined
+        behaviour), so invocations from MIDI carry the method "direct" and this bit in their
+        command flags; getInvocationMethod reads the two back as 4. */
+    static constexpr int invokedFromMidiFlag = 1 << 30;
+
+    /** The method of an invocation: 4 for one made by a mapping set, else the framework's. */
+    static int getInvocationMethod (const juce::ApplicationCommandTarget::InvocationInfo& info) noexcept
+    {
+        return (info.commandFlags & invokedFromMidiFlag) != 0 ? invokedFromMidi : (int) info.invocationMethod;
+    }
     static constexpr double maxScratchDeltaInMilliseconds = 512.0;
 
     /** Over the MIDI inputs of the audio device owner (created when needed). */

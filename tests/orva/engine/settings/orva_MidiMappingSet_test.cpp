@@ -89,8 +89,9 @@ TEST_F (MidiMappingSetEdits, AnEventBelongsToOneCommand)
     // A's entry stays, empty, in its place: its next event keeps A first in entry order.
     set->addMidiEvent (commandA, note (5));
     set->addMidiEvent (commandB, note (5, 1, {}, true, 100));
-    EXPECT_EQ (set->findCommandForMidiEvent (MidiEvent (noteOn (1, 5, 100), false, {})), commandB)
-        << "the insensitive event was taken over by the matching sensitive one";
+    EXPECT_EQ (set->findCommandForMidiEvent (MidiEvent (noteOn (1, 5, 100), false, {})), commandA)
+        << "both match: the earlier entry wins";
+    EXPECT_TRUE (set->containsMapping (commandA, note (5))) << "a sensitive press does not take an insensitive one";
 
     set->addMidiEvent (unknownCommand, cc (7));
     EXPECT_EQ (set->findCommandForMidiEvent (MidiEvent (controller (1, 7, 1), false, {})), 0)
@@ -99,7 +100,8 @@ TEST_F (MidiMappingSetEdits, AnEventBelongsToOneCommand)
     // A note's release takes the insensitive note away from its command.
     set->addMidiEvent (commandA, note (9));
     set->addMidiEvent (commandB, MidiEvent (-1, 1, 9, MidiEvent::noteOff));
-    EXPECT_TRUE (set->getMidiEventsAssignedToCommand (commandA).empty());
+    EXPECT_FALSE (set->containsMapping (commandA, note (9)));
+    EXPECT_TRUE (set->containsMapping (commandB, note (9)));
 }
 
 TEST_F (MidiMappingSetEdits, AnyDeviceEventTakesTheNamedOnesExceptWhereItAlreadyIs)
