@@ -146,10 +146,11 @@ void MidiEvent::classify() noexcept
 
 bool MidiEvent::operator== (const MidiEvent& other) const noexcept
 {
-    if (deviceName.isNotEmpty() && other.deviceName.isNotEmpty() && deviceName != other.deviceName)
+    // The channel first: it is the cheapest test and the one most look-ups fail on.
+    if (getChannel() != other.getChannel())
         return false;
 
-    if (getChannel() != other.getChannel())
+    if (deviceName.isNotEmpty() && other.deviceName.isNotEmpty() && deviceName != other.deviceName)
         return false;
 
     if (isNoteMessage() && other.isNoteMessage())
