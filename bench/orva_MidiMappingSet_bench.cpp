@@ -56,10 +56,10 @@ struct MidiWorld
         for (int c = 0; c < 30; ++c)
             for (int e = 0; e < 10; ++e)
             {
-                const int index = c * 10 + e;
+                const int index = c * 10 + e; // every (channel, number) once
                 const auto event = index % 2 == 0
-                                       ? orva::MidiEvent (index % 120, 1 + index % 16, -1, orva::MidiEvent::continuousController, "BENCH")
-                                       : orva::MidiEvent (-1, 1 + index % 16, index % 120, orva::MidiEvent::noteOn, "BENCH");
+                                       ? orva::MidiEvent (index / 16, 1 + index % 16, -1, orva::MidiEvent::continuousController, "BENCH")
+                                       : orva::MidiEvent (-1, 1 + index % 16, index / 16, orva::MidiEvent::noteOn, "BENCH");
                 set->addMidiEvent (target.commands[c], event);
             }
         // The message of the bench matches the last event of the last command.
