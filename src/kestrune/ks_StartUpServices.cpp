@@ -40,6 +40,7 @@ StartUpServices::StartUpServices (const juce::String& applicationName, const juc
         commands->getKeyMappings()->resetToDefaultMappings();
         settingsFile->addKeyboardSettingsFor (commands->getKeyMappings());
     }
+    settingsFile->addMidiSettingsFor (orva::getMidiMappingSet());
 
     orva::KestruneSettingsProvider provider;
     settingsFile->registerSettings (provider);
