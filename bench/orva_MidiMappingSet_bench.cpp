@@ -6,6 +6,8 @@
 #include "orva/engine/settings/orva_MidiMappingSet.h"
 #include "orva/midi/orva_ParametersCommandsManager.h"
 
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -68,7 +70,6 @@ struct MidiWorld
 
     ~MidiWorld() { manager.setFirstCommandTarget (nullptr); }
 
-    juce::ScopedJuceInitialiser_GUI framework;
     CountingTarget target;
     juce::ApplicationCommandManager manager;
     std::unique_ptr<orva::MidiMappingSet> set;
@@ -76,8 +77,14 @@ struct MidiWorld
 
 MidiWorld& world()
 {
-    static MidiWorld w;
-    return w;
+    // Made once per process and ended with the framework, not by the exit handlers.
+    static MidiWorld* const made = []
+    {
+        auto* w = new MidiWorld();
+        orvabench::atFrameworkShutdown ([w] { delete w; });
+        return w;
+    }();
+    return *made;
 }
 
 void BM_MidiMessagePath (benchmark::State& state)

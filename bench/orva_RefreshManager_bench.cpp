@@ -3,6 +3,8 @@
 
 #include "orva/ui/utility/orva_RefreshManager.h"
 
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -16,18 +18,10 @@ struct CountingClient : orva::Refreshable
     long redraws = 0;
 };
 
-/** The framework and the scheduler made in one static, so that it is destroyed before the
-    framework's own list of deleted-at-shutdown objects, which the scheduler's creation makes. */
-struct Framework
-{
-    juce::ScopedJuceInitialiser_GUI framework;
-    orva::RefreshManager* manager = orva::RefreshManager::getInstance();
-};
-
 void BM_RefreshManagerFrame (benchmark::State& state)
 {
-    static Framework framework;
-    auto* manager = framework.manager;
+    // The scheduler is deleted at the framework's shutdown, which the benchmarks' main ends.
+    auto* manager = orva::RefreshManager::getInstance();
     manager->stopFrameTimer(); // frames are run here, not by the message loop
 
     constexpr int numClients = 1000;
