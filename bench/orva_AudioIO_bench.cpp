@@ -5,6 +5,8 @@
 #include "orva/core/audio/audioProcessors/orva_VirtualAudioIO.h"
 #include "orva/engine/main/orva_AudioIO.h"
 
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
 
@@ -52,7 +54,8 @@ public:
     int getInputLatencyInSamples() override { return 0; }
 };
 
-/** The framework and the device owner, once for the whole run; the owner goes first. */
+/** The device owner, driven by a device of the benchmark's own; made once per process
+    (the owner cannot be made again once deleted) and ended with the framework. */
 struct Spine
 {
     Spine()
@@ -70,20 +73,19 @@ struct Spine
         orva::AudioIO::deleteInstance();
     }
 
-    juce::ScopedJuceInitialiser_GUI framework;
     orva::AudioIO* io = nullptr;
     BenchDevice device;
 };
 
-Spine& getSpine()
-{
-    static Spine spine;
-    return spine;
-}
-
 void runSpineBlocks (benchmark::State& state, int numInputs, int numOutputs, bool withVirtualIO)
 {
-    auto& spine = getSpine();
+    static Spine* const made = []
+    {
+        auto* spine = new Spine();
+        orvabench::atFrameworkShutdown ([spine] { delete spine; });
+        return spine;
+    }();
+    auto& spine = *made;
     orva::VirtualAudioIO virtualIO (orva::VirtualAudioIO::defaultNumInputChannels,
                                     orva::VirtualAudioIO::defaultNumOutputChannels);
     EmptyRoot root;

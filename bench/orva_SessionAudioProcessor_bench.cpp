@@ -5,6 +5,8 @@
 #include "orva/engine/player/orva_MediaSource.h"
 #include "orva/ui/mixer/orva_MixerComponent.h"
 
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -119,4 +121,4 @@ static void BM_SessionBlock (benchmark::State& state)
     trackB.deleteFile();
 }
 
-BENCHMARK (BM_SessionBlock)->Unit (benchmark::kMicrosecond)->MinTime (3.0);
+BENCHMARK (BM_SessionBlock)->Unit (benchmark::kMicrosecond)->MinTime (orvabench::minTime (3.0));
