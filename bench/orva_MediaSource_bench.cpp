@@ -4,6 +4,8 @@
 #include "orva/engine/media/orva_MediaFormatManager.h"
 #include "orva/engine/player/orva_MediaSource.h"
 
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -25,13 +27,6 @@ struct BenchHome
     ~BenchHome() { folder.deleteRecursively(); }
     juce::File folder;
 };
-
-/** One framework for all these benchmarks: the shared reader, buffering and task threads
-    are deleted with the last initialiser and never made again. */
-void framework()
-{
-    static const juce::ScopedJuceInitialiser_GUI instance;
-}
 
 BenchHome& home()
 {
@@ -126,7 +121,6 @@ juce::File fiveMinuteMp3()
 // or stuttering (1), through the whole chain.
 static void BM_MediaSourceChainBlock (benchmark::State& state)
 {
-    framework();
     const auto wav = home().folder.getChildFile ("chain48k.wav");
     if (! writeWav (wav, makeMusic (30.0, 48000.0), 48000.0))
     {
@@ -185,7 +179,6 @@ static void BM_MediaSourceChainBlock (benchmark::State& state)
 // A five-minute MP3 from startPeak to "done", decoding included.
 static void BM_MediaSourceAnalysisOfFiveMinuteMp3 (benchmark::State& state)
 {
-    framework();
     const auto mp3 = fiveMinuteMp3();
     if (! mp3.existsAsFile())
     {
@@ -211,7 +204,6 @@ static void BM_MediaSourceAnalysisOfFiveMinuteMp3 (benchmark::State& state)
 // The most pieces waiting for the analysis of a 60-minute MP3.
 static void BM_MediaSourceQueueOfSixtyMinuteMp3 (benchmark::State& state)
 {
-    framework();
     const auto five = fiveMinuteMp3();
     const auto sixty = home().folder.getChildFile ("sixty.mp3");
     if (! sixty.existsAsFile()
@@ -246,6 +238,6 @@ static void BM_MediaSourceQueueOfSixtyMinuteMp3 (benchmark::State& state)
     state.counters["realTimeFactor"] = 3600.0 / seconds;
 }
 
-BENCHMARK (BM_MediaSourceChainBlock)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond)->MinTime (2.0);
-BENCHMARK (BM_MediaSourceAnalysisOfFiveMinuteMp3)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (3);
-BENCHMARK (BM_MediaSourceQueueOfSixtyMinuteMp3)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (1);
+BENCHMARK (BM_MediaSourceChainBlock)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond)->MinTime (orvabench::minTime (2.0));
+BENCHMARK (BM_MediaSourceAnalysisOfFiveMinuteMp3)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (orvabench::iterations (3));
+BENCHMARK (BM_MediaSourceQueueOfSixtyMinuteMp3)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (orvabench::iterations (1));
