@@ -53,6 +53,9 @@ public:
     virtual void bufferedAudioSinkUnderrun() = 0;
 
     float getBufferFilling() const { return circularBuffer.getFilling(); }
+
+    /** The one lock the audio thread takes here, only to publish what it buffered. */
+    const juce::CriticalSection& getBufferLock() const noexcept { return lock; }
     int getBlockSize() const noexcept { return blockSize; }
 
     /** The capture position that the next sample taken in will have. Any thread. */
