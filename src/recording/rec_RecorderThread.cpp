@@ -747,19 +747,28 @@ void RecorderThread::audioDeviceAboutToStart (double rate, int size)
 
 void RecorderThread::bufferedAudioSinkUnderrun()
 {
-    if (overflowCounter == 0)
-    {
-        auto* cue = new CueInfo();
-        cue->position = absolutePosition;
-        cue->name = "Error occurred";
-        addCuePoint (cue);
-    }
+    // Audio thread: only counts. The recorder's own thread makes the cue.
+    if (overflowCounter.fetch_add (1) == 0)
+        overflowCuePending.store (true, std::memory_order_release);
+}
 
-    ++overflowCounter;
+void RecorderThread::addPendingOverflowCue()
+{
+    if (! overflowCuePending.exchange (false, std::memory_order_acquire))
+        return;
+
+    // The position the encoding had reached: the one the overflow interrupted, as the
+    // audio that did not fit never reaches the file.
+    auto* cue = new CueInfo();
+    cue->position = absolutePosition;
+    cue->name = "Error occurred";
+    addCuePoint (cue);
 }
 
 void RecorderThread::bufferedAudioSinkCallback (const juce::AudioSampleBuffer& block)
 {
+    addPendingOverflowCue();
+
     const auto numSamples = block.getNumSamples();
     const auto numChannels = block.getNumChannels();
 

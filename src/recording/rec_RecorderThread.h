@@ -162,6 +162,7 @@ public:
 
     /** Audio thread, inside the sink's lock: marks the first refused block of a run. */
     void bufferedAudioSinkUnderrun() override;
+    void addPendingOverflowCue();
 
 private:
     /** A pause or resume asked for, to take effect at a capture position. */
@@ -214,6 +215,8 @@ private:
     double timeOfLastEstimate = 0.0;
     int estimateSkipCounter = 0;
     std::atomic<int> overflowCounter { 0 };
+    // Raised by the audio thread at the first overflow, turned into a cue by this thread.
+    std::atomic<bool> overflowCuePending { false };
 
     // The pause state the encoding goes by, and the changes still to reach it.
     bool writingPaused = false;

@@ -3,6 +3,7 @@
 #include "orva/core/audio/orva_ReversibleAudioSource.h"
 
 #include <atomic>
+#include <utility>
 #include <cstdint>
 
 namespace orva
@@ -37,6 +38,9 @@ public:
 
     int getInLoopPosition() const;
     int getOutLoopPosition() const;
+    /** Both points from one load, so a reader never pairs one loop's in point with
+        another's out point. Any thread. */
+    std::pair<int, int> getLoopPositions() const;
 
     /** Both switch the loop and restart the wrap count at 0. */
     void startLooping();

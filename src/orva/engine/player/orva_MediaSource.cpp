@@ -154,8 +154,7 @@ TimeRange MediaSource::getLoopFromLoopingSource() const
     if (! loopSet.load() || trackSampleRate <= 0.0)
         return {};
 
-    const int in = looping->getInLoopPosition();
-    const int out = looping->getOutLoopPosition();
+    const auto [in, out] = looping->getLoopPositions();
     return { in * 1000.0 / trackSampleRate, (out - in) * 1000.0 / trackSampleRate };
 }
 
