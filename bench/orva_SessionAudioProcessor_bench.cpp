@@ -35,7 +35,21 @@ void startStretching (orva::PlayerAudioProcessor& deck, juce::AudioSampleBuffer&
     deck.setParameter (deck.pitchRangeIndex, 0.4f); // +-8 %
     deck.setParameter (deck.pitchValueIndex, orva::PlayerAudioProcessor::getPitchValueForSpeed (speed, deck.getActivePitchRange()));
     deck.setMediaSource (new orva::MediaSource (new juce::MemoryAudioSource (track, false, true), sampleRate));
-    deck.setParameter (deck.playbackStateIndex, 0.0f);
+}
+
+/** Play acts only on an adopted track: blocks run until both decks took theirs. */
+bool playOnceAdopted (orva::SessionAudioProcessor& session, juce::AudioSampleBuffer& buffer, juce::MidiBuffer& midi)
+{
+    for (int i = 0; i < 10 && (session.getDeckA().getMediaSource() == nullptr || session.getDeckB().getMediaSource() == nullptr); ++i)
+    {
+        buffer.clear();
+        session.processBlock (buffer, midi);
+    }
+
+    for (auto* deck : { &session.getDeckA(), &session.getDeckB() })
+        deck->setParameter (deck->playbackStateIndex, 0.0f);
+
+    return session.getDeckA().isPlaying() && session.getDeckB().isPlaying();
 }
 } // namespace
 
@@ -72,6 +86,9 @@ static void BM_SessionBlock (benchmark::State& state)
     juce::AudioSampleBuffer buffer (8, blockSize);
     juce::MidiBuffer midi;
 
+    if (! playOnceAdopted (*session, buffer, midi))
+        state.SkipWithError ("the decks did not play");
+
     // Past the stretchers' start-up and the previewer's first read-ahead.
     for (int i = 0; i < 200; ++i)
     {
@@ -79,12 +96,17 @@ static void BM_SessionBlock (benchmark::State& state)
         session->processBlock (buffer, midi);
     }
 
+    double level = 0.0;
     for (auto _ : state)
     {
         buffer.clear();
         session->processBlock (buffer, midi);
+        level += buffer.getMagnitude (2, 0, blockSize);
         benchmark::DoNotOptimize (buffer.getReadPointer (2));
     }
+
+    if (level <= 0.0 || session->getDeckA().getActualSpeedValue() == 1.0)
+        state.SkipWithError ("the session was silent or did not stretch");
 
     const double blockSeconds = blockSize / sampleRate;
     state.counters["fractionOfBlockDuration"] = benchmark::Counter (blockSeconds * static_cast<double> (state.iterations()),
