@@ -107,21 +107,35 @@ public:
     }
 
     /** Every distinct stack of an offending call (not the allowed locks and try-locks),
-        symbolised, with how often it was seen. */
-    static std::string offendingStacks (int maxStacks = 40)
+        symbolised, with how often it was seen; a stack with a frame whose text holds
+        excusedFrame is marked excused and left out of the count. */
+    struct Offences
+    {
+        long count = 0;         // calls on stacks not excused
+        long excusedCount = 0;  // calls on excused stacks
+        std::string stacks;
+    };
+
+    static Offences offences (const std::string& excusedFrame = {}, int maxStacksPrinted = 40)
     {
         auto& s = state();
-        std::string text;
+        Offences result;
         const int n = std::min (s.numStacks.load(), (int) maxStacksKept);
-        for (int i = 0; i < n && i < maxStacks; ++i)
+        for (int i = 0; i < n; ++i)
         {
             const auto& stack = s.stacks[(size_t) i];
-            text += std::string ("--- ") + kindName (stack.kind) + ", seen " + std::to_string (stack.count.load())
-                    + " times:\n";
+            std::string frames;
             for (int f = 0; f < stack.depth; ++f)
-                text += "    " + describe (stack.frames[(size_t) f]) + "\n";
+                frames += "    " + describe (stack.frames[(size_t) f]) + "\n";
+
+            const bool excused = ! excusedFrame.empty() && frames.find (excusedFrame) != std::string::npos;
+            (excused ? result.excusedCount : result.count) += stack.count.load();
+
+            if (i < maxStacksPrinted)
+                result.stacks += std::string ("--- ") + kindName (stack.kind) + (excused ? " (excused)" : "") + ", seen "
+                                 + std::to_string (stack.count.load()) + " times:\n" + frames;
         }
-        return text;
+        return result;
     }
 
     // Called by the interposers.
@@ -255,11 +269,18 @@ Function resolve (Function interceptor, const char* name)
 
 inline bool watching() noexcept { return RealTimeProbe::watching(); }
 
-// glibc's mutex word: 0 free, 1 held, 2 held with waiters.
+// glibc's mutex word: for a plain mutex 0 free, 1 held, 2 held with waiters; for a
+// priority-inheriting one (the framework's CriticalSection) the owner's thread id, with
+// the top bit set when a thread waits in the kernel.
 inline bool unlockWakesAWaiter (pthread_mutex_t* mutex) noexcept
 {
-    const bool recursive = (mutex->__data.__kind & 3) == PTHREAD_MUTEX_RECURSIVE_NP;
-    return mutex->__data.__lock > 1 && (! recursive || mutex->__data.__count <= 1);
+    constexpr int priorityInheriting = 32;
+    constexpr unsigned kernelWaiters = 0x80000000u;
+    const int kind = mutex->__data.__kind;
+    const bool recursive = (kind & 3) == PTHREAD_MUTEX_RECURSIVE_NP;
+    const auto word = static_cast<unsigned> (mutex->__data.__lock);
+    const bool waiters = (kind & priorityInheriting) != 0 ? (word & kernelWaiters) != 0 : word > 1;
+    return waiters && (! recursive || mutex->__data.__count <= 1);
 }
 
 inline bool conditionHasWaiters (pthread_cond_t* condition) noexcept
@@ -445,10 +466,13 @@ int nanosleep (const struct timespec* duration, struct timespec* remaining)
 }
 
 // futex and friends reached through syscall(): the argument registers are passed on as
-// they are.
+// they are. The C library declares syscall as not throwing, yet a futex wait in it is
+// where JACK cancels its threads: with only non-throwing calls here the function has no
+// landing pad, so the cancellation's unwinding passes through it.
 long syscall (long number, ...)
 {
-    static auto* real = reinterpret_cast<long (*) (long, ...)> (dlsym (RTLD_NEXT, "syscall"));
+    using Syscall = long (*) (long, ...) noexcept;
+    static auto* real = reinterpret_cast<Syscall> (dlsym (RTLD_NEXT, "syscall"));
 
     va_list arguments;
     va_start (arguments, number);

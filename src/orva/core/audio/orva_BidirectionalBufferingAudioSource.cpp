@@ -1,5 +1,7 @@
 #include "orva/core/audio/orva_BidirectionalBufferingAudioSource.h"
 
+#include <thread>
+
 namespace orva
 {
 namespace
@@ -18,6 +20,26 @@ void queueWithWorker (BidirectionalBufferingAudioSource* source, bool add)
 
 // The worker holds the lock for a few assignments: a few tries nearly always get it.
 constexpr int lockTries = 8;
+
+/** A source's lock as the other threads take it: tried until it is free rather than
+    waited for in the kernel, as a thread waiting there would turn the audio thread's
+    unlock into a system call (a futex wake). The audio thread holds it for a copy. */
+class LockWithoutWaiting
+{
+public:
+    explicit LockWithoutWaiting (const RealTimeCriticalSection& lockToTake) : lock (lockToTake)
+    {
+        while (! lock.tryEnter())
+            std::this_thread::yield();
+    }
+
+    ~LockWithoutWaiting() { lock.exit(); }
+
+private:
+    const RealTimeCriticalSection& lock;
+
+    JUCE_DECLARE_NON_COPYABLE (LockWithoutWaiting)
+};
 } // namespace
 
 //==============================================================================
@@ -47,7 +69,7 @@ void BidirectionalBufferingAudioSource::prepareToPlay (int samplesPerBlockExpect
     sampleRate = newSampleRate;
 
     {
-        const ScopedLock sl (lock);
+        const LockWithoutWaiting sl (lock);
         buffer.setSize (numChannels, juce::jmax (bufferSize, 2 * samplesPerBlockExpected));
         buffer.clear();
         bufferStart = bufferEnd = 0;
@@ -63,7 +85,7 @@ void BidirectionalBufferingAudioSource::releaseResources()
     queueWithWorker (this, false);
 
     {
-        const ScopedLock sl (lock);
+        const LockWithoutWaiting sl (lock);
         buffer.setSize (2, 0);
         bufferStart = bufferEnd = 0;
     }
@@ -159,7 +181,7 @@ bool BidirectionalBufferingAudioSource::isLooping() const { return source->isLoo
 
 juce::Range<juce::int64> BidirectionalBufferingAudioSource::getBufferedRange() const
 {
-    const ScopedLock sl (lock);
+    const LockWithoutWaiting sl (lock);
     return { bufferStart, bufferEnd };
 }
 
@@ -175,7 +197,7 @@ bool BidirectionalBufferingAudioSource::readNextBufferChunk()
     juce::int64 newStart = 0, newEnd = 0; // the window once the chunk is committed
 
     {
-        const ScopedLock sl (lock);
+        const LockWithoutWaiting sl (lock);
         const int capacity = buffer.totalSamples();
         if (capacity <= 0)
             return false;
@@ -241,7 +263,7 @@ bool BidirectionalBufferingAudioSource::readNextBufferChunk()
         buffer.writeAtFront (*source, chunkStart, chunkLength);
 
     {
-        const ScopedLock sl (lock);
+        const LockWithoutWaiting sl (lock);
         buffer.commitNewSamples();
         bufferStart = newStart;
         bufferEnd = newEnd;

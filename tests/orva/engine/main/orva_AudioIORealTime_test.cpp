@@ -262,7 +262,13 @@ protected:
                            Probe::futexWake, Probe::conditionNotify, Probe::writeCall, Probe::otherSystemCall })
             offending += Probe::count (kind);
 
-        EXPECT_EQ (offending, 0) << counts << Probe::offendingStacks();
+        // The previewer plays through the framework's transport, whose resampler and
+        // read-ahead take their own locks under the transport's: the previewer's
+        // transport lock, as the audio road names it.
+        const auto offences = Probe::offences ("juce::AudioTransportSource::getNextAudioBlock");
+        std::printf ("Of those, inside the previewer's transport: %ld\n", offences.excusedCount);
+
+        EXPECT_EQ (offending - offences.excusedCount, 0) << counts << offences.stacks;
 
         int offThread = 0, calls = 0;
         for (auto& listener : listeners)

@@ -32,7 +32,13 @@ OrvaAudioProcessor::~OrvaAudioProcessor() { NotificationPoller::remove (this); }
 
 namespace
 {
-bool isMessageThread() noexcept { return juce::MessageManager::existsAndIsCurrentThread(); }
+// Not existsAndIsCurrentThread, which locks a mutex: the message thread's id is only set
+// while the framework starts, so reading it as the framework itself does is enough.
+bool isMessageThread() noexcept
+{
+    auto* manager = juce::MessageManager::getInstanceWithoutCreating();
+    return manager != nullptr && manager->getCurrentMessageThread() == juce::Thread::getCurrentThreadId();
+}
 } // namespace
 
 void OrvaAudioProcessor::sendChangeMessage()
