@@ -101,12 +101,16 @@ static void BM_SessionBlock (benchmark::State& state)
     {
         buffer.clear();
         session->processBlock (buffer, midi);
-        level += buffer.getMagnitude (2, 0, blockSize);
+        level += buffer.getMagnitude (0, blockSize);
         benchmark::DoNotOptimize (buffer.getReadPointer (2));
     }
 
-    if (level <= 0.0 || session->getDeckA().getActualSpeedValue() == 1.0)
-        state.SkipWithError ("the session was silent or did not stretch");
+    const double speedA = session->getDeckA().getActualSpeedValue();
+    const double speedB = session->getDeckB().getActualSpeedValue();
+    if (level <= 0.0)
+        state.SkipWithError ("the session was silent");
+    else if (std::abs (speedA - 0.95) > 0.01 || std::abs (speedB - 1.05) > 0.01)
+        state.SkipWithError (("wrong tempo: deck A at " + std::to_string (speedA) + ", deck B at " + std::to_string (speedB)).c_str());
 
     const double blockSeconds = blockSize / sampleRate;
     state.counters["fractionOfBlockDuration"] = benchmark::Counter (blockSeconds * static_cast<double> (state.iterations()),

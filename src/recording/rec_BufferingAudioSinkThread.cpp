@@ -61,8 +61,10 @@ void BufferingAudioSinkThread::audioSinkCallback (const juce::AudioSampleBuffer&
 bool BufferingAudioSinkThread::pullBlock (int numSamples)
 {
     // Without the sink's lock: the circular buffer lets its one reader copy out while
-    // the audio thread pushes, and the mask changes only while no recording runs.
-    if (mask.getNumActiveChannels() == 0 || ! circularBuffer.pull (blockBuffer, 0, numSamples))
+    // the audio thread pushes. Its channel count, not the mask (which the audio thread
+    // points at every block), says whether channels are selected: it changes only while
+    // no recording runs.
+    if (circularBuffer.getNumChannels() == 0 || ! circularBuffer.pull (blockBuffer, 0, numSamples))
         return false;
 
     blockPosition = pulledPosition;

@@ -21,6 +21,7 @@
 #include "support/EncodedAudioFixtures.h"
 #include "support/orva_FakeAudioDevice.h"
 #include "support/orvatest_JackDummyServer.h"
+#include "support/orvatest_TwoToneWav.h"
 
 #include <gtest/gtest.h>
 
@@ -125,21 +126,7 @@ private:
 
 juce::File writeMusic (const juce::File& file, double frequency, int seconds)
 {
-    juce::AudioSampleBuffer music (2, seconds * static_cast<int> (sampleRate));
-    for (int i = 0; i < music.getNumSamples(); ++i)
-    {
-        const double t = i / sampleRate;
-        const auto value = static_cast<float> (0.3 * std::sin (juce::MathConstants<double>::twoPi * frequency * t)
-                                               + 0.1 * std::sin (juce::MathConstants<double>::twoPi * frequency * 2.01 * t));
-        music.setSample (0, i, value);
-        music.setSample (1, i, -value);
-    }
-
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (new juce::FileOutputStream (file), sampleRate, 2, 16, {}, 0));
-    if (writer != nullptr)
-        writer->writeFromAudioSampleBuffer (music, 0, music.getNumSamples());
-    return file;
+    return orvatest::writeTwoToneWav (file, frequency, seconds, sampleRate);
 }
 
 void pump (int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
