@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdlib>
+#include <functional>
 
 namespace orvabench
 {
@@ -12,6 +13,11 @@ inline bool isSmokeRun()
     const char* value = std::getenv ("TARSK_BENCH_SMOKE");
     return value != nullptr && value[0] == '1';
 }
+
+/** Runs clean-up at the end of the benchmarks' main, while the framework still exists
+    (last registered, first run): for what is made once per process and must not be
+    left to the exit handlers. */
+void atFrameworkShutdown (std::function<void()> cleanUp);
 
 inline int iterations (int wanted) { return isSmokeRun() ? 1 : wanted; }
 inline double minTime (double seconds) { return isSmokeRun() ? 0.01 : seconds; }

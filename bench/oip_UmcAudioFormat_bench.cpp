@@ -3,6 +3,8 @@
 
 #include "signal/oip_UMCAudioFormat.h"
 
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -98,5 +100,5 @@ void BM_UmcReaderDecodesAFiveMinuteStereoM4a (benchmark::State& state)
     state.counters["x_real_time"] = fileSeconds / seconds;
 }
 
-BENCHMARK (BM_UmcReaderDecodesAFiveMinuteStereoM4a)->Iterations (3)->UseManualTime()->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_UmcReaderDecodesAFiveMinuteStereoM4a)->Iterations (orvabench::iterations (3))->UseManualTime()->Unit (benchmark::kMillisecond);
 } // namespace

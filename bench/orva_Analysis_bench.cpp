@@ -1,3 +1,5 @@
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include "orva/core/audio/orva_Bpm.h"
@@ -88,6 +90,6 @@ void BM_TempoOfFiveMinuteTrack (benchmark::State& state) { analyseTrack (state, 
 void BM_EnvelopeOfFiveMinuteTrack (benchmark::State& state) { analyseTrack (state, false, true); }
 } // namespace
 
-BENCHMARK (BM_AnalyseFiveMinuteTrack)->Unit (benchmark::kMillisecond)->MinTime (2.0);
-BENCHMARK (BM_TempoOfFiveMinuteTrack)->Unit (benchmark::kMillisecond)->MinTime (2.0);
-BENCHMARK (BM_EnvelopeOfFiveMinuteTrack)->Unit (benchmark::kMillisecond)->MinTime (2.0);
+BENCHMARK (BM_AnalyseFiveMinuteTrack)->Unit (benchmark::kMillisecond)->MinTime (orvabench::minTime (2.0));
+BENCHMARK (BM_TempoOfFiveMinuteTrack)->Unit (benchmark::kMillisecond)->MinTime (orvabench::minTime (2.0));
+BENCHMARK (BM_EnvelopeOfFiveMinuteTrack)->Unit (benchmark::kMillisecond)->MinTime (orvabench::minTime (2.0));

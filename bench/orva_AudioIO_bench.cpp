@@ -73,7 +73,8 @@ public:
     int getInputLatencyInSamples() override { return 0; }
 };
 
-/** The framework and the device owner, once for the whole run; the owner goes first. */
+/** The device owner, driven by a device of the benchmark's own; made once per process
+    (the owner cannot be made again once deleted) and ended with the framework. */
 struct Spine
 {
     Spine()
@@ -93,15 +94,19 @@ struct Spine
         orva::AudioIO::deleteInstance();
     }
 
-    juce::ScopedJuceInitialiser_GUI framework;
     orva::AudioIO* io = nullptr;
     BenchDevice device;
 };
 
 Spine& getSpine()
 {
-    static Spine spine;
-    return spine;
+    static Spine* const made = []
+    {
+        auto* spine = new Spine();
+        orvabench::atFrameworkShutdown ([spine] { delete spine; });
+        return spine;
+    }();
+    return *made;
 }
 
 void runSpineBlocks (benchmark::State& state, int numInputs, int numOutputs, bool withVirtualIO)

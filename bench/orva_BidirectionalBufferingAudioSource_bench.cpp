@@ -2,6 +2,8 @@
 // audio thread reads 20 × 512 frames per 512-frame block from a WAV file on disk, in
 // the resampler's pieces of 16 × 20 frames, forwards and backwards.
 
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include "orva/core/audio/orva_BidirectionalBufferingAudioSource.h"
@@ -143,5 +145,5 @@ void BM_BufferingWorkerThroughput (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (BM_BufferingScratchAt20x)->Iterations (344)->UseRealTime()->Unit (benchmark::kMillisecond);
-BENCHMARK (BM_BufferingWorkerThroughput)->UseRealTime()->MinTime (2.0);
+BENCHMARK (BM_BufferingScratchAt20x)->Iterations (orvabench::iterations (344))->UseRealTime()->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_BufferingWorkerThroughput)->UseRealTime()->MinTime (orvabench::minTime (2.0));

@@ -24,23 +24,16 @@ struct ShownDisplay : orva::VuMeterDisplayBase
     ShownDisplay() { setVisible (true); }
 };
 
-/** The framework (the displays' timers need it) and three displays, once per run. */
+/** Three displays, made and deleted within each run, while the framework exists. */
 struct Displays
 {
-    juce::ScopedJuceInitialiser_GUI framework;
     ShownDisplay channel1, channel2, master;
 };
-
-Displays& getDisplays()
-{
-    static Displays displays;
-    return displays;
-}
 
 void BM_DJMixerBlock (benchmark::State& state)
 {
     const int frames = static_cast<int> (state.range (0));
-    auto& displays = getDisplays();
+    Displays displays;
 
     orva::DJMixerAudioProcessor mixer;
     mixer.getChannelSelectorAudioProcessor (1)->setInputMap (orva::MixerComponent::playerA);

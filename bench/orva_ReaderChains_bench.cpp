@@ -14,6 +14,8 @@
 #include "orva/core/audio/orva_ExtendedAudioFormatReader.h"
 #include "orva/engine/media/orva_MediaFormatManager.h"
 
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -216,12 +218,12 @@ BENCHMARK_CAPTURE (firstAudio, wav5min, "track.wav")->UseManualTime()->Unit (ben
 BENCHMARK_CAPTURE (firstAudio, flac5min, "track.flac")->UseManualTime()->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (firstAudio, ogg5min, "track.ogg")->UseManualTime()->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (firstAudio, mp3_5min, "track.mp3")->UseManualTime()->Unit (benchmark::kMillisecond);
-BENCHMARK_CAPTURE (firstAudio, mp3_60min, "hour.mp3")->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (5);
+BENCHMARK_CAPTURE (firstAudio, mp3_60min, "hour.mp3")->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (orvabench::iterations (5));
 
-BENCHMARK_CAPTURE (decodeThroughChain, wav5min, "track.wav")->Unit (benchmark::kMillisecond)->Iterations (3)->UseRealTime();
-BENCHMARK_CAPTURE (decodeThroughChain, flac5min, "track.flac")->Unit (benchmark::kMillisecond)->Iterations (3)->UseRealTime();
-BENCHMARK_CAPTURE (decodeWithTool, flac5min_flac_d, "track.flac")->Unit (benchmark::kMillisecond)->Iterations (3)->UseRealTime();
-BENCHMARK_CAPTURE (decodeThroughChain, ogg5min, "track.ogg")->Unit (benchmark::kMillisecond)->Iterations (3)->UseRealTime();
-BENCHMARK_CAPTURE (decodeWithTool, ogg5min_oggdec, "track.ogg")->Unit (benchmark::kMillisecond)->Iterations (3)->UseRealTime();
-BENCHMARK_CAPTURE (decodeThroughChain, mp3_5min, "track.mp3")->Unit (benchmark::kMillisecond)->Iterations (3)->UseRealTime();
-BENCHMARK_CAPTURE (decodeWithTool, mp3_5min_mpg123_w, "track.mp3")->Unit (benchmark::kMillisecond)->Iterations (3)->UseRealTime();
+BENCHMARK_CAPTURE (decodeThroughChain, wav5min, "track.wav")->Unit (benchmark::kMillisecond)->Iterations (orvabench::iterations (3))->UseRealTime();
+BENCHMARK_CAPTURE (decodeThroughChain, flac5min, "track.flac")->Unit (benchmark::kMillisecond)->Iterations (orvabench::iterations (3))->UseRealTime();
+BENCHMARK_CAPTURE (decodeWithTool, flac5min_flac_d, "track.flac")->Unit (benchmark::kMillisecond)->Iterations (orvabench::iterations (3))->UseRealTime();
+BENCHMARK_CAPTURE (decodeThroughChain, ogg5min, "track.ogg")->Unit (benchmark::kMillisecond)->Iterations (orvabench::iterations (3))->UseRealTime();
+BENCHMARK_CAPTURE (decodeWithTool, ogg5min_oggdec, "track.ogg")->Unit (benchmark::kMillisecond)->Iterations (orvabench::iterations (3))->UseRealTime();
+BENCHMARK_CAPTURE (decodeThroughChain, mp3_5min, "track.mp3")->Unit (benchmark::kMillisecond)->Iterations (orvabench::iterations (3))->UseRealTime();
+BENCHMARK_CAPTURE (decodeWithTool, mp3_5min_mpg123_w, "track.mp3")->Unit (benchmark::kMillisecond)->Iterations (orvabench::iterations (3))->UseRealTime();

@@ -4,6 +4,8 @@
 #include "orva/engine/media/orva_MediaFormatManager.h"
 #include "orva/ui/mixer/orva_MixerComponent.h"
 
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -122,4 +124,4 @@ static void BM_SessionBlock (benchmark::State& state)
     previewFile.deleteFile();
 }
 
-BENCHMARK (BM_SessionBlock)->Unit (benchmark::kMicrosecond)->MinTime (3.0);
+BENCHMARK (BM_SessionBlock)->Unit (benchmark::kMicrosecond)->MinTime (orvabench::minTime (3.0));

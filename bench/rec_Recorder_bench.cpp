@@ -5,6 +5,8 @@
 #include "recording/rec_RecorderCallback.h"
 #include "recording/rec_RecorderThread.h"
 
+#include "BenchSupport.h"
+
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
 
@@ -98,5 +100,5 @@ void BM_RecorderThreeFlacStreamsOfATenMinuteMix (benchmark::State& state)
     state.counters["overflow_cues"] = overflows;
 }
 
-BENCHMARK (BM_RecorderThreeFlacStreamsOfATenMinuteMix)->Iterations (1)->UseManualTime()->Unit (benchmark::kSecond);
+BENCHMARK (BM_RecorderThreeFlacStreamsOfATenMinuteMix)->Iterations (orvabench::iterations (1))->UseManualTime()->Unit (benchmark::kSecond);
 } // namespace

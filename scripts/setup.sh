@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build pkg-config clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
+  cmake ninja-build pkg-config clang lld libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
   juce-modules-source
   libasound2-dev libjack-jackd2-dev libfreetype-dev
   libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev libxcomposite-dev libxrender-dev
@@ -12,7 +12,7 @@ packages=(
   libmpg123-dev libtag1-dev libsoundtouch-dev librubberband-dev
   libavformat-dev libavcodec-dev libavutil-dev libswresample-dev
   jackd2 xvfb xauth
-  lame vorbis-tools flac ffmpeg sox mpg123
+  lame vorbis-tools flac ffmpeg sox mpg123 python3-mutagen
 )
 
 missing=()

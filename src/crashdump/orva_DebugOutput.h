@@ -1,9 +1,17 @@
 #pragma once
 
+#include <atomic>
+
 #include <juce_core/juce_core.h>
 
 namespace orva
 {
+/** Debug categories: when a flag is set, that code writes diagnostics through dbg. */
+namespace Debug
+{
+    inline std::atomic<bool> medias { false };
+} // namespace Debug
+
 /** Writes the text to the framework's debug output. */
 void dbg (const juce::String& text);
 

@@ -4,6 +4,7 @@
 #include "orva/engine/main/orva_AudioIO.h"
 #include "orva/engine/settings/orva_KestruneSettingsProvider.h"
 #include "orva/engine/utility/orva_Recorder.h"
+#include "orva/ui/utility/orva_RefreshManager.h"
 #include "userlanguage/tonvel_UserLanguage.h"
 
 namespace kestrune
@@ -39,9 +40,12 @@ StartUpServices::StartUpServices (const juce::String& applicationName, const juc
         commands->getKeyMappings()->resetToDefaultMappings();
         settingsFile->addKeyboardSettingsFor (commands->getKeyMappings());
     }
+    settingsFile->addMidiSettingsFor (orva::getMidiMappingSet());
 
     orva::KestruneSettingsProvider provider;
     settingsFile->registerSettings (provider);
+    if (auto* frames = orva::RefreshManager::getInstance())
+        settingsFile->addListener (frames);
     settingsFile->setValueOf (Id::beatSyncMode, 2, true);
 
     if (settingsFile->exists())
@@ -60,6 +64,8 @@ StartUpServices::~StartUpServices()
 {
     // The recorder writes and closes any recording before the services go.
     orva::Recorder::deleteInstance();
+    if (auto* frames = orva::RefreshManager::getInstanceWithoutCreating())
+        settingsFile->removeListener (frames);
     settingsFile.reset();
     routingPresets.reset();
     orva::shutdownOrva();

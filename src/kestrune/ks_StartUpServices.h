@@ -13,12 +13,14 @@ namespace kestrune
     start-up: the settings file (the product's name, the maker's and the product's
     folders, suffix "settings"); the routing presets; the foundation services; the audio
     device owner; the audio-device settings (up to 4 inputs and 6 outputs), the recent
-    sessions, the key mappings (reset to their defaults first) and the setting table;
-    "Beat Sync Mode" set to 2; then the settings file loaded, or on the first run the
+    sessions, the key mappings (reset to their defaults first), the MIDI controller slots
+    and the setting table; the frame scheduler as a settings listener; "Beat Sync Mode"
+    set to 2; then the settings file loaded, or on the first run the
     routing preset and the preferred language set;
 
-    shutdown: the recording control, the settings file (which writes changes still
-    waiting), the presets, then the foundation services.
+    shutdown: the recording control, the frame scheduler's settings listening, the
+    settings file (which writes changes still waiting), the presets, then the foundation
+    services.
 */
 class StartUpServices
 {

@@ -1,6 +1,7 @@
 #include "kestrune/ks_StartUpServices.h"
 #include "orva/engine/main/orva_AudioIO.h"
 #include "orva/engine/settings/orva_KestruneSettingsProvider.h"
+#include "orva/ui/utility/orva_RefreshManager.h"
 #include "recording/rec_RecorderThread.h"
 #include "support/EncodedAudioFixtures.h"
 #include "support/settings_ScopedEnvironment.h"
@@ -66,6 +67,9 @@ TEST (StartUpServices, AFirstRunChoosesTheLanguageAndTheSettingsAreWrittenAtShut
         EXPECT_EQ (settings.getValueOf (Id::routingMode).asInt(), 0);
         EXPECT_TRUE (settings.hasPendingCopy());
         EXPECT_FALSE (file.existsAsFile());
+
+        settings.setValueOf (Id::refreshRate, 60.0, true);
+        EXPECT_EQ (orva::RefreshManager::getInstance()->getTargetFPS(), 60.0f) << "the frame scheduler follows the setting";
     }
 
     // Quit before the copy delay: written all the same.

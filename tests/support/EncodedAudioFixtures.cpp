@@ -48,6 +48,81 @@ bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, do
     return writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
 }
 
+bool writeAiff (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate, int bitsPerSample)
+{
+    file.deleteFile();
+    auto stream = std::make_unique<juce::FileOutputStream> (file);
+
+    if (! stream->openedOk())
+        return false;
+
+    juce::AiffAudioFormat aiff;
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        aiff.createWriterFor (stream.get(), sampleRate, (unsigned int) audio.getNumChannels(), bitsPerSample, {}, 0));
+
+    if (writer == nullptr)
+        return false;
+
+    stream.release();
+    return writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
+}
+
+bool encodeTone (const juce::File& output, int numChannels, double seconds, const juce::StringArray& arguments, double sampleRate)
+{
+    const auto wav = output.getSiblingFile (output.getFileNameWithoutExtension() + "-source.wav");
+
+    if (! writeWav (wav, makeTone (numChannels, (int) (seconds * sampleRate), sampleRate), sampleRate))
+        return false;
+
+    const auto extension = output.getFileExtension().toLowerCase();
+    const auto in = wav.getFullPathName();
+    const auto out = output.getFullPathName();
+    juce::StringArray command;
+    output.deleteFile();
+
+    if (extension == ".mp3")
+        command.addArray ({ "lame", "--quiet" });
+    else if (extension == ".ogg")
+        command.addArray ({ "oggenc", "-Q" });
+    else if (extension == ".flac")
+        command.addArray ({ "flac", "-s", "-f" });
+    else
+        command.addArray ({ "ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-i", in, "-c:a", "aac", "-b:a", "128k" });
+
+    command.addArray (arguments);
+
+    if (extension == ".mp3")
+        command.addArray ({ in, out });
+    else if (extension == ".ogg" || extension == ".flac")
+        command.addArray ({ "-o", out, in });
+    else
+    {
+        if (extension == ".aac")
+            command.addArray ({ "-f", "adts" });
+
+        command.add (out);
+    }
+
+    const auto ok = runTool (command) == 0 && output.existsAsFile();
+    wav.deleteFile();
+    return ok;
+}
+
+juce::String runMutagen (const juce::String& script, const juce::File& file)
+{
+    juce::String text;
+    // The system's Python, which has the Debian package; another one may come first on the PATH.
+    const auto code = runTool ({ "/usr/bin/python3", "-c", script, file.getFullPathName() }, &text);
+    return code == 0 ? text.trim() : "error: " + text.trim();
+}
+
+juce::String fileHash (const juce::File& file)
+{
+    juce::String text;
+    runTool ({ "sha256sum", file.getFullPathName() }, &text);
+    return text.upToFirstOccurrenceOf (" ", false, false);
+}
+
 int runTool (const juce::StringArray& arguments, juce::String* output, int timeoutMs)
 {
     juce::ChildProcess process;

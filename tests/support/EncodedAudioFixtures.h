@@ -25,6 +25,22 @@ juce::AudioBuffer<float> makeTone (int numChannels, int numSamples, double sampl
 
 bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate, int bitsPerSample = 16);
 
+bool writeAiff (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate, int bitsPerSample = 16);
+
+/** A tone of the given length written as WAV and encoded by a command-line tool into
+    `output` (by its extension: ".mp3" lame, ".ogg" oggenc, ".flac" flac, ".m4a", ".mp4"
+    and ".aac" ffmpeg's AAC encoder, ADTS for ".aac"). `arguments` go to the tool
+    before the file names (lame "--tt" ..., ffmpeg "-metadata" ...). */
+bool encodeTone (const juce::File& output, int numChannels, double seconds, const juce::StringArray& arguments = {},
+                 double sampleRate = 44100.0);
+
+/** Runs a Python script with the mutagen package, the path as sys.argv[1]; its output,
+    trimmed, or "error: ..." when it failed. */
+juce::String runMutagen (const juce::String& script, const juce::File& file);
+
+/** SHA-256 of the file's bytes, in hexadecimal. */
+juce::String fileHash (const juce::File& file);
+
 /** Runs a tool and waits for it; the exit code, or -1 when it could not run or timed out. */
 int runTool (const juce::StringArray& arguments, juce::String* output = nullptr, int timeoutMs = 120000);
 

@@ -10,6 +10,7 @@
 #include "orva/core/media/orva_OrvaMediaLibrary.h"
 #include "orva/core/media/orva_PropertyNames.h"
 #include "orva/engine/media/orva_CollectionModel.h"
+#include "orva/engine/media/orva_MediaPlaylist.h"
 #include "orva/engine/media/orva_MediaPlaylistsManager.h"
 
 namespace juce
@@ -138,6 +139,30 @@ protected:
     CollectionModel* model = nullptr;
     OrvaMediaLibrary* collection = nullptr;
     RecordingLibraryListener recorder;
+};
+
+/** Stands in for the playlist model: makes the playlist that a `playlistAdded` names;
+    index 0, the playlist that always exists, is only renamed. */
+class PlaylistMaker : public OrvaMediaLibraryListener
+{
+public:
+    void playlistAdded (const juce::String& name, const juce::Colour&, int index) override
+    {
+        auto* playlists = OrvaMediaLibrary::getInstance()->getPlaylistsManager();
+
+        if (index == 0 && playlists->getNumberOfPlaylists() > 0)
+        {
+            playlists->getMediaPlaylist (0)->setPlaylistName (name);
+            return;
+        }
+
+        auto* playlist = new MediaPlaylist();
+        playlist->setPlaylistName (name);
+        playlists->addPlaylistToMediaLibrary (playlist);
+    }
+
+    void mediaDeleted (int) override {}
+    void mediasDeleted (Vector<int>) override {}
 };
 
 /** A folder under the system's temporary folder, deleted with everything in it. */

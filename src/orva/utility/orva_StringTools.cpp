@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace orva
 {
@@ -84,6 +85,23 @@ juce::String readUTF8String (const char* data, int length)
     if (length > 2)
         skipUTF8BOM (data, length);
     return decodeUTF8 (data, static_cast<size_t> (juce::jmax (0, length)));
+}
+
+juce::String decodeUTF8OrLatin1 (const char* data, size_t size)
+{
+    if (data == nullptr || size == 0)
+        return {};
+
+    if (size <= (size_t) std::numeric_limits<int>::max() && juce::CharPointer_UTF8::isValidString (data, (int) size))
+        return decodeUTF8 (data, size);
+
+    juce::String text;
+    text.preallocateBytes (size * 2);
+
+    for (size_t i = 0; i < size; ++i)
+        text += (juce::juce_wchar) (juce::uint8) data[i];
+
+    return text;
 }
 
 juce::String readEntireStreamAsUTF8String (juce::InputStream& stream)

@@ -20,6 +20,10 @@ bool skipUTF8BOM (const char*& data, int& length);
 /** Decodes UTF-8 text that may begin with a byte-order mark. Decoding stops at a zero byte. */
 juce::String readUTF8String (const char* data, int length);
 
+/** Text from bytes that other programs wrote: UTF-8 when they are valid UTF-8, else
+    Latin-1 (one character per byte). */
+juce::String decodeUTF8OrLatin1 (const char* data, size_t size);
+
 /** Reads the whole stream as UTF-8 text, without a leading byte-order mark. */
 juce::String readEntireStreamAsUTF8String (juce::InputStream& stream);
 

@@ -215,14 +215,13 @@ bool Peak::savePeaks (const juce::File& file)
         return false;
 
     juce::TemporaryFile temporary (file, juce::TemporaryFile::useHiddenFile);
+    const auto n = static_cast<size_t> (peakBuffer->getNumSamples());
 
     {
         juce::FileOutputStream out (temporary.getFile());
 
         if (! out.openedOk())
             return false;
-
-        const auto n = static_cast<size_t> (peakBuffer->getNumSamples());
 
         if (! out.write (h.data(), PeakFileHeader::size)
             || ! out.write (peakBuffer->getReadPointer (0), n)
@@ -234,6 +233,11 @@ bool Peak::savePeaks (const juce::File& file)
         if (out.getStatus().failed())
             return false;
     }
+
+    // The stream does not report a short write (a full disk) when it flushes its buffer:
+    // only the written size shows it.
+    if (temporary.getFile().getSize() != static_cast<juce::int64> (PeakFileHeader::size + 2 * n))
+        return false;
 
     return temporary.overwriteTargetFileWithTemporary();
 }

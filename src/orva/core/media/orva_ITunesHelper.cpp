@@ -1,7 +1,26 @@
 #include "orva/core/media/orva_ITunesHelper.h"
 
+#include "orva/utility/orva_StringTools.h"
+
 namespace orva
 {
+namespace
+{
+   #if JUCE_WINDOWS
+    const juce::String locationPrefix { "file://localhost/" };
+   #else
+    const juce::String locationPrefix { "file://localhost" };
+   #endif
+
+    bool isKeptInLocation (juce::uint8 byte) noexcept
+    {
+        static constexpr const char* kept = "_-$.*!'()+&/,:";
+
+        return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9')
+            || (byte != 0 && std::strchr (kept, byte) != nullptr);
+    }
+} // namespace
+
 juce::String ITunesHelper::convertPathToPlatform (const juce::String& path)
 {
 #if JUCE_WINDOWS
@@ -9,5 +28,79 @@ juce::String ITunesHelper::convertPathToPlatform (const juce::String& path)
 #else
     return path;
 #endif
+}
+
+juce::String ITunesHelper::addITunesEscapeChars (const juce::String& path)
+{
+    static constexpr const char* hexDigits = "0123456789ABCDEF";
+    const auto utf8 = path.toUTF8();
+    std::string url (locationPrefix.toRawUTF8());
+
+    for (auto* p = utf8.getAddress(); *p != 0; ++p)
+    {
+        const auto byte = (juce::uint8) *p;
+
+        if (byte == ' ')
+            url += "%20";
+        else if (isKeptInLocation (byte))
+            url += (char) byte;
+        else
+        {
+            url += '%';
+            url += hexDigits[byte >> 4];
+            url += hexDigits[byte & 15];
+        }
+    }
+
+    return juce::String (url);
+}
+
+juce::String ITunesHelper::removeITunesEscapeChars (const juce::String& url, bool* yieldedZeroByte)
+{
+    if (yieldedZeroByte != nullptr)
+        *yieldedZeroByte = false;
+
+    const auto utf8 = url.toUTF8();
+    const auto* p = utf8.getAddress();
+    std::string bytes;
+    bytes.reserve (std::strlen (p));
+
+    while (*p != 0)
+    {
+        if (*p != '%')
+        {
+            bytes += *p++;
+            continue;
+        }
+
+        ++p;
+        int value = 0;
+
+        for (int i = 0; i < 2 && *p != 0; ++i, ++p)
+        {
+            const auto digit = juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) (juce::uint8) *p);
+
+            if (digit >= 0)
+                value = value * 16 + digit;
+        }
+
+        if (value == 0)
+        {
+            if (yieldedZeroByte != nullptr)
+                *yieldedZeroByte = true;
+
+            return {};
+        }
+
+        bytes += (char) value;
+    }
+
+    return decodeUTF8OrLatin1 (bytes.data(), bytes.size());
+}
+
+juce::String ITunesHelper::stripLocationPrefix (const juce::String& location)
+{
+    const auto at = location.lastIndexOfIgnoreCase (locationPrefix);
+    return at < 0 ? location : location.substring (at + locationPrefix.length());
 }
 } // namespace orva

@@ -11,5 +11,23 @@ public:
     /** The path in this platform's own form: on Windows every "\" becomes "/"; elsewhere
         the path is returned as it is. */
     static juce::String convertPathToPlatform (const juce::String& path);
+
+    /** The location URL of a path: "file://localhost" and the path's UTF-8 bytes, a blank
+        as "%20", letters, digits and "_-$.*!'()+&/,:" as they are, every other byte as
+        "%XX" in upper-case hexadecimal. */
+    static juce::String addITunesEscapeChars (const juce::String& path);
+
+    /** The inverse: each "%" and the next two characters yield one byte (characters that
+        are not hexadecimal digits count for nothing), every other character its own UTF-8
+        bytes, so a plain path passes unchanged. The bytes are read as UTF-8, or as Latin-1
+        when they are not valid UTF-8.
+
+        A NUL byte would cut the path short and so name another file: when the escapes
+        yield one, the answer is the empty text and `yieldedZeroByte` (when given) is set. */
+    static juce::String removeITunesEscapeChars (const juce::String& url, bool* yieldedZeroByte = nullptr);
+
+    /** The part of a decoded location after the last "file://localhost" (any case); the
+        whole text when there is none. */
+    static juce::String stripLocationPrefix (const juce::String& location);
 };
 } // namespace orva

@@ -75,17 +75,20 @@ juce::StringPairArray MediaProperties::getMediaPropertiesArray() const
 
 juce::String MediaProperties::makeFriendlyName (const juce::String& name, const juce::String& totalTime)
 {
-    const auto ms = juce::jmax ((juce::int64) 0, totalTime.getLargeIntValue());
+    return name + " (" + makeDurationText (juce::jmax ((juce::int64) 0, totalTime.getLargeIntValue())) + ")";
+}
+
+juce::String MediaProperties::makeDurationText (juce::int64 milliseconds)
+{
     const auto twoDigits = [] (juce::int64 v) { return juce::String (v).paddedLeft ('0', 2); };
 
     juce::String duration;
 
-    if (ms >= 3600000)
-        duration << juce::String (ms / 3600000) << ":";
+    if (milliseconds >= 3600000)
+        duration << juce::String (milliseconds / 3600000) << ":";
 
-    duration << twoDigits ((ms / 60000) % 60) << ":" << twoDigits ((ms / 1000) % 60);
-
-    return name + " (" + duration + ")";
+    duration << twoDigits ((milliseconds / 60000) % 60) << ":" << twoDigits ((milliseconds / 1000) % 60);
+    return duration;
 }
 
 void MediaProperties::changeUid (int newUid)

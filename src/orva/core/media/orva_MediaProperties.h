@@ -54,6 +54,9 @@ public:
         `totalTime` (truncated, hours without a leading zero), ")". */
     static juce::String makeFriendlyName (const juce::String& name, const juce::String& totalTime);
 
+    /** [h:]mm:ss of whole milliseconds (truncated), hours without a leading zero. */
+    static juce::String makeDurationText (juce::int64 milliseconds);
+
     /** The manager whose names a set with this flag accepts; null after shutdown. */
     static MediaPropertiesManager* managerFor (bool iTunes);
 

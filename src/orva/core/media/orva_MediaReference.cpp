@@ -1,5 +1,6 @@
 #include "orva/core/media/orva_MediaReference.h"
 
+#include "orva/core/media/orva_MediaInfo.h"
 #include "orva/core/media/orva_MediaProperties.h"
 #include "orva/core/media/orva_MediaStateMonitor.h"
 #include "orva/core/media/orva_OrvaMediaLibrary.h"
@@ -177,6 +178,9 @@ void MediaReference::hasBeenLoadedInPlayer()
     if (! juce::File::isAbsolutePath (location) || ! juce::File (location).exists())
         return;
 
+    // Read first, so the rating stored beside the counter is written back unchanged.
+    MediaInfo (location, true).incrementKsCounter (false);
+
     const auto count = getPropertyValue (PropertyNames::counter).getIntValue();
     properties->setPropertyValue (PropertyNames::counter, juce::String (count + 1));
     properties->setPropertyValue (PropertyNames::lastPlayed, juce::String (juce::Time::currentTimeMillis()));
@@ -188,6 +192,9 @@ void MediaReference::hasBeenLoadedInPlayer()
 
 void MediaReference::resetCounter()
 {
+    if (properties != nullptr)
+        MediaInfo (getLocation(), true).incrementKsCounter (true);
+
     setPropertyValue (PropertyNames::counter, "0");
 }
 

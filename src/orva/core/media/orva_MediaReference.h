@@ -79,12 +79,14 @@ public:
     /** Checks the file (and its peak file) and answers 0 missing, 1 present, 3 analysed. */
     int updateState();
 
-    /** After a successful load onto a deck: counts the play, stamps "Last Played",
+    /** After a successful load onto a deck: counts the play in the file's tags and the
+        collection, stamps "Last Played",
         marks the medium loaded and tells `mediaPropertiesChanged`. Nothing when the
         file is gone. */
     void hasBeenLoadedInPlayer();
 
-    /** Sets "Counter" back to "0". */
+    /** Clears the play counter in the file's tags and sets "Counter" back to "0" (also
+        when the tags cannot be written). */
     void resetCounter();
 
     //==============================================================================

@@ -4,7 +4,9 @@
 
 #include "orva/core/media/orva_CreatedOnceInstance.h"
 #include "orva/core/media/orva_ITunesHelper.h"
+#include "orva/core/media/orva_MediaInfo.h"
 #include "orva/core/media/orva_MediaPropertiesManager.h"
+#include "orva/core/media/orva_PlaylistFile.h"
 #include "orva/core/media/orva_PropertyNames.h"
 #include "orva/engine/media/orva_GroupsManager.h"
 #include "orva/engine/media/orva_MediaPlaylist.h"
@@ -137,6 +139,8 @@ juce::String OrvaMediaLibrary::reloadMediaInfos (int id, bool notify)
     if (id == 0)
         return {};
 
+    MediaInfo info (id, true);
+    info.reloadSongProperties (id);
     sendListenerMediaPropertiesChanged (id);
 
     if (notify)
@@ -259,7 +263,9 @@ void OrvaMediaLibrary::setBpm (int id, double bpm)
     if (p->getPropertyValue (PropertyNames::bpm).getIntValue() != 0)
         return;
 
-    p->setPropertyValue (PropertyNames::bpm, juce::String (bpm, 2));
+    const auto text = juce::String (bpm, 2);
+    p->setPropertyValue (PropertyNames::bpm, text);
+    MediaInfo (id, true).setBPM (text);
 
     sendListenerMediaPropertiesChanged (id);
     sendListenerLibraryChanged();
@@ -270,20 +276,63 @@ int OrvaMediaLibrary::importMediaFile (const juce::String& path)
 {
     const auto platformPath = ITunesHelper::convertPathToPlatform (path);
 
-    juce::StringPairArray values;
-    values.set (PropertyNames::location, platformPath);
-    values.set (PropertyNames::trackID, juce::String (hashPath (platformPath)));
-    values.set (PropertyNames::state, "1");
+    // A file already in the collection is not read again: the look-up is constant time,
+    // its tags are not.
+    if (auto* existing = getMediaPropertiesWithLocation (platformPath))
+        return existing->getUid();
 
+    auto values = MediaInfo (platformPath, true).getSongProperties();
     return insertMediaFromAudioFile (platformPath, values, true);
 }
 
-Vector<int> OrvaMediaLibrary::importFile (const juce::String& path)
+Vector<int> OrvaMediaLibrary::importFile (const juce::String& path, bool audioOnly)
 {
     Vector<int> ids;
 
     if (isAnAcceptableAudioFile (path))
         ids.add (importMediaFile (path));
+    else if (! audioOnly && isAnAcceptablePlaylistFile (path))
+        ids = importMediasFromPlaylistFile (path);
+
+    return ids;
+}
+
+Vector<int> OrvaMediaLibrary::importMediasFromPlaylistFile (const juce::String& path)
+{
+    Vector<int> ids;
+    PlaylistFile playlistFile (path);
+
+    if (! playlistFile.readPlaylistFile())
+        return ids;
+
+    int index = 0;
+
+    {
+        const juce::MessageManagerLock mml (juce::Thread::getCurrentThread());
+
+        if (! mml.lockWasGained())
+            return ids;
+
+        index = playlistsManager->getNumberOfPlaylists();
+        playlistsManager->addKestruneSessionPlaylist (juce::File (path).getFileNameWithoutExtension(), juce::Colours::white, index);
+    }
+
+    for (int i = 0; i < playlistFile.getNumberOfSongs(); ++i)
+    {
+        const auto id = importMediaFile (playlistFile.getEntry (i)->getValue (PropertyNames::location, {}));
+        ids.add (id);
+
+        if (id == 0)
+            continue;
+
+        const juce::MessageManagerLock mml (juce::Thread::getCurrentThread());
+
+        if (! mml.lockWasGained())
+            break;
+
+        if (auto* playlist = playlistsManager->getMediaPlaylist (index))
+            playlist->insertMedia (id, playlist->getTrackCount());
+    }
 
     return ids;
 }

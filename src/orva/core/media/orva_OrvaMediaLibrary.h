@@ -54,8 +54,8 @@ public:
         answers the stored medium's id; the new medium is stamped with "Add Time". */
     int insertMediaFromAudioFile (const juce::String& path, juce::StringPairArray& values, bool checkDuplicates) override;
 
-    /** Tells the listeners that the medium changed and answers its "State"; the empty
-        text for id 0. */
+    /** Reads the medium's file again into its values, tells the listeners that it
+        changed and answers its "State"; the empty text for id 0. */
     juce::String reloadMediaInfos (int id, bool notify) override;
 
     //==============================================================================
@@ -90,16 +90,29 @@ public:
 
     void updateMediaProperties (int id);
 
-    /** Stores a detected tempo, with two decimals, unless the medium already has one. */
+    /** Stores a detected tempo, with two decimals, in the collection and the file's tags,
+        unless the medium already has one. */
     void setBpm (int id, double bpm);
 
     //==============================================================================
-    /** Imports one audio file; answers its id (0 when it was not inserted). */
+    /** Imports one audio file with its tags and stream data; answers its id (0 when it
+        was not inserted). A file already present is not read again. */
     int importMediaFile (const juce::String& path);
 
-    /** An acceptable audio file gives the one id of `importMediaFile`; anything else
-        gives none. */
-    Vector<int> importFile (const juce::String& path);
+    /** An acceptable audio file gives the one id of `importMediaFile`; unless
+        `audioOnly`, an acceptable playlist file gives the ids of
+        `importMediasFromPlaylistFile`; anything else gives none. */
+    Vector<int> importFile (const juce::String& path, bool audioOnly = false);
+
+    /** Reads a playlist file, announces a playlist named after it (`playlistAdded` at
+        the index after the last playlist), imports each entry's file and appends the
+        media to that playlist. Answers one id per entry, 0 for an entry not imported;
+        none when the file cannot be read.
+
+        Off the message thread (an import job) every playlist change holds the
+        message-thread lock, taken for the calling thread so that a cancelled job stops
+        waiting; when the lock cannot be had the import ends there. */
+    Vector<int> importMediasFromPlaylistFile (const juce::String& path);
 
     /** "row://" texts become "media://" locators of the current playlist's rows;
         anything else is returned unchanged. */

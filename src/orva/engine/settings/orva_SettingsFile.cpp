@@ -44,6 +44,7 @@ std::unique_ptr<juce::PropertiesFile> SettingsFile::createPropertiesFile() const
     options.commonToAllUsers = false;
     options.millisecondsBeforeSaving = writeDelayMilliseconds;
     options.storageFormat = juce::PropertiesFile::storeAsXML;
+    options.doNotSave = savingDisabled;
 
     return std::make_unique<juce::PropertiesFile> (getFileFor (applicationName, folderName, suffix), options);
 }
@@ -63,8 +64,11 @@ void SettingsFile::keepUnreadableFileAside()
     }
     else
     {
+        // Saving would replace the user's only copy with the defaults.
+        savingDisabled = true;
         trace::traceWarning ("The settings file " + file.getFullPathName()
-                                 + " could not be read, nor moved aside; the settings start from their defaults",
+                                 + " could not be read, nor moved aside; it is kept as it is, nothing is saved over it"
+                                   " and the settings start from their defaults",
                              TRACE_LOCATION);
     }
 

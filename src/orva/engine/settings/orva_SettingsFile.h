@@ -20,7 +20,8 @@ namespace orva
     Changes are copied into the properties file 1000 ms after the last one, and the
     properties file writes the file 3000 ms after the last text that changed. Changes not
     yet copied at destruction are copied and written at once. A file that cannot be read
-    is kept aside under another name (and said so in the trace) rather than overwritten.
+    is kept aside under another name (and said so in the trace) rather than overwritten;
+    when it cannot be moved aside, nothing is ever saved over it.
 
     Besides the table-driven settings it holds the three framework-state holders; they
     are read and written before the table, audio first, then keys, then sessions.
@@ -104,6 +105,7 @@ private:
     juce::String folderName;
     std::unique_ptr<juce::PropertiesFile> properties;
     juce::File unreadableBackup;
+    bool savingDisabled = false;
 
     std::unique_ptr<AudioSettings> audioSettings;
     std::unique_ptr<KeyboardSettings> keyboardSettings;

@@ -1,5 +1,7 @@
 #include "orva/engine/settings/orva_SettingsManager.h"
 
+#include "orva/engine/settings/orva_MidiSettings.h"
+
 namespace orva
 {
 namespace
@@ -29,6 +31,7 @@ SettingsManager::SettingsManager() = default;
 SettingsManager::~SettingsManager()
 {
     cancelPendingUpdate();
+    midiSettings.reset();
     masterReference.clear();
 }
 
@@ -112,6 +115,14 @@ void SettingsManager::flushPendingChanges()
 
     for (const auto& change : taken)
         applyChange (change.settingId, change.value);
+}
+
+void SettingsManager::addMidiSettingsFor (MidiMappingSet* mappingSet)
+{
+    if (midiSettings != nullptr)
+        removeListener (midiSettings.get());
+    midiSettings = std::make_unique<MidiSettings> (mappingSet, this);
+    addListener (midiSettings.get());
 }
 
 void SettingsManager::handleAsyncUpdate()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <vector>
 
 #include <juce_events/juce_events.h>
@@ -18,6 +19,8 @@ class Component;
 namespace orva
 {
 class SettingsManager;
+class MidiMappingSet;
+class MidiSettings;
 
 class SettingsListener
 {
@@ -103,6 +106,11 @@ public:
 
     bool hasRecSettings() const noexcept { return true; }
 
+    /** Makes the listener that applies the controller slots to the mapping set, owned by
+        the manager, and brings it up to date with every registered setting. */
+    void addMidiSettingsFor (MidiMappingSet* mappingSet);
+    bool hasMidiSettings() const noexcept { return midiSettings != nullptr; }
+
     /** Applies the queued changes in the order they were made (message thread). */
     void flushPendingChanges();
 
@@ -119,6 +127,7 @@ public:
 private:
     void applyChange (int id, const PropertyValue& value);
 
+    std::unique_ptr<MidiSettings> midiSettings;
     std::map<int, SettingInfo> settings; // a map keeps each value's address, which it listens to
     RealTimeCriticalSection pendingLock;
     std::vector<SettingChange> pendingChanges;

@@ -5,13 +5,9 @@ namespace orva
 VuMeterDisplayBase::VuMeterDisplayBase()
 {
     visibleToMeter = isVisible();
-    startTimerHz (repaintCheckHz);
 }
 
-VuMeterDisplayBase::~VuMeterDisplayBase()
-{
-    stopTimer();
-}
+VuMeterDisplayBase::~VuMeterDisplayBase() = default;
 
 void VuMeterDisplayBase::setValue (int channel, float level, float peak, float peakHoldFraction, bool clipped)
 {
@@ -25,7 +21,7 @@ void VuMeterDisplayBase::setValue (int channel, float level, float peak, float p
             return;
         values[channel] = value;
     }
-    repaintPending.store (true, std::memory_order_release);
+    refresh();
 }
 
 VuMeterDisplayBase::ChannelValue VuMeterDisplayBase::getValue (int channel) const
@@ -40,11 +36,5 @@ VuMeterDisplayBase::ChannelValue VuMeterDisplayBase::getValue (int channel) cons
 void VuMeterDisplayBase::visibilityChanged()
 {
     visibleToMeter.store (isVisible(), std::memory_order_relaxed);
-}
-
-void VuMeterDisplayBase::timerCallback()
-{
-    if (repaintPending.exchange (false, std::memory_order_acquire))
-        displayValuesChanged();
 }
 } // namespace orva

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "orva/ui/utility/orva_Refreshable.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
@@ -9,12 +11,13 @@ namespace orva
 /** A level-meter display for two channels, fed by a VU meter on the audio thread.
 
     A push stores the four values of one channel under the display's write lock and,
-    when any of them changed, marks the display for a repaint. The repaint itself is
-    asked for on the message thread by a timer, so the audio thread never touches the
-    component machinery nor posts a message; the write lock is the only lock a push
-    takes and an unchanged meter costs no repaint.
+    when any of them changed, asks the frame scheduler for a redraw, which off the
+    message thread only marks the display dirty; the next frame repaints it (the
+    inherited refreshNow). So the audio thread never touches the component machinery
+    nor posts a message; the write lock is the only lock a push takes and an unchanged
+    meter costs no repaint.
 */
-class VuMeterDisplayBase : public juce::Component, private juce::Timer
+class VuMeterDisplayBase : public juce::Component, public Refreshable
 {
 public:
     static constexpr int numChannels = 2;
@@ -32,7 +35,7 @@ public:
     VuMeterDisplayBase();
     ~VuMeterDisplayBase() override;
 
-    /** Audio thread. Stores the values of channel 0 or 1 and asks for a repaint when they
+    /** Audio thread. Stores the values of channel 0 or 1 and asks for a redraw when they
         changed; other channel indices are ignored. */
     virtual void setValue (int channel, float level, float peak, float peakHoldFraction, bool clipped);
 
@@ -42,22 +45,12 @@ public:
     /** The component's visible flag as the audio thread may read it. */
     bool isVisibleToMeter() const noexcept { return visibleToMeter.load (std::memory_order_relaxed); }
 
-    /** How often the message thread looks for a pending repaint. */
-    static constexpr int repaintCheckHz = 30;
-
 protected:
     void visibilityChanged() override;
 
-    /** Message thread, at most once per timer tick, after a push changed a value. Repaints
-        the whole display; a display may narrow that down. */
-    virtual void displayValuesChanged() { repaint(); }
-
 private:
-    void timerCallback() override;
-
     juce::ReadWriteLock valueLock;
     ChannelValue values[numChannels];
-    std::atomic<bool> repaintPending { false };
     std::atomic<bool> visibleToMeter { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VuMeterDisplayBase)

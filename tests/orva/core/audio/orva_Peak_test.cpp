@@ -5,13 +5,43 @@
 
 #include <cmath>
 #include <bit>
+#include <csignal>
 #include <functional>
 #include <map>
 #include <numbers>
+#include <sys/resource.h>
 
 namespace
 {
 using namespace orva;
+
+/** Lets this process write no file beyond a size, as a full disk would (root is held to
+    it too, unlike to a read-only folder); writes past it fail instead of killing the
+    process. */
+class ScopedFileSizeLimit
+{
+public:
+    explicit ScopedFileSizeLimit (rlim_t bytes)
+    {
+        getrlimit (RLIMIT_FSIZE, &previous);
+        previousHandler = std::signal (SIGXFSZ, SIG_IGN);
+        rlimit limit = previous;
+        limit.rlim_cur = bytes;
+        applied = setrlimit (RLIMIT_FSIZE, &limit) == 0;
+    }
+
+    ~ScopedFileSizeLimit()
+    {
+        setrlimit (RLIMIT_FSIZE, &previous);
+        std::signal (SIGXFSZ, previousHandler);
+    }
+
+    bool applied = false;
+
+private:
+    rlimit previous {};
+    void (*previousHandler) (int) = SIG_DFL;
+};
 
 class PeakTest : public ::testing::Test
 {
@@ -291,6 +321,31 @@ TEST_F (PeakTest, SavingReplacesTheWholeFileThroughARename)
     // A folder that does not exist: refused, nothing written anywhere.
     EXPECT_FALSE (shorter.savePeaks (folder.getChildFile ("missing").getChildFile ("x.opk")));
     EXPECT_FALSE (folder.getChildFile ("missing").exists());
+}
+
+TEST_F (PeakTest, ASaveThatFailsHalfWayLeavesThePreviousFileReadable)
+{
+    Peak previous (441000, 44100.0, 5.0);
+    fillPattern (previous);
+    previous.setBpm (121.25f);
+    ASSERT_TRUE (previous.savePeaks (file));
+    const auto before = bytesOf (file);
+
+    Peak next (441000, 44100.0, 5.0);
+    next.setBpm (90.0f);
+    {
+        // Room for the header and part of the arrays only.
+        ScopedFileSizeLimit fullDisk (1000);
+        ASSERT_TRUE (fullDisk.applied);
+        EXPECT_FALSE (next.savePeaks (file)) << "a short write is a failed save";
+    }
+
+    EXPECT_EQ (file.getSize(), static_cast<juce::int64> (before.getSize()));
+    EXPECT_TRUE (bytesOf (file) == before) << "the previous file is untouched";
+    Peak loaded (441000, 44100.0, 5.0);
+    ASSERT_TRUE (loaded.loadPeaks (file));
+    EXPECT_EQ (loaded.getBpm(), 121.25f);
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles, "*"), 1) << "no temporary file is left";
 }
 
 TEST_F (PeakTest, ClearZeroesTheArraysAndKeepsTheMarks)

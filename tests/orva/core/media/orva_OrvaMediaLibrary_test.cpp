@@ -253,8 +253,10 @@ TEST_F (MediaLibraryTest, SetPropertyValueStoresKnownNamesWithoutNotifying)
     recorder.reset();
     EXPECT_EQ (collection->reloadMediaInfos (0, true), "");
     EXPECT_TRUE (recorder.events().isEmpty());
-    EXPECT_EQ (collection->reloadMediaInfos (id, false), "1");
-    EXPECT_EQ (recorder.events(), test::lines ({ "mediaPropertiesChanged " + juce::String (id) }));
+    // The reload finds the file missing: its state becomes 0, which the state monitor
+    // announces before the reload's own notification.
+    EXPECT_EQ (collection->reloadMediaInfos (id, false), "0");
+    EXPECT_EQ (recorder.events(), test::lines ({ "mediaLibraryChanged", "mediaPropertiesChanged " + juce::String (id) }));
 }
 
 TEST_F (MediaLibraryTest, EverySenderReachesItsListenerMethod)

@@ -6,6 +6,9 @@
 //
 // The C library's functions are interposed here (support/orvatest_RealTimeProbe.h);
 // a thread-local flag marks the callback, and every offending call's stack is printed.
+// Not under ThreadSanitizer: it interposes the very C library calls (locks, writes, sleeps) that
+// ThreadSanitizer intercepts and reads the C library's mutex words; its counts are for the
+// sanitized test build.
 
 #include "support/orvatest_RealTimeProbe.h"
 

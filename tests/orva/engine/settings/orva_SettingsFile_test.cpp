@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace
 {
 using orva::SettingsFile;
@@ -43,6 +46,43 @@ class CopyWatcher : public juce::ChangeListener
 public:
     void changeListenerCallback (juce::ChangeBroadcaster*) override { times.push_back (juce::Time::getMillisecondCounterHiRes()); }
     std::vector<double> times;
+};
+
+/** Makes a folder refuse new, renamed and removed entries for a while, as a folder the
+    user may not change does. Root passes every permission check, so root also acts as
+    the unprivileged user "nobody" for the time. */
+class ScopedUnwritableFolder
+{
+public:
+    explicit ScopedUnwritableFolder (const juce::File& folder) : path (folder.getFullPathName())
+    {
+        if (chmod (path.toRawUTF8(), 0555) != 0)
+            return;
+        madeReadOnly = true;
+        if (geteuid() == 0)
+        {
+            if (seteuid (nobody) != 0)
+                return;
+            actsAsNobody = true;
+        }
+        applied = true;
+    }
+
+    ~ScopedUnwritableFolder()
+    {
+        if (actsAsNobody && seteuid (0) != 0)
+            ADD_FAILURE() << "could not act as root again";
+        if (madeReadOnly)
+            chmod (path.toRawUTF8(), 0755);
+    }
+
+    bool applied = false;
+
+private:
+    static constexpr uid_t nobody = 65534;
+    juce::String path;
+    bool madeReadOnly = false;
+    bool actsAsNobody = false;
 };
 
 void runFor (int milliseconds)
@@ -226,6 +266,36 @@ TEST_F (SettingsFileTest, AnUnreadableFileIsKeptAsideAndSaidSo)
     settings->saveNow();
     EXPECT_TRUE (juce::parseXML (expectedFile()) != nullptr);
     EXPECT_EQ (backup.loadFileAsString(), garbage);
+}
+
+TEST_F (SettingsFileTest, AnUnreadableFileThatCannotBeMovedAsideIsNeverSavedOver)
+{
+    const juce::String garbage ("this is not a settings file <<<");
+    writeFile (garbage);
+    const auto folder = expectedFile().getParentDirectory();
+
+    WarningSink sink;
+    std::unique_ptr<SettingsFile> settings;
+    {
+        ScopedUnwritableFolder refusing (folder);
+        ASSERT_TRUE (refusing.applied);
+        settings = makeSettings();
+    }
+    // The folder takes changes again: only the settings file can keep a save away now.
+
+    EXPECT_EQ (settings->getUnreadableFileBackup(), juce::File());
+    ASSERT_EQ (sink.warnings.size(), 1);
+    EXPECT_TRUE (sink.warnings[0].contains (expectedFile().getFullPathName())) << sink.warnings[0];
+    EXPECT_TRUE (sink.warnings[0].contains ("nothing is saved over it")) << sink.warnings[0];
+
+    settings->setValueOf (Id::language, 1, true);
+    settings->saveNow();
+    EXPECT_EQ (expectedFile().loadFileAsString(), garbage);
+
+    settings->setValueOf (Id::language, 2, true); // left for the save at destruction
+    settings.reset();
+    EXPECT_EQ (expectedFile().loadFileAsString(), garbage);
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 1);
 }
 
 TEST_F (SettingsFileTest, AReadableFileIsNotMoved)

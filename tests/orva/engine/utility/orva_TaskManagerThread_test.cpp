@@ -6,6 +6,8 @@
 #include <juce_core/juce_core.h>
 
 #include <atomic>
+#include <ctime>
+#include <pthread.h>
 #include <sys/resource.h>
 #include <unistd.h>
 #include <deque>
@@ -236,8 +238,29 @@ TEST (TaskManagerThread, IdlesWhenNoTaskHasWorkAndWakesAtOnceOnStart)
     consumer.start();
     ASSERT_TRUE (waitUntil ([&] { return ! consumer.isActive(); }));
 
+    // The worker's own CPU clock, taken from inside one of its jobs.
+    std::atomic<bool> clockTaken { false };
+    clockid_t workerClock {};
+    FunctionTask clockProbe ([&]
+    {
+        clockTaken = pthread_getcpuclockid (pthread_self(), &workerClock) == 0;
+        return false;
+    });
+    clockProbe.start();
+    ASSERT_TRUE (waitUntil ([&] { return ! clockProbe.isActive(); }));
+    ASSERT_TRUE (clockTaken);
+
+    const auto cpuMs = [&workerClock]
+    {
+        timespec t {};
+        clock_gettime (workerClock, &t);
+        return static_cast<double> (t.tv_sec) * 1000.0 + static_cast<double> (t.tv_nsec) / 1.0e6;
+    };
+
     const int callsWhenIdle = consumer.calls;
+    const double cpuBefore = cpuMs();
     juce::Thread::sleep (300);
+    EXPECT_LT (cpuMs() - cpuBefore, 5.0) << "the idle worker sleeps rather than spins";
     EXPECT_EQ (consumer.calls, callsWhenIdle) << "nothing runs while nothing waits";
 
     const auto startTime = juce::Time::getMillisecondCounterHiRes();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "orva/ui/mixer/orva_VuMeterDisplayBase.h"
+#include "support/refresh_FrameWatcher.h"
 
 #include <thread>
 
@@ -8,13 +9,18 @@ namespace
 {
 struct CountingDisplay : orva::VuMeterDisplayBase
 {
-    int changes = 0;
-    void displayValuesChanged() override { ++changes; }
+    int redraws = 0;
+    void refreshNow (double frameTime) override
+    {
+        ++redraws;
+        VuMeterDisplayBase::refreshNow (frameTime);
+    }
 };
 
-void letTimersRun()
+void letFramesRun()
 {
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (3 * 1000 / orva::VuMeterDisplayBase::repaintCheckHz);
+    refreshtest::FrameWatcher frames;
+    ASSERT_TRUE (frames.runFrames (2));
 }
 } // namespace
 
@@ -29,34 +35,39 @@ TEST (VuMeterDisplayBaseTest, StoresPushedValuesPerChannel)
     EXPECT_EQ (display.getValue (1), (Value { 0.25f, 0.3f, 0.5f, true }));
 }
 
-TEST (VuMeterDisplayBaseTest, OnlyAChangedValueAsksForARepaint)
+TEST (VuMeterDisplayBaseTest, OnlyAChangedValueAsksForARedraw)
 {
     CountingDisplay display;
-    letTimersRun();
-    EXPECT_EQ (display.changes, 0);
+    letFramesRun();
+    EXPECT_EQ (display.redraws, 0);
 
     display.setValue (0, 0.5f, 0.5f, 1.0f, false);
     display.setValue (1, 0.5f, 0.5f, 1.0f, false);
-    letTimersRun();
-    EXPECT_EQ (display.changes, 1) << "pushes between two ticks make one repaint";
+    letFramesRun();
+    EXPECT_EQ (display.redraws, 1) << "pushes between two frames make one redraw";
 
     display.setValue (0, 0.5f, 0.5f, 1.0f, false);
-    letTimersRun();
-    EXPECT_EQ (display.changes, 1) << "an unchanged meter costs no repaint";
+    letFramesRun();
+    EXPECT_EQ (display.redraws, 1) << "an unchanged meter costs no redraw";
 
     display.setValue (1, 0.5f, 0.5f, 1.0f, true);
-    letTimersRun();
-    EXPECT_EQ (display.changes, 2);
+    letFramesRun();
+    EXPECT_EQ (display.redraws, 2);
 }
 
-TEST (VuMeterDisplayBaseTest, PushesFromAnotherThreadAreSeen)
+TEST (VuMeterDisplayBaseTest, APushFromTheAudioThreadIsRedrawnByTheNextFrame)
 {
     CountingDisplay display;
+    refreshtest::FrameWatcher frames;
+    ASSERT_TRUE (frames.runFrames (1));
+
     std::thread audio ([&] { display.setValue (1, 0.125f, 0.25f, 0.5f, false); });
     audio.join();
-    letTimersRun();
+    EXPECT_EQ (display.redraws, 0) << "the push itself redraws nothing";
+
+    ASSERT_TRUE (frames.runFrames (1));
     EXPECT_EQ (display.getValue (1).level, 0.125f);
-    EXPECT_EQ (display.changes, 1);
+    EXPECT_EQ (display.redraws, 1);
 }
 
 TEST (VuMeterDisplayBaseTest, ChannelsOutsideTheTwoAreIgnored)
@@ -64,8 +75,8 @@ TEST (VuMeterDisplayBaseTest, ChannelsOutsideTheTwoAreIgnored)
     CountingDisplay display;
     display.setValue (2, 1.0f, 1.0f, 1.0f, true);
     display.setValue (-1, 1.0f, 1.0f, 1.0f, true);
-    letTimersRun();
-    EXPECT_EQ (display.changes, 0);
+    letFramesRun();
+    EXPECT_EQ (display.redraws, 0);
     EXPECT_EQ (display.getValue (0), orva::VuMeterDisplayBase::ChannelValue {});
     EXPECT_EQ (display.getValue (5), orva::VuMeterDisplayBase::ChannelValue {});
 }

@@ -84,26 +84,31 @@ PlayerAudioProcessor::PlayerAudioProcessor()
       scratchLoopState (std::make_unique<ScratchLoopState>())
 {
     // Created in this order, so a parameter's index is its row in the public table.
-    pitchModeIndex = parameters.pushParameter ("Pitch Mode", 0.0f);
-    pitchRangeIndex = parameters.pushParameter ("Pitch Range", 0.0f);
-    pitchValueIndex = parameters.pushParameter ("Pitch Value", 0.5f);
-    vinylModeIndex = parameters.pushParameter ("Vinyl Mode", static_cast<float> (vinylOff));
-    legatoModeIndex = parameters.pushParameter ("Legato Mode", 0.0f);
-    bpmIndex = parameters.pushParameter ("BPM", 0.0f);
-    cueStateIndex = parameters.pushParameter ("Cue State", 0.0f);
-    playbackStateIndex = parameters.pushParameter ("Playback State", encodeCode (paused, 2.0f));
-    bendStateIndex = parameters.pushParameter ("Bend State", 0.0f);
-    cuePointIndex = parameters.pushParameter ("Cue Point", 0.0f);
-    locator1Index = parameters.pushParameter ("Locator 1", 0.0f);
-    locator2Index = parameters.pushParameter ("Locator 2", 0.0f);
-    locator3Index = parameters.pushParameter ("Locator 3", 0.0f);
-    locator1SetIndex = parameters.pushParameter ("Locator 1 set", 0.0f);
-    locator2SetIndex = parameters.pushParameter ("Locator 2 set", 0.0f);
-    locator3SetIndex = parameters.pushParameter ("Locator 3 set", 0.0f);
-    pitchStateIndex = parameters.pushParameter ("Pitch State", 0.0f);
-    pitchBendIndex = parameters.pushParameter ("Pitch Bend", 0.5f);
-    resultantPitchIndex = parameters.pushParameter ("Resultant Pitch", parameters[pitchValueIndex].defaultValue);
-    reverseModeIndex = parameters.pushParameter ("Reverse Mode", 0.0f);
+    const auto pushParameterAt = [this] (int index, const juce::String& name, float initialValue)
+    {
+        [[maybe_unused]] const int pushed = parameters.pushParameter (name, initialValue);
+        jassert (pushed == index);
+    };
+    pushParameterAt (pitchModeIndex, "Pitch Mode", 0.0f);
+    pushParameterAt (pitchRangeIndex, "Pitch Range", 0.0f);
+    pushParameterAt (pitchValueIndex, "Pitch Value", 0.5f);
+    pushParameterAt (vinylModeIndex, "Vinyl Mode", static_cast<float> (vinylOff));
+    pushParameterAt (legatoModeIndex, "Legato Mode", 0.0f);
+    pushParameterAt (bpmIndex, "BPM", 0.0f);
+    pushParameterAt (cueStateIndex, "Cue State", 0.0f);
+    pushParameterAt (playbackStateIndex, "Playback State", encodeCode (paused, 2.0f));
+    pushParameterAt (bendStateIndex, "Bend State", 0.0f);
+    pushParameterAt (cuePointIndex, "Cue Point", 0.0f);
+    pushParameterAt (locator1Index, "Locator 1", 0.0f);
+    pushParameterAt (locator2Index, "Locator 2", 0.0f);
+    pushParameterAt (locator3Index, "Locator 3", 0.0f);
+    pushParameterAt (locator1SetIndex, "Locator 1 set", 0.0f);
+    pushParameterAt (locator2SetIndex, "Locator 2 set", 0.0f);
+    pushParameterAt (locator3SetIndex, "Locator 3 set", 0.0f);
+    pushParameterAt (pitchStateIndex, "Pitch State", 0.0f);
+    pushParameterAt (pitchBendIndex, "Pitch Bend", 0.5f);
+    pushParameterAt (resultantPitchIndex, "Resultant Pitch", parameters[pitchValueIndex].defaultValue);
+    pushParameterAt (reverseModeIndex, "Reverse Mode", 0.0f);
 
     const float r = pitchRanges[static_cast<size_t> (pitchRange4)];
     pitchLow = 1.0f - r;

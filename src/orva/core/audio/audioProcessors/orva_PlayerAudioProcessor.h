@@ -137,27 +137,28 @@ public:
     static double getScratchGlideTimeMs (int minGlideSamples, int blockSize, double sampleRate) noexcept;
 
     //==============================================================================
-    // Parameter indices, read by the deck controller to address the parameters.
-    int pitchModeIndex = -1;
-    int pitchValueIndex = -1;
-    int pitchRangeIndex = -1;
-    int vinylModeIndex = -1;
-    int legatoModeIndex = -1;
-    int playbackStateIndex = -1;
-    int bpmIndex = -1;
-    int cueStateIndex = -1;
-    int bendStateIndex = -1;
-    int cuePointIndex = -1;
-    int locator1Index = -1;
-    int locator1SetIndex = -1;
-    int locator2Index = -1;
-    int locator2SetIndex = -1;
-    int locator3Index = -1;
-    int locator3SetIndex = -1;
-    int pitchStateIndex = -1;
-    int pitchBendIndex = -1;
-    int resultantPitchIndex = -1;
-    int reverseModeIndex = -1;
+    // Parameter indices, read by the deck controller to address the parameters; fixed by
+    // the order the constructor creates the parameters in.
+    static constexpr int pitchModeIndex = 0;
+    static constexpr int pitchValueIndex = 2;
+    static constexpr int pitchRangeIndex = 1;
+    static constexpr int vinylModeIndex = 3;
+    static constexpr int legatoModeIndex = 4;
+    static constexpr int playbackStateIndex = 7;
+    static constexpr int bpmIndex = 5;
+    static constexpr int cueStateIndex = 6;
+    static constexpr int bendStateIndex = 8;
+    static constexpr int cuePointIndex = 9;
+    static constexpr int locator1Index = 10;
+    static constexpr int locator1SetIndex = 13;
+    static constexpr int locator2Index = 11;
+    static constexpr int locator2SetIndex = 14;
+    static constexpr int locator3Index = 12;
+    static constexpr int locator3SetIndex = 15;
+    static constexpr int pitchStateIndex = 16;
+    static constexpr int pitchBendIndex = 17;
+    static constexpr int resultantPitchIndex = 18;
+    static constexpr int reverseModeIndex = 19;
 
     //==============================================================================
     /** Message thread (and the block processing for "Playback State", "Cue State" and

@@ -9,6 +9,7 @@
 #include "support/EncodedAudioFixtures.h"
 #include "support/mixer_AllocationCounter.h"
 #include "support/session_PreviewFixtures.h"
+#include "support/session_SingletonTeardown.h"
 #include "support/orva_FakeAudioDevice.h"
 #include "orva/engine/settings/orva_KestruneSettingsProvider.h"
 #include "orva/ui/mixer/orva_MixerComponent.h"
@@ -19,19 +20,6 @@
 
 namespace
 {
-class SessionEnvironment : public testing::Environment
-{
-public:
-    void TearDown() override
-    {
-        orva::Recorder::deleteInstance();
-        orva::AudioIO::deleteInstance();
-        orva::MediaFormatManager::deleteInstance();
-    }
-};
-
-const auto* const environment = testing::AddGlobalTestEnvironment (new SessionEnvironment);
-
 constexpr double sampleRate = 44100.0;
 constexpr int blockSize = 256;
 constexpr float deckALevel = 0.5f;

@@ -1,0 +1,115 @@
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+
+#include "orva/core/media/orva_OrvaMediaLibrary.h"
+#include "orva/core/media/orva_PropertyNames.h"
+#include "orva/engine/media/orva_CollectionModel.h"
+#include "orva/engine/media/orva_SessionManager.h"
+
+namespace
+{
+namespace N = orva::PropertyNames;
+
+// Twenty properties per track, as a tagged DJ collection has them.
+void fillCollection (int count)
+{
+    auto* collection = orva::OrvaMediaLibrary::getInstance();
+    collection->sendListenerSessionClosed();
+    collection->clear();
+
+    for (int i = 0; i < count; ++i)
+    {
+        const auto path = "/home/dj/Music/Artist " + juce::String (i % 997) + "/Album " + juce::String (i % 101) + "/"
+                        + juce::String (i).paddedLeft ('0', 6) + juce::String::fromUTF8 (" Track \xc3\xa9.mp3");
+        juce::StringPairArray v;
+        v.set (N::trackID, juce::String (i + 1));
+        v.set (N::location, path);
+        v.set (N::state, "1");
+        v.set (N::name, "Track " + juce::String (i) + " (Original Mix)");
+        v.set (N::artist, "Artist " + juce::String (i % 997));
+        v.set (N::album, "Album " + juce::String (i % 101));
+        v.set (N::totalTime, juce::String (180000 + i));
+        v.set (N::genre, "Deep House");
+        v.set (N::comments, "Bought at a record store & played <live>");
+        v.set (N::year, "2007");
+        v.set (N::rating, "204");
+        v.set (N::counter, "3");
+        v.set (N::bpm, "124.00");
+        v.set (N::trackNumber, juce::String (i % 12 + 1));
+        v.set (N::label, "Label");
+        v.set (N::key, "Am");
+        v.set (N::fileType, "MPEG audio file");
+        v.set (N::bitrate, "320");
+        v.set (N::addTime, "1180000000000");
+        v.set (N::sampleRate, "44100");
+        collection->insertMediaFromAudioFile (v[N::location], v, false);
+    }
+}
+
+juce::File sessionFile()
+{
+    return juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("tarsk-bench-session.tlx");
+}
+
+/** The process's peak resident memory in kB since the last reset. */
+long peakResidentKb()
+{
+    std::ifstream status ("/proc/self/status");
+    std::string line;
+    while (std::getline (status, line))
+        if (line.rfind ("VmHWM:", 0) == 0)
+            return std::stol (line.substr (6));
+    return -1;
+}
+
+void resetPeakResident() { std::ofstream ("/proc/self/clear_refs") << "5"; }
+
+void saveSession (benchmark::State& state)
+{
+    const auto count = (int) state.range (0);
+    fillCollection (count);
+    orva::SessionManager sessions;
+
+    for (auto _ : state)
+        if (! sessions.saveKestruneSession (sessionFile().getFullPathName()))
+            state.SkipWithError ("the session was not written");
+
+    if (! state.error_occurred() && sessionFile().getSize() < count * 500)
+        state.SkipWithError ("the session file is too small");
+
+    state.counters["MB"] = (double) sessionFile().getSize() / 1.0e6;
+    state.SetComplexityN (count);
+}
+
+void loadSession (benchmark::State& state)
+{
+    const auto count = (int) state.range (0);
+    fillCollection (count);
+    orva::SessionManager sessions;
+    sessions.saveKestruneSession (sessionFile().getFullPathName());
+    auto* collection = orva::OrvaMediaLibrary::getInstance();
+    long peakKb = 0;
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        sessions.closeKestruneSession();
+        resetPeakResident();
+        const auto before = peakResidentKb();
+        state.ResumeTiming();
+
+        if (! sessions.openKestruneSession (sessionFile().getFullPathName()) || collection->getMediaCount() != count)
+            state.SkipWithError ("the session did not load whole");
+
+        peakKb = std::max (peakKb, peakResidentKb() - before);
+    }
+
+    state.counters["peakMB"] = (double) peakKb / 1024.0;
+    state.SetComplexityN (count);
+    sessionFile().deleteFile();
+}
+} // namespace
+
+BENCHMARK (saveSession)->Arg (10000)->Arg (50000)->Unit (benchmark::kMillisecond)->Complexity (benchmark::oN);
+BENCHMARK (loadSession)->Arg (10000)->Arg (50000)->Unit (benchmark::kMillisecond)->Complexity (benchmark::oN);
