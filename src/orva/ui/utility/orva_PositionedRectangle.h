@@ -4,6 +4,11 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+namespace juce
+{
+class Component;
+}
+
 namespace orva
 {
 /** A rectangle placed relative to a parent's size by four text tokens "x y w h".
