@@ -16,7 +16,7 @@ class SlicedImageLayer;
 class BoxBuilder
 {
 public:
-    enum BoxType
+    enum BoxType : int
     {
         FlatBox = 0,
         StackBox = 1,

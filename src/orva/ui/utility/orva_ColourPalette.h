@@ -5,7 +5,7 @@
 namespace orva
 {
 /** Index into a ColourPalette; also the colour slot of the Coloured mix-in. */
-enum ColourKind
+enum ColourKind : int
 {
     backgroundColourKind = 0,
     shadingColourKind = 1,
