@@ -20,5 +20,9 @@ class ExtendedComponent : public DefaultConstructible<ComponentType>,
 {
 public:
     ExtendedComponent() : ComponentMixin (true) {}
+
+    // The framework's colourChanged() (colour ids) and the mix-in's (colour kinds) both stay callable.
+    using ComponentType::colourChanged;
+    using Coloured::colourChanged;
 };
 } // namespace orva
