@@ -64,17 +64,18 @@ void BM_ComponentBoxLayoutPass (benchmark::State& state)
     while (deepest->getNumChildComponents() > 0)
         deepest = dynamic_cast<orva::ComponentBox*> (deepest->getChildComponent (0));
 
-    // Alternating widths make every pass lay out the whole tree again.
-    bool wide = false;
+    // Timed: the pass from another size to 1280 x 800, which lays out the whole tree.
     int changes = 0;
     for (auto _ : state)
     {
+        state.PauseTiming();
+        root->setSize (640, 400);
         const auto before = deepest->getBounds();
-        root->setSize (wide ? 1280 : 1279, 800);
-        wide = ! wide;
+        state.ResumeTiming();
+        root->setSize (1280, 800);
         changes += deepest->getBounds() != before ? 1 : 0;
     }
-    if (changes == 0)
+    if (changes != (int) state.iterations())
         state.SkipWithError ("the layout passes did not reach the leaves");
 }
 
