@@ -21,7 +21,6 @@ constexpr int deviceBlock = 512;
 
 void BM_RecorderThreeFlacStreamsOfATenMinuteMix (benchmark::State& state)
 {
-    const juce::ScopedJuceInitialiser_GUI framework;
     const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("tarsk-recorder-bench");
 
     // One second of eight different tones, played round and round.

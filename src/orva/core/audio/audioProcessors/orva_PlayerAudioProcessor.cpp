@@ -736,7 +736,7 @@ juce::String PlayerAudioProcessor::getMediaFriendlyName() const
     return source != nullptr ? source->getMediaReference().getFriendlyName() : TRANS ("no media");
 }
 
-const juce::uint8* PlayerAudioProcessor::getPeakBuffer() const
+const SampleBuffer<unsigned char>* PlayerAudioProcessor::getPeakBuffer() const
 {
     auto* source = mediaSource.load();
     return source != nullptr ? source->getPeakBuffer() : nullptr;

@@ -225,7 +225,7 @@ public:
     bool isPlaybackInsideLoop() const noexcept { return playbackInsideLoop.load(); }
     int getMedia() const;
     juce::String getMediaFriendlyName() const;
-    const juce::uint8* getPeakBuffer() const;
+    const SampleBuffer<unsigned char>* getPeakBuffer() const;
     int getPeakSize() const;
     double getPeakProgress() const;
     double getPeakGrainSizeInMs() const;
