@@ -189,10 +189,13 @@ TEST (DrawableSlicedImage, HitTestsFindTheSourcePixelThroughTheSlices)
 
 TEST (DrawableSlicedImage, ACopySharesTheImageAndKeepsEverything)
 {
-    auto source = drawable (codedImage (5, 5), 50, 60, 2, 3);
+    const auto cached = codedImage (5, 5);
+    juce::ImageCache::addImageToCache (cached, 0x5eed);
+    const int references = cached.getReferenceCount();
+    auto source = drawable (cached, 50, 60, 2, 3);
     source.setOpacity (0.5f);
     source.setOverlayColour (juce::Colours::red);
-    const auto copy = source.createCopy();
+    auto copy = source.createCopy();
     EXPECT_EQ (copy->getImage(), source.getImage()) << "the same pixel data";
     EXPECT_EQ (copy->getSliceX(), 3);
     EXPECT_EQ (copy->getSliceY(), 2);
@@ -200,6 +203,9 @@ TEST (DrawableSlicedImage, ACopySharesTheImageAndKeepsEverything)
     EXPECT_EQ (copy->getTargetHeight(), 60);
     EXPECT_EQ (copy->getOpacity(), 0.5f);
     EXPECT_EQ (copy->getOverlayColour(), juce::Colour (juce::Colours::red));
+    EXPECT_EQ (cached.getReferenceCount(), references + 2) << "the source and the copy hold it";
+    copy.reset();
+    EXPECT_EQ (cached.getReferenceCount(), references + 1) << "a deleted copy gives its reference back";
 }
 
 TEST (SlicedImageLayer, FillsItselfWithItsImageAndAnOpaqueLayerShowsRedThroughTransparency)
