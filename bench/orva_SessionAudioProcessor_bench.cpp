@@ -54,8 +54,22 @@ bool startStretching (orva::PlayerAudioProcessor& deck, const juce::File& track,
     deck.setParameter (deck.pitchRangeIndex, 0.4f); // +-8 %
     deck.setParameter (deck.pitchValueIndex, orva::PlayerAudioProcessor::getPitchValueForSpeed (speed, deck.getActivePitchRange()));
     deck.setMediaSource (source);
-    deck.setParameter (deck.playbackStateIndex, 0.0f);
     return source->waitForBufferedAudio (0, 32768, 5000);
+}
+
+/** Play acts only on an adopted track: blocks run until both decks took theirs. */
+bool playOnceAdopted (orva::SessionAudioProcessor& session, juce::AudioSampleBuffer& buffer, juce::MidiBuffer& midi)
+{
+    for (int i = 0; i < 10 && (session.getDeckA().getMediaSource() == nullptr || session.getDeckB().getMediaSource() == nullptr); ++i)
+    {
+        buffer.clear();
+        session.processBlock (buffer, midi);
+    }
+
+    for (auto* deck : { &session.getDeckA(), &session.getDeckB() })
+        deck->setParameter (deck->playbackStateIndex, 0.0f);
+
+    return session.getDeckA().isPlaying() && session.getDeckB().isPlaying();
 }
 } // namespace
 
@@ -95,6 +109,9 @@ static void BM_SessionBlock (benchmark::State& state)
     juce::AudioSampleBuffer buffer (8, blockSize);
     juce::MidiBuffer midi;
 
+    if (! playOnceAdopted (*session, buffer, midi))
+        state.SkipWithError ("the decks did not play");
+
     // Past the stretchers' start-up and the previewer's first read-ahead.
     for (int i = 0; i < 200; ++i)
     {
@@ -102,12 +119,21 @@ static void BM_SessionBlock (benchmark::State& state)
         session->processBlock (buffer, midi);
     }
 
+    double level = 0.0;
     for (auto _ : state)
     {
         buffer.clear();
         session->processBlock (buffer, midi);
+        level += buffer.getMagnitude (0, blockSize);
         benchmark::DoNotOptimize (buffer.getReadPointer (2));
     }
+
+    const double speedA = session->getDeckA().getActualSpeedValue();
+    const double speedB = session->getDeckB().getActualSpeedValue();
+    if (level <= 0.0)
+        state.SkipWithError ("the session was silent");
+    else if (std::abs (speedA - 0.95) > 0.01 || std::abs (speedB - 1.05) > 0.01)
+        state.SkipWithError (("wrong tempo: deck A at " + std::to_string (speedA) + ", deck B at " + std::to_string (speedB)).c_str());
 
     const double blockSeconds = blockSize / sampleRate;
     state.counters["fractionOfBlockDuration"] = benchmark::Counter (blockSeconds * static_cast<double> (state.iterations()),

@@ -280,13 +280,13 @@ TEST_F (PlayerTest, PitchAndBendGiveTheActualSpeedAndTheResultantPitchAtTheNextB
 
     player.setParameter (player.pitchBendIndex, 0.52f);
     EXPECT_FLOAT_EQ (value (player.pitchBendIndex), 0.52f);
+    notifications.entries.clear();
     runBlock();
     EXPECT_NEAR (player.getActualSpeedValue(), 1.08, 1e-6);
     EXPECT_EQ (value (player.resultantPitchIndex), 0.0f);
     EXPECT_NEAR (player.getWarpingSource().getTargetSpeed(), 1.08f, 1e-6);
 
-    // "Resultant Pitch" reaches the listeners from the message thread.
-    notifications.entries.clear();
+    // "Resultant Pitch" reaches the listeners on the message thread, once.
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     ASSERT_EQ (notifications.countFor (player.resultantPitchIndex), 1);
     EXPECT_EQ (notifications.entries.back().value, 0.0f);
@@ -301,11 +301,17 @@ TEST_F (PlayerTest, TheTempoIsTheMediaTempoAtTheActualSpeedOverAThousand)
     EXPECT_DOUBLE_EQ (player.getMediaSourceBpm(), 128.0);
     EXPECT_DOUBLE_EQ (player.getBpmAt (2.0f), 256.0);
 
-    // Reported on every block, whether or not it changed.
+    // Written on every block, announced only when it moves.
     notifications.entries.clear();
     runBlock();
     runBlock();
-    EXPECT_EQ (notifications.countFor (player.bpmIndex), 2);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+    EXPECT_EQ (notifications.countFor (player.bpmIndex), 0);
+    source->setBpm (130.0);
+    runBlock();
+    runBlock();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+    EXPECT_EQ (notifications.countFor (player.bpmIndex), 1);
 
     player.setMediaSource (nullptr);
     runBlock();
