@@ -12,12 +12,12 @@ MediaStateMonitorComponent::MediaStateMonitorComponent (int stateType, double& p
     switch (type)
     {
         case MediaStateMonitor::fileMissing:
-            content = std::make_unique<TabledImageDisplay> (MediaStateImages::getWarningImage());
+            content = std::make_unique<TabledImageDisplay> (MediaStateImages::getWarningImage(), 0, 0, 0, 0, juce::RectanglePlacement::centred);
             break;
 
         case MediaStateMonitor::fileOk:
         case MediaStateMonitor::fileAnalysed:
-            content = std::make_unique<TabledImageDisplay> (MediaStateImages::getOkImage());
+            content = std::make_unique<TabledImageDisplay> (MediaStateImages::getOkImage(), 0, 0, 0, 0, juce::RectanglePlacement::centred);
             break;
 
         case MediaStateMonitor::beingAnalysed:

@@ -21,8 +21,9 @@ void ImageDisplay::paint (juce::Graphics& g)
         g.drawImage (image, margins.subtractedFrom (getLocalBounds()).toFloat(), placement);
 }
 
-TabledImageDisplay::TabledImageDisplay (const juce::Image& img)
-    : ImageDisplay (img, 0, 0, 0, 0, juce::RectanglePlacement::centred)
+TabledImageDisplay::TabledImageDisplay (const juce::Image& img, int top, int right, int bottom, int left,
+                                        juce::RectanglePlacement imagePlacement)
+    : ImageDisplay (img, top, right, bottom, left, imagePlacement)
 {
 }
 

@@ -23,12 +23,14 @@ private:
     juce::RectanglePlacement placement;
 };
 
-/** An image display for a table cell: the image centred, then the column separator, a
-    vertical line at the right edge in the line colour (black at construction). */
+/** An image display for a table cell: the image with its margins and placement, then
+    the column separator, a vertical line at the right edge in the line colour (black at
+    construction). */
 class TabledImageDisplay : public ImageDisplay
 {
 public:
-    explicit TabledImageDisplay (const juce::Image& image);
+    TabledImageDisplay (const juce::Image& image, int top, int right, int bottom, int left,
+                        juce::RectanglePlacement placement);
 
     void setLineColour (juce::Colour colour);
     juce::Colour getLineColour() const noexcept { return lineColour; }

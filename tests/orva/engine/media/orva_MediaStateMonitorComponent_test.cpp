@@ -93,7 +93,7 @@ TEST (MediaStateMonitorComponent, CellsDrawTheImageAndTheColumnSeparator)
 
 TEST (TabledImageDisplay, DrawsItsLineInItsColour)
 {
-    TabledImageDisplay display { juce::Image() };
+    TabledImageDisplay display { juce::Image(), 0, 0, 0, 0, juce::RectanglePlacement::centred };
     EXPECT_EQ (display.getLineColour(), juce::Colour (juce::Colours::black));
     bool clicks = true, childClicks = true;
     display.getInterceptsMouseClicks (clicks, childClicks);
