@@ -587,6 +587,27 @@ TEST_F (LayoutRows, LayoutsZeroAndOneAreIdenticalAndUnitsDoNotCollide)
     checkRows (both, "two DP2 units");
 }
 
+// A deck channel other than 2, 3 and 0 names no deck: only the rows of fixed targets
+// remain, and no decoder is registered.
+TEST_F (LayoutRows, OneDeckLayoutsForAnotherDeckChannel)
+{
+    registry->registerCDJ400 (set.get(), 7, 1, "CDJ on 7");
+    const auto cdj = expectedRows (4, 1, "CDJ on 7");
+    std::vector<Row> fixed;
+    std::copy_if (cdj.begin(), cdj.end(), std::back_inserter (fixed), [] (const Row& row) {
+        return ! Words::isParameterCommand (row.command) || Words::getDeviceChannelId (row.command) == 5;
+    });
+    std::erase_if (fixed, [] (const Row& row) { return row.command == 0x20060; }); // note 51 loads no deck
+    ASSERT_EQ (fixed.size(), 3u);
+    checkRows (fixed, "CDJ-400 on deck channel 7");
+    EXPECT_EQ (registry->getJogHandlerFor ("CDJ on 7"), registry->getDefaultJogHandler());
+
+    set->clearAllMidiEvents();
+    registry->registerSCS1D (set.get(), 7, 1, "SCS1D on 7");
+    checkRows ({ { 0x30001, MidiEvent (-1, 1, 64, MidiEvent::noteOn, "SCS1D on 7", true, 127) } }, "SCS1D on deck channel 7");
+    EXPECT_EQ (registry->getJogHandlerFor ("SCS1D on 7"), registry->getDefaultJogHandler());
+}
+
 TEST_F (LayoutRows, PortNamesGiveTheReducedVCI100AndTheIMixForAnyDevice)
 {
     registry->registerMidiController ("Vestax PC-CONTROLLER", set.get(), true);

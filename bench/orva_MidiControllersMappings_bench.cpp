@@ -1,0 +1,168 @@
+// The built-in layouts. Eight controller slots applied with eight different layouts to
+// one mapping set: goal under 10 ms for all eight. With them all mapped, the message path
+// (a MIDI thread's look-up, value byte and queueing): goal under 5 us per message.
+
+#include "orva/engine/settings/orva_MidiMappingSet.h"
+#include "orva/midi/orva_MidiControllersMappings.h"
+#include "orva/midi/orva_ParametersCommandsManager.h"
+
+#include "BenchSupport.h"
+
+#include <benchmark/benchmark.h>
+
+#include <set>
+
+namespace
+{
+using Layout = orva::MidiControllersMappings::MidiController;
+using Words = orva::ParametersCommandsManager;
+
+class NoInputs : public orva::MidiInputPorts
+{
+public:
+    juce::Array<juce::MidiDeviceInfo> getAvailableInputs() const override { return {}; }
+    void addCallback (const juce::String&, juce::MidiInputCallback*) override {}
+    void removeCallback (const juce::String&, juce::MidiInputCallback*) override {}
+    juce::ChangeBroadcaster* getChangeSource() override { return nullptr; }
+};
+
+class CountingTarget : public juce::ApplicationCommandTarget
+{
+public:
+    juce::ApplicationCommandTarget* getNextCommandTarget() override { return nullptr; }
+    void getAllCommands (juce::Array<juce::CommandID>& ids) override { ids.addArray (commands); }
+    void getCommandInfo (juce::CommandID, juce::ApplicationCommandInfo& info) override { info.setInfo ("c", {}, "Bench", 0); }
+    bool perform (const InvocationInfo&) override
+    {
+        ++performed;
+        return true;
+    }
+
+    juce::Array<juce::CommandID> commands;
+    int performed = 0;
+};
+
+struct Slot
+{
+    Layout layout;
+    int midiChannel;
+    const char* device;
+};
+
+const Slot slots[] = {
+    { Layout::VCI100KSNewFirmware, 1, "slot 1" }, { Layout::CDJ400DeckA, 1, "slot 2" },
+    { Layout::CDJ400DeckB, 2, "slot 3" },         { Layout::VCM100, 1, "slot 4" },
+    { Layout::SCS1DFocusedDeck, 3, "slot 5" },    { Layout::TotalControl, 1, "slot 6" },
+    { Layout::DP2, 0, "slot 7" },                 { Layout::IMix, 1, "slot 8" },
+};
+constexpr int rowsOfTheSlots = 79 + 23 + 23 + 46 + 20 + 64 + 107 + 61;
+
+void applySlots (orva::MidiMappingSet& set)
+{
+    auto* registry = orva::MidiControllersMappings::getInstance();
+    for (const auto& slot : slots)
+        registry->registerMidiController (slot.layout, &set, slot.midiChannel, slot.device, true);
+}
+
+/** The application's commands as far as the layouts use them: found once by applying
+    the layouts over a manager that knows every word of the device channels. */
+juce::Array<juce::CommandID> commandsOfTheLayouts()
+{
+    CountingTarget everything;
+    for (int id = 0x20050; id <= 0x20065; ++id)
+        everything.commands.add (id);
+    everything.commands.addArray ({ 0x30001, 0x30002 });
+    for (int action : { 0, 5, 6, 7, 12, 13, 14, 15 })
+        for (int channel = 0; channel <= 5; ++channel)
+            for (int id = 0; id < 256; ++id)
+                everything.commands.add (Words::makeParameterCommand ((unsigned char) action, (unsigned char) channel, (unsigned char) id, 0));
+
+    juce::ApplicationCommandManager manager;
+    manager.registerAllCommandsForTarget (&everything);
+    orva::MidiMappingSet probe (&manager, std::make_unique<NoInputs>());
+    applySlots (probe);
+
+    std::set<juce::CommandID> used;
+    if (auto xml = probe.createXml())
+        for (auto* mapping : xml->getChildIterator())
+            used.insert ((juce::CommandID) mapping->getStringAttribute ("commandId").getHexValue32());
+    juce::Array<juce::CommandID> result;
+    for (auto id : used)
+        result.add (id);
+    return result;
+}
+
+struct LayoutWorld
+{
+    LayoutWorld()
+    {
+        target.commands = commandsOfTheLayouts();
+        manager.registerAllCommandsForTarget (&target);
+        manager.setFirstCommandTarget (&target);
+        set = std::make_unique<orva::MidiMappingSet> (&manager, std::make_unique<NoInputs>());
+    }
+
+    ~LayoutWorld() { manager.setFirstCommandTarget (nullptr); }
+
+    CountingTarget target;
+    juce::ApplicationCommandManager manager;
+    std::unique_ptr<orva::MidiMappingSet> set;
+};
+
+LayoutWorld& world()
+{
+    // Made once per process and ended with the framework, not by the exit handlers.
+    static LayoutWorld* const made = []
+    {
+        auto* w = new LayoutWorld();
+        orvabench::atFrameworkShutdown ([w] { delete w; });
+        return w;
+    }();
+    return *made;
+}
+
+void BM_EightSlotsApplied (benchmark::State& state)
+{
+    auto& w = world();
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        w.set->clearAllMidiEvents();
+        state.ResumeTiming();
+        applySlots (*w.set);
+    }
+    if (w.set->getNumMidiEvents() != rowsOfTheSlots)
+        return state.SkipWithError ("the eight slots did not leave every row of their layouts");
+}
+BENCHMARK (BM_EightSlotsApplied)->Unit (benchmark::kMillisecond);
+
+void BM_MessagePathWithEightSlotsMapped (benchmark::State& state)
+{
+    auto& w = world();
+    w.set->clearAllMidiEvents();
+    applySlots (*w.set);
+    if (w.set->getNumMidiEvents() != rowsOfTheSlots)
+        return state.SkipWithError ("the eight slots are not all mapped");
+
+    w.target.performed = 0;
+    // The iMix crossfader, a row of the last slot applied.
+    const auto message = juce::MidiMessage::controllerEvent (1, 65, 100);
+    int sinceDrain = 0;
+    for (auto _ : state)
+    {
+        w.set->handleIncomingMidiMessageFrom ("slot 8", message);
+        if (++sinceDrain == 200)
+        {
+            state.PauseTiming();
+            w.set->timerCallback(); // the dispatch keeps the queue short, as its timer does
+            sinceDrain = 0;
+            state.ResumeTiming();
+        }
+    }
+    w.set->timerCallback();
+    if (w.target.performed != (int) state.iterations())
+        return state.SkipWithError ("not every message reached the target");
+    state.SetItemsProcessed (state.iterations());
+}
+BENCHMARK (BM_MessagePathWithEightSlotsMapped);
+} // namespace
