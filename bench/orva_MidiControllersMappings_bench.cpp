@@ -6,7 +6,7 @@
 #include "orva/midi/orva_MidiControllersMappings.h"
 #include "orva/midi/orva_ParametersCommandsManager.h"
 
-#include "BenchSupport.h"
+#include "MidiBenchSupport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,30 +17,7 @@ namespace
 using Layout = orva::MidiControllersMappings::MidiController;
 using Words = orva::ParametersCommandsManager;
 
-class NoInputs : public orva::MidiInputPorts
-{
-public:
-    juce::Array<juce::MidiDeviceInfo> getAvailableInputs() const override { return {}; }
-    void addCallback (const juce::String&, juce::MidiInputCallback*) override {}
-    void removeCallback (const juce::String&, juce::MidiInputCallback*) override {}
-    juce::ChangeBroadcaster* getChangeSource() override { return nullptr; }
-};
-
-class CountingTarget : public juce::ApplicationCommandTarget
-{
-public:
-    juce::ApplicationCommandTarget* getNextCommandTarget() override { return nullptr; }
-    void getAllCommands (juce::Array<juce::CommandID>& ids) override { ids.addArray (commands); }
-    void getCommandInfo (juce::CommandID, juce::ApplicationCommandInfo& info) override { info.setInfo ("c", {}, "Bench", 0); }
-    bool perform (const InvocationInfo&) override
-    {
-        ++performed;
-        return true;
-    }
-
-    juce::Array<juce::CommandID> commands;
-    int performed = 0;
-};
+using orvabench::TimingCommandTarget;
 
 struct Slot
 {
@@ -68,7 +45,7 @@ void applySlots (orva::MidiMappingSet& set)
     the layouts over a manager that knows every word of the device channels. */
 juce::Array<juce::CommandID> commandsOfTheLayouts()
 {
-    CountingTarget everything;
+    TimingCommandTarget everything;
     for (int id = 0x20050; id <= 0x20065; ++id)
         everything.commands.add (id);
     everything.commands.addArray ({ 0x30001, 0x30002 });
@@ -79,7 +56,7 @@ juce::Array<juce::CommandID> commandsOfTheLayouts()
 
     juce::ApplicationCommandManager manager;
     manager.registerAllCommandsForTarget (&everything);
-    orva::MidiMappingSet probe (&manager, std::make_unique<NoInputs>());
+    orva::MidiMappingSet probe (&manager, std::make_unique<orvabench::NoMidiInputs>());
     applySlots (probe);
 
     std::set<juce::CommandID> used;
@@ -99,27 +76,17 @@ struct LayoutWorld
         target.commands = commandsOfTheLayouts();
         manager.registerAllCommandsForTarget (&target);
         manager.setFirstCommandTarget (&target);
-        set = std::make_unique<orva::MidiMappingSet> (&manager, std::make_unique<NoInputs>());
+        set = std::make_unique<orva::MidiMappingSet> (&manager, std::make_unique<orvabench::NoMidiInputs>());
     }
 
     ~LayoutWorld() { manager.setFirstCommandTarget (nullptr); }
 
-    CountingTarget target;
+    TimingCommandTarget target;
     juce::ApplicationCommandManager manager;
     std::unique_ptr<orva::MidiMappingSet> set;
 };
 
-LayoutWorld& world()
-{
-    // Made once per process and ended with the framework, not by the exit handlers.
-    static LayoutWorld* const made = []
-    {
-        auto* w = new LayoutWorld();
-        orvabench::atFrameworkShutdown ([w] { delete w; });
-        return w;
-    }();
-    return *made;
-}
+LayoutWorld& world() { return orvabench::madeOnce<LayoutWorld>(); }
 
 void BM_EightSlotsApplied (benchmark::State& state)
 {
@@ -144,25 +111,8 @@ void BM_MessagePathWithEightSlotsMapped (benchmark::State& state)
     if (w.set->getNumMidiEvents() != rowsOfTheSlots)
         return state.SkipWithError ("the eight slots are not all mapped");
 
-    w.target.performed = 0;
     // The iMix crossfader, a row of the last slot applied.
-    const auto message = juce::MidiMessage::controllerEvent (1, 65, 100);
-    int sinceDrain = 0;
-    for (auto _ : state)
-    {
-        w.set->handleIncomingMidiMessageFrom ("slot 8", message);
-        if (++sinceDrain == 200)
-        {
-            state.PauseTiming();
-            w.set->timerCallback(); // the dispatch keeps the queue short, as its timer does
-            sinceDrain = 0;
-            state.ResumeTiming();
-        }
-    }
-    w.set->timerCallback();
-    if (w.target.performed != (int) state.iterations())
-        return state.SkipWithError ("not every message reached the target");
-    state.SetItemsProcessed (state.iterations());
+    orvabench::timeMessagePath (state, *w.set, w.target, "slot 8", juce::MidiMessage::controllerEvent (1, 65, 100));
 }
 BENCHMARK (BM_MessagePathWithEightSlotsMapped);
 } // namespace
