@@ -6,7 +6,7 @@
 #include "orva/engine/settings/orva_MidiMappingSet.h"
 #include "orva/midi/orva_ParametersCommandsManager.h"
 
-#include "BenchSupport.h"
+#include "MidiBenchSupport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,31 +19,6 @@ namespace
 {
 using Words = orva::ParametersCommandsManager;
 
-class NoInputs : public orva::MidiInputPorts
-{
-public:
-    juce::Array<juce::MidiDeviceInfo> getAvailableInputs() const override { return {}; }
-    void addCallback (const juce::String&, juce::MidiInputCallback*) override {}
-    void removeCallback (const juce::String&, juce::MidiInputCallback*) override {}
-    juce::ChangeBroadcaster* getChangeSource() override { return nullptr; }
-};
-
-class CountingTarget : public juce::ApplicationCommandTarget
-{
-public:
-    juce::ApplicationCommandTarget* getNextCommandTarget() override { return nullptr; }
-    void getAllCommands (juce::Array<juce::CommandID>& ids) override { ids.addArray (commands); }
-    void getCommandInfo (juce::CommandID, juce::ApplicationCommandInfo& info) override { info.setInfo ("c", {}, "Bench", 0); }
-    bool perform (const InvocationInfo&) override
-    {
-        times.push_back (juce::Time::getMillisecondCounterHiRes());
-        return true;
-    }
-
-    juce::Array<juce::CommandID> commands;
-    std::vector<double> times;
-};
-
 /** 30 commands with 10 events each, on a real command manager. */
 struct MidiWorld
 {
@@ -53,7 +28,7 @@ struct MidiWorld
             target.commands.add (Words::makeParameterCommand (15, 1, (unsigned char) (c + 1), 0));
         manager.registerAllCommandsForTarget (&target);
         manager.setFirstCommandTarget (&target);
-        set = std::make_unique<orva::MidiMappingSet> (&manager, std::make_unique<NoInputs>());
+        set = std::make_unique<orva::MidiMappingSet> (&manager, std::make_unique<orvabench::NoMidiInputs>());
 
         for (int c = 0; c < 30; ++c)
             for (int e = 0; e < 10; ++e)
@@ -70,22 +45,12 @@ struct MidiWorld
 
     ~MidiWorld() { manager.setFirstCommandTarget (nullptr); }
 
-    CountingTarget target;
+    orvabench::TimingCommandTarget target;
     juce::ApplicationCommandManager manager;
     std::unique_ptr<orva::MidiMappingSet> set;
 };
 
-MidiWorld& world()
-{
-    // Made once per process and ended with the framework, not by the exit handlers.
-    static MidiWorld* const made = []
-    {
-        auto* w = new MidiWorld();
-        orvabench::atFrameworkShutdown ([w] { delete w; });
-        return w;
-    }();
-    return *made;
-}
+MidiWorld& world() { return orvabench::madeOnce<MidiWorld>(); }
 
 void BM_MidiMessagePath (benchmark::State& state)
 {
@@ -93,24 +58,7 @@ void BM_MidiMessagePath (benchmark::State& state)
     if (w.set->getNumMidiEvents() != 300)
         return state.SkipWithError ("the map does not hold 300 events");
 
-    w.target.times.clear();
-    const auto message = juce::MidiMessage::controllerEvent (16, 121, 100);
-    int sinceDrain = 0;
-    for (auto _ : state)
-    {
-        w.set->handleIncomingMidiMessageFrom ("BENCH", message);
-        if (++sinceDrain == 200)
-        {
-            state.PauseTiming();
-            w.set->timerCallback(); // the dispatch keeps the queue short, as its timer does
-            sinceDrain = 0;
-            state.ResumeTiming();
-        }
-    }
-    w.set->timerCallback();
-    if (w.target.times.size() != (size_t) state.iterations())
-        return state.SkipWithError ("not every message reached the target");
-    state.SetItemsProcessed (state.iterations());
+    orvabench::timeMessagePath (state, *w.set, w.target, "BENCH", juce::MidiMessage::controllerEvent (16, 121, 100));
 }
 BENCHMARK (BM_MidiMessagePath);
 

@@ -146,21 +146,21 @@ void MidiEvent::classify() noexcept
 
 bool MidiEvent::operator== (const MidiEvent& other) const noexcept
 {
-    // The channel first: it is the cheapest test and the one most look-ups fail on.
+    // The channel first, then the message bytes, the device name last: with several
+    // controllers on one channel, most look-ups fail on a byte before any name compare.
     if (getChannel() != other.getChannel())
         return false;
 
-    if (deviceName.isNotEmpty() && other.deviceName.isNotEmpty() && deviceName != other.deviceName)
-        return false;
-
+    bool sameMessage = false;
     if (isNoteMessage() && other.isNoteMessage())
-        return getNoteNumber() == other.getNoteNumber()
-               && (! (velocitySensitive || other.velocitySensitive) || getVelocity() == other.getVelocity());
+        sameMessage = getNoteNumber() == other.getNoteNumber()
+                      && (! (velocitySensitive || other.velocitySensitive) || getVelocity() == other.getVelocity());
+    else if (isController() && other.isController())
+        sameMessage = getControllerNumber() == other.getControllerNumber();
+    else
+        sameMessage = typeTests == other.typeTests;
 
-    if (isController() && other.isController())
-        return getControllerNumber() == other.getControllerNumber();
-
-    return typeTests == other.typeTests;
+    return sameMessage && (deviceName.isEmpty() || other.deviceName.isEmpty() || deviceName == other.deviceName);
 }
 
 MidiEvent::MidiCommand MidiEvent::getMidiCommandFromString (const juce::String& text)
