@@ -29,7 +29,7 @@ bool OrvaThreadWithProgressWindow::runThread (int priority)
     startTimer (100);
     showWorkerState();
 
-    const int result = window.runModalLoop();
+    const int result = runWindowModally();
     bool warned = false;
     const auto cancelTime = juce::Time::getMillisecondCounter();
 
@@ -42,7 +42,7 @@ bool OrvaThreadWithProgressWindow::runThread (int priority)
         // poll ends this loop once the worker has returned.
         while (isThreadRunning())
         {
-            window.runModalLoop();
+            runWindowModally();
 
             if (! warned && juce::Time::getMillisecondCounter() - cancelTime > (juce::uint32) threadStopTimeout)
             {
@@ -56,6 +56,14 @@ bool OrvaThreadWithProgressWindow::runThread (int priority)
     waitForThreadToExit (-1);
     window.setVisible (false);
     return result == 0;
+}
+
+int OrvaThreadWithProgressWindow::runWindowModally()
+{
+    // Only a window on the desktop can take the keyboard focus (without a screen it
+    // lays out and paints all the same).
+    window.enterModalState (window.isOnDesktop());
+    return window.runModalLoop();
 }
 
 void OrvaThreadWithProgressWindow::setProgress (double newProgress)

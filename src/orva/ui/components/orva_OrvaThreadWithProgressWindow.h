@@ -36,6 +36,8 @@ protected:
     void timerCallback() override;
 
 private:
+    int runWindowModally();
+
     // Copies what the worker set into the window (message thread).
     void showWorkerState();
 
