@@ -19,6 +19,7 @@
 #include <benchmark/benchmark.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 
@@ -132,7 +133,11 @@ void firstAudio (benchmark::State& state, const char* name)
             state.SkipWithError ("no chain");
             return;
         }
-        chain->read (&block, 0, blockSize, 0, true, true);
+        if (chain->lengthInSamples <= 0 || ! chain->read (&block, 0, blockSize, 0, true, true))
+        {
+            state.SkipWithError ("the chain read nothing");
+            return;
+        }
         benchmark::DoNotOptimize (block.getReadPointer (0)[blockSize - 1]);
 
         state.SetIterationTime (std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count());
@@ -161,10 +166,16 @@ void decodeThroughChain (benchmark::State& state, const char* name)
             state.SkipWithError ("no chain");
             return;
         }
+        float peak = 0.0f;
         for (juce::int64 position = 0; position < chain->lengthInSamples; position += decodeBlock)
         {
             chain->read (&block, 0, decodeBlock, position, true, true);
-            benchmark::DoNotOptimize (block.getReadPointer (1)[0]);
+            peak = std::max (peak, block.getMagnitude (0, decodeBlock));
+        }
+        if (peak == 0.0f)
+        {
+            state.SkipWithError ("the decode was empty");
+            return;
         }
         audioSeconds += (double) chain->lengthInSamples / chain->sampleRate;
     }
@@ -193,9 +204,9 @@ void decodeWithTool (benchmark::State& state, const char* name)
         command = { "mpg123", "-q", "-w", output, input };
 
     for (auto _ : state)
-        if (! run (command))
+        if (! run (command) || juce::File (output).getSize() < 1024 * 1024)
         {
-            state.SkipWithError ("the decoder failed");
+            state.SkipWithError ("the decoder failed or wrote almost nothing");
             return;
         }
 
