@@ -29,9 +29,6 @@ public:
     /** Imports one file; called on the worker thread. */
     virtual void execute (const juce::String& path) = 0;
 
-    /** The files found so far, in discovery order. */
-    const std::vector<std::unique_ptr<juce::File>>& getFiles() const noexcept { return files; }
-
 protected:
     /** Walks one folder into the list, showing "Scanning Directory" and its progress. */
     void importFromDirectory (const juce::File& folder);
