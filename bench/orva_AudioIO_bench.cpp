@@ -9,6 +9,8 @@
 #include "orva/core/audio/audioProcessors/orva_SessionAudioProcessor.h"
 #include "orva/core/audio/audioProcessors/orva_VirtualAudioIO.h"
 #include "orva/engine/main/orva_AudioIO.h"
+#include "orva/engine/media/orva_MediaFormatManager.h"
+#include "orva/engine/player/orva_MediaSource.h"
 #include "orva/engine/settings/orva_KestruneSettingsProvider.h"
 #include "orva/engine/utility/orva_Recorder.h"
 #include "orva/ui/mixer/orva_MixerComponent.h"
@@ -285,9 +287,9 @@ private:
         deck.setParameter (deck.pitchValueIndex, pitch);
         if (&deck == &session->getDeckA())
             basePitchA = pitch;
-        juce::WavAudioFormat wav;
-        if (auto* reader = wav.createReaderFor (new juce::FileInputStream (file), true))
-            deck.setMediaSource (new orva::MediaSource (reader));
+        auto error = orva::MediaFormatManager::noError;
+        if (auto* chain = orva::MediaFormatManager::getInstance()->createChainFor (file, error, false))
+            deck.setMediaSource (new orva::MediaSource (orva::MediaReference(), chain));
     }
 
     juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("tarsk-session-bench");

@@ -26,7 +26,6 @@
 namespace
 {
 constexpr double sampleRate = 44100.0;
-constexpr int fiveMinutes = 300 * 44100;
 constexpr int blockSize = 512;
 constexpr int decodeBlock = 4096;
 

@@ -22,6 +22,7 @@
 #include "recording/rec_RecorderThread.h"
 
 #include "support/EncodedAudioFixtures.h"
+#include "support/MediaSourceFixtures.h"
 #include "support/orva_FakeAudioDevice.h"
 #include "support/orvatest_JackDummyServer.h"
 #include "support/orvatest_TwoToneWav.h"
@@ -217,10 +218,10 @@ protected:
         deck.setParameter (deck.pitchRangeIndex, 0.4f); // +-8 %
         deck.setParameter (deck.pitchValueIndex,
                            orva::PlayerAudioProcessor::getPitchValueForSpeed (speed, deck.getActivePitchRange()));
-        juce::WavAudioFormat wav;
-        auto* reader = wav.createReaderFor (new juce::FileInputStream (file), true);
-        ASSERT_NE (reader, nullptr);
-        deck.setMediaSource (new orva::MediaSource (reader));
+        // The loaded track a deck plays: the registry's chain with its read-ahead.
+        auto* source = decktest::loadFile (file);
+        ASSERT_NE (source, nullptr);
+        deck.setMediaSource (source);
     }
 
     /** What the panels do meanwhile, on the message thread: the pitch fader and the
