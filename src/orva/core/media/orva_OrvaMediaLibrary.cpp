@@ -2,12 +2,14 @@
 
 #include <unordered_set>
 
+#include "orva/core/media/orva_CollectionImportThread.h"
 #include "orva/core/media/orva_CreatedOnceInstance.h"
 #include "orva/core/media/orva_ITunesHelper.h"
 #include "orva/core/media/orva_MediaInfo.h"
 #include "orva/core/media/orva_MediaPropertiesManager.h"
 #include "orva/core/media/orva_PlaylistFile.h"
 #include "orva/core/media/orva_PropertyNames.h"
+#include "orva/core/media/orva_ReloadTagsThread.h"
 #include "orva/engine/media/orva_GroupsManager.h"
 #include "orva/engine/media/orva_MediaPlaylist.h"
 #include "orva/engine/media/orva_MediaPlaylistsManager.h"
@@ -21,9 +23,6 @@ namespace
         static CreatedOnceInstance<OrvaMediaLibrary> instance;
         return instance;
     }
-
-    const juce::String rowLocatorString { "row://" };
-    const juce::String mediaLocatorString { "media://" };
 } // namespace
 
 OrvaMediaLibrary* OrvaMediaLibrary::getInstance()
@@ -468,5 +467,28 @@ void OrvaMediaLibrary::sendListenerLibraryChanged()
 void OrvaMediaLibrary::sendListenerMediaPropertiesChanged (int id)
 {
     listeners.callLastToFirst ([&] (OrvaMediaLibraryListener& l) { l.mediaPropertiesChanged (id); });
+}
+//==============================================================================
+void OrvaMediaLibrary::importDirectory (const juce::String& path)
+{
+    CollectionImportThread (path).runThread (1);
+}
+
+void OrvaMediaLibrary::importFiles (const juce::StringArray& paths)
+{
+    CollectionImportThread (paths).runThread (1);
+}
+
+void OrvaMediaLibrary::reloadAllTags()
+{
+    ReloadTagsThread (Vector<MediaReference*>()).runThread (3);
+    sendListenerLibraryChanged();
+}
+
+void OrvaMediaLibrary::reloadTags (Vector<MediaReference*> references)
+{
+    ReloadTagsThread (references).runThread (3);
+    sendListenerMediaPropertiesChanged (0);
+    sendListenerLibraryChanged();
 }
 } // namespace orva

@@ -15,6 +15,7 @@ namespace orva
 {
 class GroupsManager;
 class MediaPlaylistsManager;
+class MediaReference;
 
 /** The collection: the program's own library of tracks.
 
@@ -113,6 +114,20 @@ public:
         message-thread lock, taken for the calling thread so that a cancelled job stops
         waiting; when the lock cannot be had the import ends there. */
     Vector<int> importMediasFromPlaylistFile (const juce::String& path);
+
+    /** Imports a folder tree, or files and folders, behind a cancellable progress
+        window (message thread; returns when the job is over). What a cancel leaves
+        imported stays. */
+    void importDirectory (const juce::String& path);
+    void importFiles (const juce::StringArray& paths);
+
+    /** Reads the tags of every medium again behind a progress window, then tells
+        `mediaLibraryChanged`, also after a cancel. */
+    void reloadAllTags();
+
+    /** The same over the given media (the caller keeps them alive), then tells
+        `mediaPropertiesChanged (0)` and `mediaLibraryChanged`. */
+    void reloadTags (Vector<MediaReference*> references);
 
     /** "row://" texts become "media://" locators of the current playlist's rows;
         anything else is returned unchanged. */
