@@ -155,7 +155,8 @@ void BM_WarpingBlock_ScratchSweep20 (benchmark::State& state)
     {
         if (deck.warping.needsScratchInfos())
         {
-            const double t = (double) blockCount * blockSeconds;
+            // A quarter second in, so even the shortest run scratches at speed, not near 0.
+            const double t = (double) blockCount * blockSeconds + 0.25;
             deck.warping.setWarpingMode (orva::WarpingAudioSource::resample);
             deck.warping.setGlideTime (2 * blockSize * 1000.0 / sampleRate);
             deck.warping.setSignedSpeed ((float) (20.0 * std::sin (2.0 * juce::MathConstants<double>::pi * t)));
