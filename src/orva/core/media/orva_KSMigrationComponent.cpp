@@ -286,7 +286,7 @@ std::map<int, juce::String> KSMigrationComponent::MakeLocations (const juce::Str
         if (lineFeed < 0)
             break;
 
-        const auto key = (int) (juce::uint32) (juce::uint64) leadingInteger (text.substring (from, tab));
+        const auto key = (int) leadingInteger (text.substring (from, tab));
         locations[key] = text.substring (tab + 1, lineFeed);
         from = lineFeed + 1;
     }

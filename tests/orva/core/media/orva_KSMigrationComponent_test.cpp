@@ -376,3 +376,13 @@ TEST_F (KSMigrationTest, RandomDamageNeverCrashesHangsOrGrowsWithoutBound)
 
     EXPECT_GT (converted, 0);
 }
+
+TEST (KSMigrationComponent, TheLocationListMapsNumbersToTextsUntilAGroupIsIncomplete)
+{
+    using Map = std::map<int, juce::String>;
+    EXPECT_EQ (KSMigrationComponent::MakeLocations ("2\tB\n1\tA\n2\tC\n12 disk\tD\n3\tno line feed"),
+               (Map { { 1, "A" }, { 2, "C" }, { 12, "D" } }));
+    EXPECT_EQ (KSMigrationComponent::MakeLocations ("1\tA"), Map {});
+    EXPECT_EQ (KSMigrationComponent::MakeLocations ("no tab\n"), Map {});
+    EXPECT_EQ (KSMigrationComponent::MakeLocations (""), Map {});
+}
