@@ -88,7 +88,11 @@ void BM_UmcReaderDecodesAFiveMinuteStereoM4a (benchmark::State& state)
             peak = std::max (peak, piece.getMagnitude (0, 4096));
         }
 
-        benchmark::DoNotOptimize (peak);
+        if (peak == 0.0f || reader->lengthInSamples < (juce::int64) (0.9 * fileSeconds * reader->sampleRate))
+        {
+            state.SkipWithError ("the decode was empty or short");
+            break;
+        }
         seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime (seconds);
     }

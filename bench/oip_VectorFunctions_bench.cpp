@@ -3,6 +3,7 @@
 #include "signal/oip_AlignedMemory.h"
 #include "signal/oip_VectorFunctions.h"
 
+#include <algorithm>
 #include <cmath>
 
 // The signal layer's vector functions against the plain loops they replace, on
@@ -58,6 +59,37 @@ void countSamples (benchmark::State& state)
     state.SetItemsProcessed (state.iterations() * numValues);
 }
 
+// The block's result, checked once after the timed loop.
+void check (benchmark::State& state, bool done)
+{
+    if (! done)
+        state.SkipWithError ("the block does not hold the expected result");
+}
+
+bool near (double a, double b) { return std::abs (a - b) <= 1.0e-4 * std::max (1.0, std::abs (b)); }
+
+bool isInterleaved (const StereoBlock& b)
+{
+    for (int i : { 0, 100, numFrames - 1 })
+        for (int c = 0; c < numChannels; ++c)
+            if (b.interleaved[i * numChannels + c] != b.channels[c][i])
+                return false;
+    return true;
+}
+
+double referenceSum (const float* values)
+{
+    double sum = 0.0;
+    for (int i = 0; i < numValues; ++i)
+        sum += values[i];
+    return sum;
+}
+
+float referenceMax (const float* values) { return *std::max_element (values, values + numValues); }
+
+// The interleaved block's values as made, for the in-place functions.
+float madeValue (int i) { return 0.25f * std::cos (0.02f * static_cast<float> (i)); }
+
 //==============================================================================
 void BM_Interleave_Oip (benchmark::State& state)
 {
@@ -68,6 +100,7 @@ void BM_Interleave_Oip (benchmark::State& state)
         oip::interleaveSamples (src, b.interleaved, numFrames, numChannels);
         finishBlock (b.interleaved);
     }
+    check (state, isInterleaved (b));
     countSamples (state);
 }
 
@@ -81,6 +114,7 @@ void BM_Interleave_Loop (benchmark::State& state)
                 b.interleaved[i * numChannels + c] = b.channels[c][i];
         finishBlock (b.interleaved);
     }
+    check (state, isInterleaved (b));
     countSamples (state);
 }
 
@@ -92,6 +126,7 @@ void BM_Deinterleave_Oip (benchmark::State& state)
         oip::deinterleaveSamples (b.interleaved, b.channels, numFrames, numChannels);
         finishBlock (b.channels[1]);
     }
+    check (state, isInterleaved (b));
     countSamples (state);
 }
 
@@ -105,6 +140,7 @@ void BM_Deinterleave_Loop (benchmark::State& state)
                 b.channels[c][i] = b.interleaved[i * numChannels + c];
         finishBlock (b.channels[1]);
     }
+    check (state, isInterleaved (b));
     countSamples (state);
 }
 
@@ -116,6 +152,7 @@ void BM_Shorts2Floats_Oip (benchmark::State& state)
         oip::shorts2floats (b.interleaved, b.shorts, numValues);
         finishBlock (b.interleaved);
     }
+    check (state, b.interleaved[7] == static_cast<float> (b.shorts[7]) / 32768.0f);
     countSamples (state);
 }
 
@@ -128,71 +165,82 @@ void BM_Shorts2Floats_Loop (benchmark::State& state)
             b.interleaved[i] = static_cast<float> (b.shorts[i]) / 32768.0f;
         finishBlock (b.interleaved);
     }
+    check (state, b.interleaved[7] == static_cast<float> (b.shorts[7]) / 32768.0f);
     countSamples (state);
 }
 
 void BM_Max_Oip (benchmark::State& state)
 {
     StereoBlock b;
+    float m = 0.0f;
     for (auto _ : state)
     {
-        float m = oip::Statistics<float>::getMax (b.interleaved, numValues);
+        m = oip::Statistics<float>::getMax (b.interleaved, numValues);
         benchmark::DoNotOptimize (m);
         finishBlock (b.interleaved);
     }
+    check (state, m == referenceMax (b.interleaved));
     countSamples (state);
 }
 
 void BM_Max_Loop (benchmark::State& state)
 {
     StereoBlock b;
+    float m = 0.0f;
     for (auto _ : state)
     {
-        float m = b.interleaved[0];
+        m = b.interleaved[0];
         for (int i = 1; i < numValues; ++i)
             if (b.interleaved[i] > m)
                 m = b.interleaved[i];
         benchmark::DoNotOptimize (m);
         finishBlock (b.interleaved);
     }
+    check (state, m == referenceMax (b.interleaved));
     countSamples (state);
 }
 
 void BM_Sum_Oip (benchmark::State& state)
 {
     StereoBlock b;
+    float s = 0.0f;
     for (auto _ : state)
     {
-        float s = oip::sum (b.interleaved, numValues);
+        s = oip::sum (b.interleaved, numValues);
         benchmark::DoNotOptimize (s);
         finishBlock (b.interleaved);
     }
+    check (state, near (s, referenceSum (b.interleaved)));
     countSamples (state);
 }
 
 void BM_FastSum_Oip (benchmark::State& state)
 {
     StereoBlock b;
+    float s = 0.0f;
     for (auto _ : state)
     {
-        float s = oip::fastSum (b.interleaved, numValues);
+        s = oip::fastSum (b.interleaved, numValues);
         benchmark::DoNotOptimize (s);
         finishBlock (b.interleaved);
     }
+    check (state, near (s, referenceSum (b.interleaved)));
     countSamples (state);
 }
 
 void BM_Sum_Loop (benchmark::State& state)
 {
     StereoBlock b;
+    float s = 0.0f;
     for (auto _ : state)
     {
-        float s = 0.0f;
+        s = 0.0f;
         for (int i = 0; i < numValues; ++i)
             s += b.interleaved[i];
         benchmark::DoNotOptimize (s);
         finishBlock (b.interleaved);
     }
+    check (state, near (s, referenceSum (b.interleaved)));
     countSamples (state);
 }
 
@@ -204,6 +252,7 @@ void BM_Scale_Oip (benchmark::State& state)
         oip::scale (b.interleaved, -1.0f, numValues);
         finishBlock (b.interleaved);
     }
+    check (state, std::abs (b.interleaved[5]) == std::abs (madeValue (5)) && b.interleaved[5] != 0.0f);
     countSamples (state);
 }
 
@@ -216,6 +265,7 @@ void BM_Scale_Loop (benchmark::State& state)
             b.interleaved[i] *= -1.0f;
         finishBlock (b.interleaved);
     }
+    check (state, std::abs (b.interleaved[5]) == std::abs (madeValue (5)) && b.interleaved[5] != 0.0f);
     countSamples (state);
 }
 
@@ -229,6 +279,7 @@ void BM_Mix_Oip (benchmark::State& state)
             oip::mix (b.channels[c], 0.5f, b.interleaved + c * numFrames, numFrames);
         finishBlock (b.interleaved);
     }
+    check (state, b.interleaved[numFrames + 100] != madeValue (numFrames + 100));
     countSamples (state);
 }
 
@@ -242,29 +293,36 @@ void BM_Mix_Loop (benchmark::State& state)
                 b.interleaved[c * numFrames + i] += b.channels[c][i] * 0.5f;
         finishBlock (b.interleaved);
     }
+    check (state, b.interleaved[numFrames + 100] != madeValue (numFrames + 100));
     countSamples (state);
 }
 
 void BM_DenormalNoise_Oip (benchmark::State& state)
 {
     StereoBlock b;
+    // Silence, where the added noise shows (on music it is below a float's precision).
+    std::fill (b.interleaved, b.interleaved + numValues, 0.0f);
     for (auto _ : state)
     {
         oip::processDenormalNoiseAdd (b.interleaved, numValues, numChannels);
         finishBlock (b.interleaved);
     }
+    check (state, b.interleaved[0] != 0.0f && b.interleaved[1] != 0.0f);
     countSamples (state);
 }
 
 void BM_DenormalNoise_Loop (benchmark::State& state)
 {
     StereoBlock b;
+    // Silence, where the added noise shows (on music it is below a float's precision).
+    std::fill (b.interleaved, b.interleaved + numValues, 0.0f);
     for (auto _ : state)
     {
         for (int i = 0; i < numValues; ++i)
             b.interleaved[i] += ((i / 2) % 2 == 0) ? 1e-20f : -1e-20f;
         finishBlock (b.interleaved);
     }
+    check (state, b.interleaved[0] != 0.0f && b.interleaved[1] != 0.0f);
     countSamples (state);
 }
 } // namespace

@@ -8,11 +8,14 @@
 
 #include "../tests/support/analysis_MusicGenerator.h"
 
+#include <cmath>
+
 namespace
 {
 using namespace orva;
 
 constexpr double trackSeconds = 300.0;
+constexpr double trackBpm = 126.0;
 constexpr int pieceLength = 32768; // what the background read delivers
 
 /** Five minutes of stereo drums and bass at 44.1 kHz, made once. */
@@ -21,7 +24,7 @@ const juce::AudioSampleBuffer& fiveMinuteTrack()
     static const juce::AudioSampleBuffer track = []
     {
         analysis::MusicStyle style;
-        style.bpm = 126.0;
+        style.bpm = trackBpm;
         style.swing = 0.1;
         style.seconds = trackSeconds;
         return analysis::renderMusic (style);
@@ -65,6 +68,17 @@ void analyseTrack (benchmark::State& state, bool tempo, bool envelope)
 
         benchmark::DoNotOptimize (finder.getFirstBeat());
         state.counters["bpm"] = bpm.getBpm();
+
+        if (tempo && std::abs (bpm.getBpm() - trackBpm) > 1.0)
+        {
+            state.SkipWithError ("the detected tempo is not the track's");
+            break;
+        }
+        if (envelope && peak.getComputedPeakSize() <= 0)
+        {
+            state.SkipWithError ("the envelope has no peaks");
+            break;
+        }
     }
 
     // Seconds of audio analysed per second of work: the factor over real time.

@@ -107,6 +107,8 @@ void BM_BufferingScratchAt20x (benchmark::State& state)
         }
     }
     state.counters["missed%"] = 100.0 * (double) missed / (double) juce::jmax (1L, pieces);
+    if (missed == pieces)
+        state.SkipWithError ("no piece was read from the buffer");
 }
 
 /** Unpaced: how fast the worker fills the window for a forward read that waits for it,
@@ -133,6 +135,11 @@ void BM_BufferingWorkerThroughput (benchmark::State& state)
         track.buffering->getNextAudioBlock (juce::AudioSourceChannelInfo (block));
         position += block.getNumSamples();
         frames += block.getNumSamples();
+        if (block.getMagnitude (0, block.getNumSamples()) == 0.0f)
+        {
+            state.SkipWithError ("a buffered block read silence");
+            break;
+        }
     }
     state.counters["xRealTime"] = benchmark::Counter ((double) frames / sampleRate, benchmark::Counter::kIsRate);
 }

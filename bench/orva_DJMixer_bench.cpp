@@ -76,6 +76,9 @@ void BM_DJMixerBlock (benchmark::State& state)
     for (int meter : { 1, 2, -1 })
         mixer.setVuMeterDisplay (meter, nullptr);
 
+    if (buffer.getMagnitude (0, frames) <= 0.0f)
+        state.SkipWithError ("the mixer's output was silent");
+
     const double blockSeconds = frames / sampleRate;
     state.counters["percentOfBlock"] = 100.0 * (totalSeconds / static_cast<double> (state.iterations())) / blockSeconds;
     state.SetItemsProcessed (state.iterations() * frames);

@@ -7,6 +7,7 @@
 #include "orva/core/audio/orva_ReversibleAudioSourceAdapter.h"
 #include "orva/core/audio/orva_WarpingAudioSource.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <memory>
@@ -92,6 +93,33 @@ struct ShareOfBlock
     double start;
 };
 
+/** Whether the deck sounded and moved through its track at the speed asked (within
+    5 %); the error is reported on the state. A speed of 0 checks only the sound. */
+bool checkDeck (benchmark::State& state, BenchDeck& deck, double speed)
+{
+    constexpr int numBlocks = 40;
+    deck.warping.setNextReadPosition (trackLength / 2);
+    for (int i = 0; i < 10; ++i) // past the seek
+        deck.render();
+
+    const auto start = deck.warping.getNextReadPosition();
+    float peak = 0.0f;
+    for (int i = 0; i < numBlocks; ++i)
+    {
+        deck.render();
+        peak = std::max (peak, deck.block.getMagnitude (0, blockSize));
+    }
+    const double moved = (double) (deck.warping.getNextReadPosition() - start) / (numBlocks * blockSize);
+
+    if (peak == 0.0f)
+        state.SkipWithError ("the deck was silent");
+    else if (speed != 0.0 && std::abs (moved - speed) > 0.05 * speed)
+        state.SkipWithError (("the deck moved at " + std::to_string (moved) + " instead of " + std::to_string (speed)).c_str());
+    else
+        return true;
+    return false;
+}
+
 void warpingBlock (benchmark::State& state, orva::WarpingAudioSource::WarpingMode mode, float speed)
 {
     BenchDeck deck;
@@ -105,6 +133,7 @@ void warpingBlock (benchmark::State& state, orva::WarpingAudioSource::WarpingMod
         for (auto _ : state)
             deck.render();
     }
+    checkDeck (state, deck, speed);
 }
 
 void BM_WarpingBlock_Resample105 (benchmark::State& state) { warpingBlock (state, orva::WarpingAudioSource::resample, 1.05f); }
@@ -134,6 +163,7 @@ void BM_WarpingBlock_ScratchSweep20 (benchmark::State& state)
         deck.render();
         ++blockCount;
     }
+    checkDeck (state, deck, 0.0);
 }
 
 /** Two decks stretching at once, as when two tracks are beat-matched in stretch mode. */
@@ -150,12 +180,16 @@ void BM_TwoStretchingDecks (benchmark::State& state)
         b.render();
     }
 
-    const ShareOfBlock share (state);
-    for (auto _ : state)
     {
-        a.render();
-        b.render();
+        const ShareOfBlock share (state);
+        for (auto _ : state)
+        {
+            a.render();
+            b.render();
+        }
     }
+    if (checkDeck (state, a, 0.9))
+        checkDeck (state, b, 1.05);
 }
 
 /** The time-stretch engine alone at 0.9, fed and drained the way the wrapper does. */
@@ -172,18 +206,22 @@ void BM_TimeStretchEngine090 (benchmark::State& state)
     int position = 0;
     const float* input[2] = {};
 
-    const ShareOfBlock share (state);
-    for (auto _ : state)
     {
-        const int needed = engine->getFramesNeeded (blockSize);
-        if (position + needed > trackLength)
-            position = 0;
-        input[0] = track.getReadPointer (0, position);
-        input[1] = track.getReadPointer (1, position);
-        engine->processData (input, needed, output.getArrayOfWritePointers());
-        position += needed;
-        benchmark::DoNotOptimize (output.getReadPointer (0));
+        const ShareOfBlock share (state);
+        for (auto _ : state)
+        {
+            const int needed = engine->getFramesNeeded (blockSize);
+            if (position + needed > trackLength)
+                position = 0;
+            input[0] = track.getReadPointer (0, position);
+            input[1] = track.getReadPointer (1, position);
+            engine->processData (input, needed, output.getArrayOfWritePointers());
+            position += needed;
+            benchmark::DoNotOptimize (output.getReadPointer (0));
+        }
     }
+    if (output.getMagnitude (0, blockSize) == 0.0f)
+        state.SkipWithError ("the engine gave only silence");
 }
 } // namespace
 

@@ -149,5 +149,5 @@ void BM_MessageToInvocationLatency (benchmark::State& state)
     }
     state.counters["p99_ms"] = *std::max_element (p99s.begin(), p99s.end());
 }
-BENCHMARK (BM_MessageToInvocationLatency)->Iterations (3)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_MessageToInvocationLatency)->Iterations (orvabench::iterations (3))->Unit (benchmark::kMillisecond);
 } // namespace

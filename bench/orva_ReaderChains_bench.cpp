@@ -19,13 +19,13 @@
 #include <benchmark/benchmark.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 
 namespace
 {
 constexpr double sampleRate = 44100.0;
-constexpr int fiveMinutes = 300 * 44100;
 constexpr int blockSize = 512;
 constexpr int decodeBlock = 4096;
 
@@ -132,7 +132,11 @@ void firstAudio (benchmark::State& state, const char* name)
             state.SkipWithError ("no chain");
             return;
         }
-        chain->read (&block, 0, blockSize, 0, true, true);
+        if (chain->lengthInSamples <= 0 || ! chain->read (&block, 0, blockSize, 0, true, true))
+        {
+            state.SkipWithError ("the chain read nothing");
+            return;
+        }
         benchmark::DoNotOptimize (block.getReadPointer (0)[blockSize - 1]);
 
         state.SetIterationTime (std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count());
@@ -161,10 +165,16 @@ void decodeThroughChain (benchmark::State& state, const char* name)
             state.SkipWithError ("no chain");
             return;
         }
+        float peak = 0.0f;
         for (juce::int64 position = 0; position < chain->lengthInSamples; position += decodeBlock)
         {
             chain->read (&block, 0, decodeBlock, position, true, true);
-            benchmark::DoNotOptimize (block.getReadPointer (1)[0]);
+            peak = std::max (peak, block.getMagnitude (0, decodeBlock));
+        }
+        if (peak == 0.0f)
+        {
+            state.SkipWithError ("the decode was empty");
+            return;
         }
         audioSeconds += (double) chain->lengthInSamples / chain->sampleRate;
     }
@@ -193,9 +203,9 @@ void decodeWithTool (benchmark::State& state, const char* name)
         command = { "mpg123", "-q", "-w", output, input };
 
     for (auto _ : state)
-        if (! run (command))
+        if (! run (command) || juce::File (output).getSize() < 1024 * 1024)
         {
-            state.SkipWithError ("the decoder failed");
+            state.SkipWithError ("the decoder failed or wrote almost nothing");
             return;
         }
 

@@ -21,7 +21,6 @@ constexpr int deviceBlock = 512;
 
 void BM_RecorderThreeFlacStreamsOfATenMinuteMix (benchmark::State& state)
 {
-    const juce::ScopedJuceInitialiser_GUI framework;
     const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("tarsk-recorder-bench");
 
     // One second of eight different tones, played round and round.
@@ -83,6 +82,16 @@ void BM_RecorderThreeFlacStreamsOfATenMinuteMix (benchmark::State& state)
         seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
         overflows = (int) recorder.getCuePoints().size() - 1;
         state.SetIterationTime (seconds);
+
+        // Ten minutes of FLAC per stream: far more than a megabyte each.
+        int written = 0;
+        for (const auto& file : folder.findChildFiles (juce::File::findFiles, true))
+            written += file.getSize() > 1024 * 1024 ? 1 : 0;
+        if (written < 3)
+        {
+            state.SkipWithError ("the recorder did not write its three streams");
+            break;
+        }
     }
 
     folder.deleteRecursively();

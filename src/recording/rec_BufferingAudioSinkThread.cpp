@@ -53,20 +53,18 @@ void BufferingAudioSinkThread::audioSinkCallback (const juce::AudioSampleBuffer&
         // The view refers to the device's buffers only during this call: forget it, so
         // that nothing (a device start clearing the mask) can write through it later.
         mask.setBuffer (nullptr);
-
-        if (channels == 0)
-            return;
     }
 
-    if (circularBuffer.getNumSamples() >= blockSize)
-        notify();
+    // No wake: that is a system call. The thread looks every pollIntervalMs.
 }
 
 bool BufferingAudioSinkThread::pullBlock (int numSamples)
 {
-    const juce::ScopedLock sl (lock);
-
-    if (mask.getNumActiveChannels() == 0 || ! circularBuffer.pull (blockBuffer, 0, numSamples))
+    // Without the sink's lock: the circular buffer lets its one reader copy out while
+    // the audio thread pushes. Its channel count, not the mask (which the audio thread
+    // points at every block), says whether channels are selected: it changes only while
+    // no recording runs.
+    if (circularBuffer.getNumChannels() == 0 || ! circularBuffer.pull (blockBuffer, 0, numSamples))
         return false;
 
     blockPosition = pulledPosition;
@@ -85,7 +83,7 @@ void BufferingAudioSinkThread::run()
         if (circularBuffer.getNumSamples() > blockSize && pullBlock (blockSize))
             bufferedAudioSinkCallback (blockBuffer);
         else
-            wait (500);
+            wait (pollIntervalMs);
     }
 }
 

@@ -28,12 +28,16 @@ public:
         thread can use the buffers (before a recording starts). */
     void setBufferedChannels (juce::BigInteger mask);
 
-    /** Audio thread: copies the selected channels into the circular buffer, reports a
-        refused callback through bufferedAudioSinkUnderrun (inside the lock) and wakes
-        the thread once a block is held. */
+    /** Audio thread: copies the selected channels into the circular buffer and reports
+        a refused callback through bufferedAudioSinkUnderrun (inside the lock). It never
+        wakes the thread, which looks for a full block every pollIntervalMs. */
     void audioSinkCallback (const juce::AudioSampleBuffer& buffer) override;
 
     void run() override;
+
+    /** How often the thread looks for a full block: far below the time the circular
+        buffer holds, so polling loses nothing. */
+    static constexpr int pollIntervalMs = 20;
 
     /** Empties both buffers and the auto-start flag, resets the capture positions and
         makes the sink active. */
@@ -53,6 +57,9 @@ public:
     virtual void bufferedAudioSinkUnderrun() = 0;
 
     float getBufferFilling() const { return circularBuffer.getFilling(); }
+
+    /** The one lock the audio thread takes here, only to publish what it buffered. */
+    const juce::CriticalSection& getBufferLock() const noexcept { return lock; }
     int getBlockSize() const noexcept { return blockSize; }
 
     /** The capture position that the next sample taken in will have. Any thread. */

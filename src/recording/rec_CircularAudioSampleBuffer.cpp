@@ -6,14 +6,19 @@ CircularAudioSampleBuffer::CircularAudioSampleBuffer (int numChannels, int capac
     : storage (std::max (0, numChannels), std::max (0, capacity) + 1)
 {
     storage.clear();
+    takeChannelPointers();
+}
+
+void CircularAudioSampleBuffer::takeChannelPointers()
+{
+    channelPointers.assign (storage.getArrayOfWritePointers(), storage.getArrayOfWritePointers() + storage.getNumChannels());
 }
 
 bool CircularAudioSampleBuffer::push (const juce::AudioSampleBuffer& source, int sourceStart, int numSamples)
 {
-    const juce::ScopedLock sl (writeLock);
     const auto length = storage.getNumSamples();
 
-    if (numSamples < 0 || heldSamples.load() + numSamples > length)
+    if (numSamples < 0 || heldSamples.load (std::memory_order_acquire) + numSamples > length)
         return false;
 
     if (writePosition >= length)
@@ -24,26 +29,25 @@ bool CircularAudioSampleBuffer::push (const juce::AudioSampleBuffer& source, int
 
     for (int c = 0; c < channels; ++c)
     {
-        storage.copyFrom (c, writePosition, source, c, sourceStart, first);
+        const auto* input = source.getReadPointer (c, sourceStart);
+        juce::FloatVectorOperations::copy (channelPointers[(size_t) c] + writePosition, input, first);
 
         if (first < numSamples)
-            storage.copyFrom (c, 0, source, c, sourceStart + first, numSamples - first);
+            juce::FloatVectorOperations::copy (channelPointers[(size_t) c], input + first, numSamples - first);
     }
 
     const auto end = writePosition + numSamples;
     writePosition = end == length ? length : end % length;
 
-    const juce::ScopedLock counted (countLock);
-    heldSamples += numSamples;
+    heldSamples.fetch_add (numSamples, std::memory_order_release);
     return true;
 }
 
 bool CircularAudioSampleBuffer::pull (juce::AudioSampleBuffer& destination, int offset, int numSamples)
 {
-    const juce::ScopedLock sl (readLock);
     const auto length = storage.getNumSamples();
 
-    if (numSamples < 0 || heldSamples.load() < numSamples)
+    if (numSamples < 0 || heldSamples.load (std::memory_order_acquire) < numSamples)
         return false;
 
     destination.setSize (storage.getNumChannels(), numSamples, false, false, true);
@@ -53,32 +57,24 @@ bool CircularAudioSampleBuffer::pull (juce::AudioSampleBuffer& destination, int 
 
     for (int c = 0; c < storage.getNumChannels(); ++c)
     {
-        destination.copyFrom (c, 0, storage, c, start, first);
+        const float* held = channelPointers[(size_t) c];
+        destination.copyFrom (c, 0, held + start, first);
 
         if (first < numSamples)
-            destination.copyFrom (c, first, storage, c, 0, numSamples - first);
+            destination.copyFrom (c, first, held, numSamples - first);
     }
 
     const auto end = readPosition + offset + numSamples;
     readPosition = end > length ? end % length : end;
 
-    const juce::ScopedLock counted (countLock);
-    heldSamples -= numSamples;
+    heldSamples.fetch_sub (numSamples, std::memory_order_release);
     return true;
 }
 
 void CircularAudioSampleBuffer::clear()
 {
-    {
-        const juce::ScopedLock sl (writeLock);
-        writePosition = 0;
-    }
-    {
-        const juce::ScopedLock sl (readLock);
-        readPosition = 0;
-    }
-
-    const juce::ScopedLock counted (countLock);
+    writePosition = 0;
+    readPosition = 0;
     heldSamples = 0;
 }
 
@@ -91,6 +87,7 @@ void CircularAudioSampleBuffer::setChannels (int numChannels)
 {
     storage.setSize (std::max (0, numChannels), storage.getNumSamples());
     storage.clear();
+    takeChannelPointers();
 }
 
 int CircularAudioSampleBuffer::getNumChannels() const { return storage.getNumChannels(); }
@@ -111,13 +108,13 @@ void CircularAudioSampleBuffer::copyTo (juce::AudioSampleBuffer& destination, in
                                         int numSamples) const
 {
     for (int c = 0; c < std::min (storage.getNumChannels(), destination.getNumChannels()); ++c)
-        destination.copyFrom (c, destinationStart, storage, c, storageStart, numSamples);
+        destination.copyFrom (c, destinationStart, channelPointers[(size_t) c] + storageStart, numSamples);
 }
 
 void CircularAudioSampleBuffer::copyFrom (const juce::AudioSampleBuffer& source, int storageStart, int sourceStart,
                                           int numSamples)
 {
     for (int c = 0; c < std::min (storage.getNumChannels(), source.getNumChannels()); ++c)
-        storage.copyFrom (c, storageStart, source, c, sourceStart, numSamples);
+        juce::FloatVectorOperations::copy (channelPointers[(size_t) c] + storageStart, source.getReadPointer (c, sourceStart), numSamples);
 }
 } // namespace rec

@@ -3,6 +3,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <atomic>
+#include <vector>
 
 namespace rec
 {
@@ -10,8 +11,12 @@ namespace rec
     reader. The storage holds capacity + 1 samples per channel; positions wrap at that
     length, and a position equal to it counts as 0.
 
-    push holds the write lock and pull the read lock, so the two sides do not block
-    each other here; both touch the held count only under the count lock.
+    One writer and one reader, without a lock between them: the writer copies into the
+    free part and then publishes the held count (release), the reader copies out of
+    the held part and then gives it back, so neither ever waits for the other's copy.
+    Both copy through raw channel pointers taken when the storage is sized, since the
+    framework buffer's "is clear" flag would otherwise be shared between the threads.
+    clear and setChannels only while neither side runs.
 */
 class CircularAudioSampleBuffer
 {
@@ -45,11 +50,13 @@ public:
     void copyFrom (const juce::AudioSampleBuffer& source, int storageStart, int sourceStart, int numSamples);
 
 private:
-    juce::CriticalSection writeLock, readLock, countLock;
+    void takeChannelPointers();
+
     std::atomic<int> heldSamples { 0 };
     int writePosition = 0;
     int readPosition = 0;
     juce::AudioSampleBuffer storage;
+    std::vector<float*> channelPointers;
 
     JUCE_DECLARE_NON_COPYABLE (CircularAudioSampleBuffer)
 };

@@ -703,6 +703,8 @@ void RecorderThread::removeCuePoint (juce::int64 position)
 
 std::vector<CueInfo> RecorderThread::getCuePoints() const
 {
+    // An overflow the Recorder thread has not turned into its cue yet is one already.
+    addPendingOverflowCue();
     const juce::ScopedLock sl (cuesLock);
     std::vector<CueInfo> copy;
 
@@ -747,19 +749,30 @@ void RecorderThread::audioDeviceAboutToStart (double rate, int size)
 
 void RecorderThread::bufferedAudioSinkUnderrun()
 {
-    if (overflowCounter == 0)
+    // Audio thread: only publishes the position the encoding had reached (the one the
+    // overflow interrupted) and counts; another thread makes the cue.
+    if (overflowCounter.fetch_add (1) == 0)
     {
-        auto* cue = new CueInfo();
-        cue->position = absolutePosition;
-        cue->name = "Error occurred";
-        addCuePoint (cue);
+        overflowPosition.store (absolutePosition.load());
+        overflowCuePending.store (true, std::memory_order_release);
     }
+}
 
-    ++overflowCounter;
+void RecorderThread::addPendingOverflowCue() const
+{
+    if (! overflowCuePending.exchange (false, std::memory_order_acquire))
+        return;
+
+    auto* cue = new CueInfo();
+    cue->position = overflowPosition.load();
+    cue->name = "Error occurred";
+    const_cast<RecorderThread*> (this)->addCuePoint (cue);
 }
 
 void RecorderThread::bufferedAudioSinkCallback (const juce::AudioSampleBuffer& block)
 {
+    addPendingOverflowCue();
+
     const auto numSamples = block.getNumSamples();
     const auto numChannels = block.getNumChannels();
 

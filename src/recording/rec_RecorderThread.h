@@ -162,6 +162,9 @@ public:
 
     /** Audio thread, inside the sink's lock: marks the first refused block of a run. */
     void bufferedAudioSinkUnderrun() override;
+    /** Any thread but the audio thread: turns an overflow the audio thread published
+        into its "Error occurred" cue, once. */
+    void addPendingOverflowCue() const;
 
 private:
     /** A pause or resume asked for, to take effect at a capture position. */
@@ -214,6 +217,9 @@ private:
     double timeOfLastEstimate = 0.0;
     int estimateSkipCounter = 0;
     std::atomic<int> overflowCounter { 0 };
+    // Raised by the audio thread at the first overflow, turned into a cue by this thread.
+    mutable std::atomic<bool> overflowCuePending { false };
+    std::atomic<juce::int64> overflowPosition { 0 };
 
     // The pause state the encoding goes by, and the changes still to reach it.
     bool writingPaused = false;

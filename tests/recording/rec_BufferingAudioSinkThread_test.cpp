@@ -139,16 +139,16 @@ TEST (ChannelsMask, ClearZeroesTheBuffer)
     EXPECT_EQ (mask.getNumActiveChannels(), 1);
 }
 
-TEST (BufferingAudioSinkThread, OneBlockHeldWakesTheThreadButItWaitsForMore)
+TEST (BufferingAudioSinkThread, OneBlockHeldIsLeftButMoreIsPulledWithinAPoll)
 {
     CollectingSinkThread sink;
     sink.setBufferedChannels (bits ({ 0, 1, 2, 3, 4, 5, 6, 7 }));
     sink.audioDeviceAboutToStart (44100.0, 512);
     sink.startThread();
 
-    // Each round leaves exactly one block held, then adds one sample: woken, the thread
-    // pulls at once rather than after its own 500 ms look. The quickest round counts, so
-    // that a busy machine does not decide the test.
+    // Each round leaves exactly one block held, then adds one sample: the thread, which
+    // is never woken by the audio thread, pulls it at its next look (every 20 ms). The
+    // quickest round counts, so that a busy machine does not decide the test.
     auto quickest = std::chrono::steady_clock::duration::max();
     int fed = 0;
 
@@ -181,6 +181,20 @@ TEST (BufferingAudioSinkThread, OneBlockHeldWakesTheThreadButItWaitsForMore)
             for (int i = 0; i < block; ++i)
                 ASSERT_EQ (sink.blocks[b].getSample (c, i), (float) (1000 * c + (int) b * block + i));
     }
+}
+
+// The audio thread takes the sink's lock only to publish what it buffered: the thread
+// copies blocks out without it, so a callback never waits behind a copy.
+TEST (BufferingAudioSinkThread, TheThreadCopiesBlocksOutWhileTheSinksLockIsHeld)
+{
+    CollectingSinkThread sink;
+    sink.setBufferedChannels (bits ({ 0, 1 }));
+    sink.audioDeviceAboutToStart (44100.0, 512);
+    feed (sink, 3 * block + 1, 0);
+    sink.startThread();
+
+    const juce::ScopedLock held (sink.getBufferLock());
+    EXPECT_TRUE (sink.waitForBlocks (3, 2000ms)) << "the thread waited for the sink's lock";
 }
 
 TEST (BufferingAudioSinkThread, BlocksCarryOnlyTheSelectedChannels)

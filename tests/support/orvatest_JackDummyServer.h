@@ -114,6 +114,10 @@ inline juce::String openJackDevice (juce::AudioDeviceManager& manager, double sa
     if (manager.getCurrentAudioDeviceType() != "JACK")
         return "the framework offers no JACK device type";
 
+    // The device list may come from a scan made before this server started.
+    if (auto* type = manager.getCurrentDeviceTypeObject())
+        type->scanForDevices();
+
     auto setup = manager.getAudioDeviceSetup();
     setup.outputDeviceName = "system";
     setup.inputDeviceName = {};

@@ -18,6 +18,6 @@ public:
                                     int numSamples, juce::int64 requestStart, int requestLength) = 0;
 
     /** The request has been delivered completely. */
-    virtual void finishRead (juce::int64 requestStart, int requestLength) {}
+    virtual void finishRead (juce::int64 /*requestStart*/, int /*requestLength*/) {}
 };
 } // namespace orva

@@ -17,7 +17,13 @@ int floorDivide (int value, int divisor)
 BidirectionalAudioSampleBuffer::BidirectionalAudioSampleBuffer (int numChannels, int capacity)
     : storage (numChannels, capacity + 1), size (capacity + 1)
 {
-    storage.clear();
+    takeChannelPointers();
+    clear();
+}
+
+void BidirectionalAudioSampleBuffer::takeChannelPointers()
+{
+    writerView.setDataToReferTo (storage.getArrayOfWritePointers(), storage.getNumChannels(), storage.getNumSamples());
 }
 
 void BidirectionalAudioSampleBuffer::setSize (int numChannels, int capacity, bool keepExistingContent,
@@ -25,13 +31,15 @@ void BidirectionalAudioSampleBuffer::setSize (int numChannels, int capacity, boo
 {
     storage.setSize (numChannels, capacity + 1, keepExistingContent, clearExtraSpace, avoidReallocating);
     size = capacity + 1;
+    takeChannelPointers();
     clear();
 }
 
 void BidirectionalAudioSampleBuffer::clear()
 {
     reset();
-    storage.clear();
+    // Through the view: the storage's own flag stays as it was, so nothing reads it.
+    writerView.clear();
 }
 
 void BidirectionalAudioSampleBuffer::reset()
@@ -154,7 +162,7 @@ void BidirectionalAudioSampleBuffer::readFromBufferRange (int index, const juce:
         return;
     const int channels = juce::jmin (storage.getNumChannels(), source.getNumChannels());
     for (int channel = 0; channel < channels; ++channel)
-        storage.copyFrom (channel, index, source, channel, sourceStart, n);
+        writerView.copyFrom (channel, index, source, channel, sourceStart, n);
 }
 
 void BidirectionalAudioSampleBuffer::writeToBufferRange (int index, int n, juce::AudioSampleBuffer& dest,
@@ -164,7 +172,7 @@ void BidirectionalAudioSampleBuffer::writeToBufferRange (int index, int n, juce:
         return;
     const int channels = juce::jmin (storage.getNumChannels(), dest.getNumChannels());
     for (int channel = 0; channel < channels; ++channel)
-        dest.copyFrom (channel, destStart, storage, channel, index, n);
+        dest.copyFrom (channel, destStart, storage.getReadPointer (channel, index), n);
 }
 
 void BidirectionalAudioSampleBuffer::readFromPositionableAudioSourceRange (int index,
@@ -175,6 +183,6 @@ void BidirectionalAudioSampleBuffer::readFromPositionableAudioSourceRange (int i
         return;
     if (source.getNextReadPosition() != position)
         source.setNextReadPosition (position);
-    source.getNextAudioBlock (juce::AudioSourceChannelInfo (&storage, index, n));
+    source.getNextAudioBlock (juce::AudioSourceChannelInfo (&writerView, index, n));
 }
 } // namespace orva

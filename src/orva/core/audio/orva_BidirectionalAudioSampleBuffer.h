@@ -12,7 +12,11 @@ namespace orva
     publish them afterwards with `commitNewSamples`. One slot of the storage stays free
     so that a full ring and an empty one differ.
 
-    The ring takes no lock; its owner guards it.
+    The ring takes no lock; its owner guards it. Writers fill the storage through a
+    view of their own and readers copy from its raw channel pointers, taken when the
+    storage is sized: the framework's buffer keeps an "is clear" flag that every write
+    through it sets and every copy from it reads, which would be a race between the
+    writer's and the reader's threads.
 */
 class BidirectionalAudioSampleBuffer
 {
@@ -74,10 +78,13 @@ public:
 
 private:
     int wrap (int index) const { return ((index % size) + size) % size; }
+    void takeChannelPointers();
 
     int readStart = 0, readEnd = 0;
     int writeStart = 0, writeEnd = 0;
     juce::AudioSampleBuffer storage;
+    // Refers to the storage; only writers use it.
+    juce::AudioSampleBuffer writerView;
     int size = 1;
 };
 } // namespace orva

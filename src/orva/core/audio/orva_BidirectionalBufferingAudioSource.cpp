@@ -1,5 +1,7 @@
 #include "orva/core/audio/orva_BidirectionalBufferingAudioSource.h"
 
+#include <thread>
+
 namespace orva
 {
 namespace
@@ -16,11 +18,28 @@ void queueWithWorker (BidirectionalBufferingAudioSource* source, bool add)
         worker->queueRequest (source, add);
 }
 
-void wakeWorker()
+// The worker holds the lock for a few assignments: a few tries nearly always get it.
+constexpr int lockTries = 8;
+
+/** A source's lock as the other threads take it: tried until it is free rather than
+    waited for in the kernel, as a thread waiting there would turn the audio thread's
+    unlock into a system call (a futex wake). The audio thread holds it for a copy. */
+class LockWithoutWaiting
 {
-    if (auto* worker = SharedBidirectionalBufferingAudioSourceThread::getInstanceWithoutCreating())
-        worker->notify();
-}
+public:
+    explicit LockWithoutWaiting (const RealTimeCriticalSection& lockToTake) : lock (lockToTake)
+    {
+        while (! lock.tryEnter())
+            std::this_thread::yield();
+    }
+
+    ~LockWithoutWaiting() { lock.exit(); }
+
+private:
+    const RealTimeCriticalSection& lock;
+
+    JUCE_DECLARE_NON_COPYABLE (LockWithoutWaiting)
+};
 } // namespace
 
 //==============================================================================
@@ -50,13 +69,14 @@ void BidirectionalBufferingAudioSource::prepareToPlay (int samplesPerBlockExpect
     sampleRate = newSampleRate;
 
     {
-        const ScopedLock sl (lock);
+        const LockWithoutWaiting sl (lock);
         buffer.setSize (numChannels, juce::jmax (bufferSize, 2 * samplesPerBlockExpected));
         buffer.clear();
         bufferStart = bufferEnd = 0;
     }
 
     // No wait for a first fill: blocks before it are silent and hold the position.
+    refillRequested = true;
     queueWithWorker (this, true);
 }
 
@@ -65,7 +85,7 @@ void BidirectionalBufferingAudioSource::releaseResources()
     queueWithWorker (this, false);
 
     {
-        const ScopedLock sl (lock);
+        const LockWithoutWaiting sl (lock);
         buffer.setSize (2, 0);
         bufferStart = bufferEnd = 0;
     }
@@ -77,29 +97,49 @@ void BidirectionalBufferingAudioSource::getNextAudioBlock (const juce::AudioSour
 {
     const int n = info.numSamples;
 
-    {
-        const ScopedLock sl (lock);
-        const auto position = nextReadPosition.load();
-        const auto first = (int) (juce::jlimit (bufferStart, bufferEnd, position) - position);
-        const auto last = (int) (juce::jlimit (bufferStart, bufferEnd, position + n) - position);
+    bool locked = false;
+    for (int i = 0; i < lockTries && ! locked; ++i)
+        locked = lock.tryEnter();
 
-        if (first == last)
-        {
-            info.clearActiveBufferRegion();
-        }
-        else
-        {
-            if (info.buffer != nullptr)
-            {
-                clearOutside (info, first, last);
-                buffer.read ((int) (position - bufferStart) + first, last - first, *info.buffer,
-                             info.startSample + first);
-            }
-            nextReadPosition.store (position + n);
-        }
+    if (! locked)
+    {
+        info.clearActiveBufferRegion();
+        blocksMissedOnLock.fetch_add (1, std::memory_order_relaxed);
+        refillRequested.store (true, std::memory_order_release);
+        return;
     }
 
-    wakeWorker();
+    const auto position = nextReadPosition.load();
+    const auto first = (int) (juce::jlimit (bufferStart, bufferEnd, position) - position);
+    const auto last = (int) (juce::jlimit (bufferStart, bufferEnd, position + n) - position);
+    auto next = position;
+
+    if (first == last)
+    {
+        info.clearActiveBufferRegion();
+    }
+    else
+    {
+        if (info.buffer != nullptr)
+        {
+            clearOutside (info, first, last);
+            buffer.read ((int) (position - bufferStart) + first, last - first, *info.buffer, info.startSample + first);
+        }
+        next = position + n;
+        nextReadPosition.store (next);
+    }
+
+    // The refill margin: room for a whole chunk on the side the play moves towards (or
+    // the window lost the position). Track ends need nothing more.
+    const auto length = source->getTotalLength();
+    const auto margin = (juce::int64) (buffer.totalSamples() / 2 - maxReadSize / 2);
+    const bool lost = next < bufferStart || next >= bufferEnd;
+    const bool lowAhead = bufferEnd - next < margin && bufferEnd < length;
+    const bool lowBehind = next - bufferStart < margin && bufferStart > 0;
+    lock.exit();
+
+    if (lost || lowAhead || lowBehind)
+        refillRequested.store (true, std::memory_order_release);
 }
 
 void BidirectionalBufferingAudioSource::clearOutside (const juce::AudioSourceChannelInfo& info, int first, int last) const
@@ -121,7 +161,7 @@ void BidirectionalBufferingAudioSource::clearOutside (const juce::AudioSourceCha
 void BidirectionalBufferingAudioSource::setNextReadPosition (juce::int64 newPosition)
 {
     nextReadPosition.store (newPosition);
-    wakeWorker();
+    refillRequested.store (true, std::memory_order_release);
 }
 
 juce::int64 BidirectionalBufferingAudioSource::getNextReadPosition() const
@@ -141,7 +181,7 @@ bool BidirectionalBufferingAudioSource::isLooping() const { return source->isLoo
 
 juce::Range<juce::int64> BidirectionalBufferingAudioSource::getBufferedRange() const
 {
-    const ScopedLock sl (lock);
+    const LockWithoutWaiting sl (lock);
     return { bufferStart, bufferEnd };
 }
 
@@ -157,7 +197,7 @@ bool BidirectionalBufferingAudioSource::readNextBufferChunk()
     juce::int64 newStart = 0, newEnd = 0; // the window once the chunk is committed
 
     {
-        const ScopedLock sl (lock);
+        const LockWithoutWaiting sl (lock);
         const int capacity = buffer.totalSamples();
         if (capacity <= 0)
             return false;
@@ -223,7 +263,7 @@ bool BidirectionalBufferingAudioSource::readNextBufferChunk()
         buffer.writeAtFront (*source, chunkStart, chunkLength);
 
     {
-        const ScopedLock sl (lock);
+        const LockWithoutWaiting sl (lock);
         buffer.commitNewSamples();
         bufferStart = newStart;
         bufferEnd = newEnd;
@@ -284,6 +324,8 @@ void SharedBidirectionalBufferingAudioSourceThread::queueRequest (BidirectionalB
 
 void SharedBidirectionalBufferingAudioSourceThread::run()
 {
+    int idleWait = 500;
+
     while (! threadShouldExit())
     {
         bool readSomething = false;
@@ -298,23 +340,37 @@ void SharedBidirectionalBufferingAudioSourceThread::run()
                 if (request.add)
                     sources.insertIfNotContained (request.source);
                 else
+                {
                     sources.removeIfContained (request.source);
+                    fillingSources.erase (request.source);
+                }
 
                 if (threadShouldExit())
                     return;
             }
 
+            // A source asked for reading keeps being read, a chunk per pass, until it
+            // needs nothing; the others are not touched, so their lock stays free.
             for (auto* source : sources)
             {
                 if (threadShouldExit())
                     return;
-                if (source->readNextBufferChunk())
+
+                auto& filling = fillingSources[source];
+                if (source->takeRefillRequest())
+                    filling = true;
+
+                if (filling && source->readNextBufferChunk())
                     readSomething = true;
+                else
+                    filling = false;
             }
+
+            idleWait = sources.size() == 0 ? 500 : pollIntervalMs;
         }
 
         if (! readSomething)
-            wait (500);
+            wait (idleWait);
     }
 }
 } // namespace orva

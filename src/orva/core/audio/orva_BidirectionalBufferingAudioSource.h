@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <deque>
+#include <map>
 
 namespace orva
 {
@@ -22,9 +23,13 @@ namespace orva
     has caught up.
 
     Threads: prepare, release and destruction on the message thread; blocks and seeks
-    on the audio thread; `readNextBufferChunk` on the worker. The audio thread takes only
-    this source's `lock`, which the worker holds for index arithmetic, twice per chunk,
-    never while it reads the input.
+    on the audio thread; `readNextBufferChunk` on the worker. The worker holds this
+    source's `lock` for index arithmetic, twice per chunk, never while it reads the
+    input; the audio thread only tries it, and a block that finds it taken a few times
+    over is silent, holds its position and is counted. The audio thread never wakes the
+    worker (a wake is a system call): it raises a request, at most once per block and
+    only when the window's fill has fallen below its refill margin or lost the
+    position, and the worker looks for requests every few milliseconds.
 */
 class BidirectionalBufferingAudioSource : public juce::PositionableAudioSource
 {
@@ -52,6 +57,12 @@ public:
     /** Worker thread only: reads the next chunk; true when something was read. */
     bool readNextBufferChunk();
 
+    /** Worker thread: whether a block or a seek asked for reading since the last call. */
+    bool takeRefillRequest() noexcept { return refillRequested.exchange (false, std::memory_order_acquire); }
+
+    /** Blocks that were silent because the worker held the window's lock. */
+    int getNumBlocksMissedOnLock() const noexcept { return blocksMissedOnLock.load(); }
+
     /** The track positions the window holds, first up to one past the last. */
     juce::Range<juce::int64> getBufferedRange() const;
 
@@ -65,6 +76,8 @@ private:
     RealTimeCriticalSection lock;
     juce::int64 bufferStart = 0, bufferEnd = 0;
     std::atomic<juce::int64> nextReadPosition { 0 };
+    std::atomic<bool> refillRequested { false };
+    std::atomic<int> blocksMissedOnLock { 0 };
     double sampleRate = 0.0;
     int numChannels;
 
@@ -94,6 +107,9 @@ public:
 
     void run() override;
 
+    /** How often the worker looks for requests while sources are registered. */
+    static constexpr int pollIntervalMs = 5;
+
 private:
     SharedBidirectionalBufferingAudioSourceThread();
 
@@ -105,6 +121,8 @@ private:
 
     VectorSet<BidirectionalBufferingAudioSource*> sources;
     std::deque<AddOrRemove> requests;
+    // Worker only: sources read since their last request, until they need nothing.
+    std::map<BidirectionalBufferingAudioSource*, bool> fillingSources;
     RealTimeCriticalSection lock;
 
     JUCE_DECLARE_NON_COPYABLE (SharedBidirectionalBufferingAudioSourceThread)

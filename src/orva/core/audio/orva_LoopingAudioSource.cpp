@@ -55,6 +55,12 @@ void LoopingAudioSource::setLoopPositions (int inPosition, int outPosition)
 int LoopingAudioSource::getInLoopPosition() const { return unpackIn (loopPoints.load()); }
 int LoopingAudioSource::getOutLoopPosition() const { return unpackOut (loopPoints.load()); }
 
+std::pair<int, int> LoopingAudioSource::getLoopPositions() const
+{
+    const auto points = loopPoints.load();
+    return { unpackIn (points), unpackOut (points) };
+}
+
 void LoopingAudioSource::startLooping()
 {
     looping.store (true);

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <utility>
 
 namespace orva
 {
@@ -37,6 +38,8 @@ public:
 
     int getInLoopPosition() const;
     int getOutLoopPosition() const;
+    /** Both points from one load, as setLoopPositions stored them: in, then out. */
+    std::pair<int, int> getLoopPositions() const;
 
     /** Both switch the loop and restart the wrap count at 0. */
     void startLooping();

@@ -76,20 +76,31 @@ void AudioIO::refreshCallback (const Refresher*)
 
 void AudioIO::setOtherAudioIODeviceCallback (juce::AudioIODeviceCallback* callback)
 {
-    const RealTimeCriticalSection::ScopedLockType sl (lock);
+    juce::AudioIODeviceCallback* replaced = nullptr;
 
-    // Attaching the attached callback again would stop it while it keeps receiving blocks.
-    if (callback == otherCallback)
-        return;
+    {
+        const RealTimeCriticalSection::ScopedLockType sl (lock);
 
+        // Attaching the attached callback again would stop it while it keeps receiving blocks.
+        if (callback == otherCallback)
+            return;
+    }
+
+    // The new callback is started (a whole session's preparation) outside the lock the
+    // device callback waits on, and swapped in under it.
     if (callback != nullptr)
         if (auto* device = currentDevice.load())
             callback->audioDeviceAboutToStart (device);
 
-    if (otherCallback != nullptr)
-        otherCallback->audioDeviceStopped();
+    {
+        const RealTimeCriticalSection::ScopedLockType sl (lock);
+        replaced = otherCallback;
+        otherCallback = callback;
+    }
 
-    otherCallback = callback;
+    // No block reaches it any more.
+    if (replaced != nullptr)
+        replaced->audioDeviceStopped();
 }
 
 void AudioIO::audioDeviceIOCallbackWithContext (const float* const* inputChannelData, int numInputChannels,

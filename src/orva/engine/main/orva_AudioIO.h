@@ -40,9 +40,10 @@ public:
         owner never receives blocks. */
     const juce::String& getDeviceOpenError() const { return deviceOpenError; }
 
-    /** Message thread, under the lock: attaches the callback that receives the blocks
-        (null detaches). A running device is announced to the new callback before the
-        one it replaces is stopped. */
+    /** Message thread: attaches the callback that receives the blocks (null detaches).
+        A running device is announced to the new callback outside the lock, so blocks go
+        on meanwhile; the callbacks are swapped under the lock, and the replaced one is
+        stopped once no block reaches it. */
     void setOtherAudioIODeviceCallback (juce::AudioIODeviceCallback* callback);
 
     /** The running device, or null between a stop and the next start. */

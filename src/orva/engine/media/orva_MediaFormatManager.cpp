@@ -1,4 +1,5 @@
 #include "orva/engine/media/orva_MediaFormatManager.h"
+#include "orva/engine/player/orva_MediaSource.h"
 
 #include <cmath>
 #include <limits>
@@ -176,6 +177,12 @@ ExtendedAudioFormatReader* MediaFormatManager::makeStreamedChain (juce::AudioFor
     auto* sparse = new SparseAudioFormatReader (reader, true);
     auto* asynchronous = new AsynchronousAudioFormatReader (sparse, true);
     return new ExtendedStreamedAudioFormatReader (asynchronous);
+}
+
+MediaSource* MediaFormatManager::createSourceFor (const MediaReference& media, LoadingError& error, bool force)
+{
+    auto* chain = createChainFor (media, error, force);
+    return chain != nullptr ? new MediaSource (media, chain) : nullptr;
 }
 
 ExtendedAudioFormatReader* MediaFormatManager::createChainFor (const MediaReference& media, LoadingError& error, bool force)

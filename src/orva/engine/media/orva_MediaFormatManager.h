@@ -8,6 +8,7 @@ namespace orva
 {
 class ExtendedAudioFormatReader;
 class MediaReference;
+class MediaSource;
 
 /** The decoding-format registry: which audio files the system decodes, and the reader
     chains a track is played and analysed from.
@@ -61,6 +62,11 @@ public:
     static void deleteInstance();
 
     virtual ~MediaFormatManager();
+
+    /** The deck's loaded track for a collection medium: its chain (built as
+        createChainFor (media, error, false) builds it) under a new MediaSource; null with
+        the error set when no chain can be made. The caller owns the source. */
+    MediaSource* createSourceFor (const MediaReference& media, LoadingError& error, bool force);
 
     /** The deck's chain for a collection medium, or null with the error set: 3 when the
         reference names no medium, else as for a file. The caller owns the chain. */

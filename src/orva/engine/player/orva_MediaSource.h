@@ -1,53 +1,85 @@
 #pragma once
 
+#include "orva/core/audio/orva_AsynchronousReadCallback.h"
 #include "orva/core/audio/orva_ReversibleAudioSource.h"
 #include "orva/core/media/orva_MediaReference.h"
+#include "orva/engine/utility/orva_Task.h"
+#include "orva/utility/orva_Pool.h"
 #include "orva/utility/orva_Ranges.h"
+#include "orva/utility/orva_RealTimeCriticalSection.h"
+#include "orva/utility/orva_SampleBuffer.h"
+
+#include <juce_events/juce_events.h>
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <memory>
 
 namespace orva
 {
+class Bpm;
+class BidirectionalBufferingAudioSource;
+class ExtendedAudioFormatReader;
+class FirstBeatFinder;
 class LoopingAudioSource;
+class Peak;
 class ReversibleAudioSourceAdapter;
+class ReversibleAudioTransportSource;
+class StutteringAudioSource;
 
-/** One loaded track as the deck plays it: a reversible source with its own transport,
-    loop and tempo, owning the chain below it.
+/** One track loaded on a deck: the fixed chain of stages the deck plays (reader,
+    read-ahead, reverse, loop, stutter, transport with the rate conversion), the owner of
+    the track's background analysis (envelope, tempo, first beat) and the keeper of its
+    ".opk" peak file.
 
-    This is the engine's least form of the track: the track's source (read ahead when it
-    comes from disk), the reversing adapter and the looping stage, gated by a transport
-    that renders silence while stopped and records the play position while it plays.
-    The stutter stage, the waveform envelope and the tempo analysis come with the deck
-    engine; until then the stutter flag is kept without repeating audio, there is no
-    envelope, and the tempo is the one set with setBpm.
+    Threads: made, analysed from and deleted on the message thread; played on the audio
+    thread, where getNextAudioBlock and the seeks take no lock but the read-ahead stage's
+    short one and the resampler's, allocate nothing and never wait for the disk; analysed
+    on the lowest-priority task worker. start, stop, setReverse and setStutterMode set
+    atomics that the next block reads, from any thread.
 
-    The track plays at the rate it is prepared with; no rate conversion is made.
+    The whole file is asked for range by range, in file order, only while few pieces wait,
+    so that a worker starved by busier threads never holds more than maxQueuedPieces.
 */
-class MediaSource : public ReversibleAudioSource
+class MediaSource : public ReversibleAudioSource,
+                    public juce::ActionBroadcaster,
+                    public AsynchronousReadCallback,
+                    public juce::Timer,
+                    public Task
 {
 public:
     static constexpr double minBpm = 0.0;
     static constexpr double maxBpm = 1000.0;
 
-    /** Over a reader (owned), read ahead by the shared buffering worker so that the audio
-        thread never reads the disk. */
-    explicit MediaSource (juce::AudioFormatReader* reader, const MediaReference& reference = MediaReference());
-    /** Over a source (owned) that is already in memory, at the given track rate. */
-    MediaSource (juce::PositionableAudioSource* input, double trackSampleRate,
-                 const MediaReference& reference = MediaReference());
+    struct Action
+    {
+        static inline const juce::String bpmUpdate { "bpmUpdate" };
+        static inline const juce::String peakUpdate { "peakUpdate" };
+        static inline const juce::String done { "done" };
+    };
+
+    /** Samples of one analysed piece: the asynchronous reader's granularity. */
+    static constexpr int pieceSize = 32768;
+    static constexpr int numPreparedPieces = 8;
+    /** Pieces asked for at once; the next range is asked for when no more than this wait. */
+    static constexpr int piecesPerRange = 8;
+    static constexpr int maxQueuedPieces = 2 * piecesPerRange;
+    static constexpr int saveRetryMs = 1000;
+
+    /** Takes ownership of the reader chain. Message thread. */
+    MediaSource (const MediaReference& media, ExtendedAudioFormatReader* reader);
     ~MediaSource() override;
 
     static double getDefaultPeakGrainSizeInMs() { return 5.0; }
 
-    /** Audio thread (or under AudioIO's lock). */
-    void prepareToPlay (int samplesPerBlockExpected, double sampleRate) override;
+    //==============================================================================
+    /** Message thread, before the hand-over to the audio thread. */
+    void prepareToPlay (int blockSize, double sampleRate) override;
     void releaseResources() override;
-    /** Audio thread: silence while stopped; while playing, the chain's block, the play
-        position recorded, and the transport stopped where the track ends in the playing
-        direction (unless it loops). */
+    /** Audio thread. */
     void getNextAudioBlock (const juce::AudioSourceChannelInfo& info) override;
+    /** Positions and lengths at the device's rate. */
     void setNextReadPosition (juce::int64 newPosition) override;
     juce::int64 getNextReadPosition() const override;
     juce::int64 getTotalLength() const override;
@@ -55,52 +87,146 @@ public:
     bool isReversed() const override;
     void setReverse (bool shouldBeReversed) override;
 
-    /** Any thread. */
-    void start() noexcept { playing = true; }
-    void stop() noexcept { playing = false; }
-    bool isPlaying() const noexcept { return playing.load(); }
+    /** Message thread, for renders that are not real time: waits until the read-ahead
+        window holds numSamples of the track from start (samples of the file); false on
+        time-out. Never on the audio thread. */
+    bool waitForBufferedAudio (juce::int64 start, int numSamples, int timeoutMs) const;
 
-    bool isStuttering() const noexcept { return stuttering.load(); }
-    void setStutterMode (bool shouldStutter) noexcept { stuttering = shouldStutter; }
+    /** Any thread: take effect at the next block. */
+    void start();
+    void stop();
+    bool isPlaying() const;
 
-    /** The track's length: 0 without a sample rate. */
-    double getLengthInMilliseconds() const;
-    /** The play position recorded by the last block rendered while playing. */
-    double getCurrentPositionInMilliseconds() const noexcept { return currentPositionMs.load(); }
+    //==============================================================================
+    double getSampleRate() const noexcept { return trackSampleRate; }
+    juce::int64 getLengthInSamples() const noexcept { return trackLength; }
+    double getLengthInMilliseconds() const noexcept { return toMilliseconds (trackLength); }
 
-    /** The loop window in milliseconds; length 0 when no loop is set. */
-    TimeRange getLoopFromLoopingSource() const;
-    /** Wraps of the loop since it started: +1 forwards, -1 backwards. */
-    std::int64_t getNumLoopRuns() const;
-    /** A window reaching past the track's end is refused. */
+    /** Clamped to 0 .. the length. */
+    void setPosition (double ms);
+    /** Set by the last block played; exactly the length once the track has run out. */
+    double getCurrentPositionInMilliseconds() const noexcept { return position.load(); }
+    double getCurrentNormalizedPosition() const noexcept;
+    double toNormalizedPosition (double ms) const noexcept;
+    double fromNormalizedPosition (double x) const noexcept { return x * getLengthInMilliseconds(); }
+    double toMilliseconds (juce::int64 samples) const noexcept;
+    double toSampleOffset (double ms) const noexcept;
+    juce::int64 toRoundedSampleOffset (double ms) const noexcept;
+    double toMediaSampleOffset (double ms) const noexcept;
+    juce::int64 toRoundedMediaSampleOffset (double ms) const noexcept;
+
+    //==============================================================================
+    /** Refused (false) when the loop reaches beyond the track. Both points reach the
+        looping stage as one value. */
     bool setLoopInLoopingSource (const TimeRange& loop);
+    /** Any thread: the loop last accepted, read from the looping stage in one load; length
+        0 while none was set. */
+    TimeRange getLoopFromLoopingSource() const;
     void startLooping();
     void stopLooping();
+    std::int64_t getNumLoopRuns() const;
 
-    double getBpm() const noexcept { return bpm.load(); }
-    void setBpm (double newBpm) noexcept { bpm = newBpm; }
+    //==============================================================================
+    void setStutterMode (bool on);
+    bool isStuttering() const noexcept { return stuttering.load(); }
+    void setStutterLength (double ms);
+    double getStutterLength() const noexcept { return stutterLengthMs.load(); }
+    double getLastStutterPosition() const;
 
-    const MediaReference& getMediaReference() const noexcept { return reference; }
+    //==============================================================================
+    double getBpm() const;
+    /** Refused outside minBpm .. maxBpm (or not a number), which also clears the user BPM. */
+    bool setBpm (double bpm);
+    double getFirstBeatLocation() const;
 
-    const juce::uint8* getPeakBuffer() const noexcept { return nullptr; }
-    int getComputedPeakSize() const noexcept { return 0; }
-    double getPeakProgress() const noexcept { return 0.0; }
-    double getPeakGrainSizeInMs() const noexcept { return getDefaultPeakGrainSizeInMs(); }
+    //==============================================================================
+    Peak* getPeak() const noexcept { return peak.get(); }
+    const SampleBuffer<unsigned char>* getPeakBuffer() const noexcept;
+    int getComputedPeakSize() const noexcept;
+    double getPeakProgress() const noexcept;
+    double getPeakGrainSizeInMs() const noexcept;
+
+    /** Message thread: loads the peak file and starts the background analysis. */
+    void startPeak (bool loadPeakFile, bool resetPeak);
+    /** With now, writes at once; without, within about saveRetryMs, retried until it works. */
+    bool savePeak (bool now);
+    bool writePeakFile();
+    /** The track's own file in the current peak folder (setting 7). */
+    juce::File getPeakFile() const;
+
+    /** The most pieces that ever waited for the analysis at once. */
+    int getMaxQueuedPieces() const noexcept { return maxQueued.load(); }
+
+    //==============================================================================
+    void asyncRead (AsynchronousReadCallback* callback, juce::int64 start, int length);
+    void cancelReads (AsynchronousReadCallback* callback);
+
+    MediaReference getMediaReference() const { return media; }
+
+    //==============================================================================
+    bool executeNextJob() override;
+    void handlePartialRead (juce::AudioSampleBuffer* buffer, int startInBuffer, int offsetInRequest,
+                            int numSamples, juce::int64 requestStart, int requestLength) override;
+    void finishRead (juce::int64 requestStart, int requestLength) override;
+    void timerCallback() override;
 
 private:
-    void buildChain (juce::PositionableAudioSource* input);
-    double toMilliseconds (juce::int64 samples) const noexcept;
+    /** Starts the debounced save on the message thread, which alone runs the timer. */
+    struct SaveRequest : juce::AsyncUpdater
+    {
+        explicit SaveRequest (MediaSource& o) : owner (o) {}
+        ~SaveRequest() override { cancelPendingUpdate(); }
+        void handleAsyncUpdate() override { owner.savePeak (false); }
+        MediaSource& owner;
+    };
 
-    double trackSampleRate;
-    MediaReference reference;
-    std::unique_ptr<juce::PositionableAudioSource> trackSource;
-    std::unique_ptr<ReversibleAudioSourceAdapter> adapter;
-    std::unique_ptr<LoopingAudioSource> looping;
-    std::atomic<bool> playing { false };
-    std::atomic<bool> stuttering { false };
+    struct Range
+    {
+        juce::int64 start = 0;
+        int length = 0;
+    };
+
+    /** Under the queue lock: the next range to ask for, when there is room for it. */
+    bool claimNextRange (Range& range);
+    void askFor (const Range& range);
+    void completeAnalysis();
+    void releasePiece (juce::AudioSampleBuffer* buffer);
+    void rememberQueueSize (int size) noexcept;
+
+    MediaReference media;
+    ExtendedAudioFormatReader* reader;
+    const double trackSampleRate;
+    const juce::int64 trackLength;
+    juce::AudioFormatReaderSource* readerSource = nullptr;
+    BidirectionalBufferingAudioSource* readAhead = nullptr;
+    ReversibleAudioSourceAdapter* adapter = nullptr;
+    LoopingAudioSource* looping = nullptr;
+    StutteringAudioSource* stutter = nullptr;
+    std::unique_ptr<ReversibleAudioSource> topStage;
+    std::unique_ptr<ReversibleAudioTransportSource> transport;
+
+    std::atomic<double> position { 0.0 };
     std::atomic<bool> loopSet { false };
-    std::atomic<double> currentPositionMs { 0.0 };
-    std::atomic<double> bpm { 0.0 };
+    std::atomic<bool> peakLoaded { false };
+    std::unique_ptr<Peak> peak;
+    std::unique_ptr<Bpm> tempoDetector;
+    std::unique_ptr<FirstBeatFinder> firstBeatFinder;
+    std::atomic<double> storedBpm { 0.0 };
+    std::atomic<double> userBpm { 0.0 };
+    std::atomic<double> stutterLengthMs { 0.0 };
+    std::atomic<bool> stuttering { false };
+    std::atomic<bool> savePending { false };
+    juce::String location;
+
+    Pool<juce::AudioSampleBuffer, AudioSampleBufferFactory, RealTimeCriticalSection> bufferPool;
+    std::deque<juce::AudioSourceChannelInfo> pieceQueue;
+    RealTimeCriticalSection queueLock;
+    bool readsFinished = false;
+    // Guarded by the queue lock: the file is asked for range by range.
+    bool rangeInFlight = false;
+    juce::int64 nextRangeStart = 0;
+    std::atomic<int> maxQueued { 0 };
+    SaveRequest saveRequest { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MediaSource)
 };

@@ -192,8 +192,10 @@ TEST (BidirectionalBufferingAudioSourceTest, SteadyForwardPlayKeepsHalfTheRingOn
     const auto range = settledRange (f.source);
     const auto position = f.source.getNextReadPosition();
     ASSERT_TRUE (range.contains (position));
-    EXPECT_NEAR ((double) (position - range.getStart()), capacity / 2, 512);
-    EXPECT_NEAR ((double) (range.getEnd() - position), capacity / 2, 512);
+    // A refill starts once less than half the ring less half a chunk lies ahead.
+    const double margin = orva::BidirectionalBufferingAudioSource::maxReadSize / 2 + 512;
+    EXPECT_NEAR ((double) (position - range.getStart()), capacity / 2, margin);
+    EXPECT_NEAR ((double) (range.getEnd() - position), capacity / 2, margin);
 }
 
 TEST (BidirectionalBufferingAudioSourceTest, SteadyBackwardPlayKeepsHalfTheRingOnEachSide)
@@ -237,26 +239,33 @@ TEST (BidirectionalBufferingAudioSourceTest, AShortTrackIsBufferedWholeAndNotRea
     EXPECT_EQ (f.input->chunksRead, chunks);
 }
 
-TEST (BidirectionalBufferingAudioSourceTest, SmallShortfallsAreReadOnlyWhenTheyAreAllThatIsLeft)
+// The worker reads only once the fill ahead has fallen below the refill margin (half the
+// ring less half a chunk), and then reads a track's last samples however few they are.
+TEST (BidirectionalBufferingAudioSourceTest, RefillsWaitForTheMarginThenReadWhatIsLeftOfTheTrack)
 {
+    constexpr int halfChunk = orva::BidirectionalBufferingAudioSource::maxReadSize / 2;
+
     // 33000 samples: the window reaches 32768 ahead of position 0, leaving 232 unread.
     Fixture f (33000);
     f.source.prepareToPlay (512, 44100.0);
     ASSERT_EQ (settledRange (f.source), juce::Range<juce::int64> (0, 32768));
 
-    f.block (300); // 300 short ahead, but only 232 are left: read them
+    f.block (300);
+    EXPECT_EQ (settledRange (f.source), juce::Range<juce::int64> (0, 32768));
+    f.block (halfChunk); // now below the margin: the 232 left are read
     EXPECT_EQ (settledRange (f.source), juce::Range<juce::int64> (0, 33000));
 
-    // In the middle of a long track a shortfall of 300 waits until it reaches 512.
+    // In the middle of a long track a shortfall waits until it passes the margin.
     Fixture g (1000000);
     g.source.prepareToPlay (512, 44100.0);
     g.source.setNextReadPosition (300000);
     const auto settled = settledRange (g.source);
     const int chunks = g.input->chunksRead;
     g.block (300);
+    g.block (halfChunk - 600);
     EXPECT_EQ (settledRange (g.source), settled);
     EXPECT_EQ (g.input->chunksRead, chunks);
-    g.block (300);
+    g.block (600);
     EXPECT_NE (settledRange (g.source), settled);
 }
 

@@ -197,8 +197,8 @@ INSTANTIATE_TEST_SUITE_P (
                      SpineCase { "TenAndTen", std::vector<bool> (10, true), std::vector<bool> (10, true) }),
     [] (const testing::TestParamInfo<SpineCase>& info) { return std::string (info.param.label); });
 
-// The counter itself must see what the spine would do if it allocated: a plain new,
-// a malloc, and the framework's buffer growth for a block longer than prepared for.
+// The counter itself must see what the spine would do if it allocated: a plain new and
+// a malloc.
 TEST_F (AudioSpineAllocation, CounterSeesAllocations)
 {
     EXPECT_GE (allocationsDuring ([] { escapedPointer = new int[16]; }), 1);
@@ -206,12 +206,16 @@ TEST_F (AudioSpineAllocation, CounterSeesAllocations)
 
     EXPECT_GE (allocationsDuring ([] { escapedPointer = std::malloc (64); }), 1);
     std::free (escapedPointer);
+}
 
+// A block longer than the device announced runs in pieces of the announced size.
+TEST_F (AudioSpineAllocation, ALongerBlockThanPreparedAllocatesNothing)
+{
     virtualIO.setMainAudioProcessor (&root);
     io->setOtherAudioIODeviceCallback (&virtualIO);
     constexpr int longBlock = 3 * blockSize;
     orvatest::FakeChannels inputs ({}, longBlock);
     orvatest::FakeChannels outputs ({ true, true }, longBlock);
     runBlocks (inputs, outputs, 2);
-    EXPECT_GE (allocationsDuring ([&] { runBlocks (inputs, outputs, 1, longBlock); }), 1);
+    EXPECT_EQ (allocationsDuring ([&] { runBlocks (inputs, outputs, 1, longBlock); }), 0);
 }

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/MediaSourceFixtures.h"
+
 namespace
 {
 class SessionComponentEnvironment : public testing::Environment
@@ -78,7 +80,7 @@ TEST (SessionComponent, DeviceBlocksRunTheWholeGraphFromDeckToDeviceOutput)
             juce::FloatVectorOperations::fill (track.getWritePointer (channel), 0.5f, track.getNumSamples());
 
         deckA.setParameter (deckA.pitchModeIndex, 0.0f);
-        auto* source = new orva::MediaSource (new juce::MemoryAudioSource (track, false, false), sampleRate);
+        auto* source = decktest::makeMediaSource (track, sampleRate);
         deckA.setMediaSource (source);
 
         auto inputs = orvatest::FakeChannels::allPresent (2, blockSize);

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/MediaSourceFixtures.h"
+
 #include <atomic>
 #include <cmath>
 
@@ -133,7 +135,7 @@ TEST (SessionWithJack, DeckAReachesDeviceOutputsOneAndTwoUnderDualStereoOnlyWith
         io->setOtherAudioIODeviceCallback (nullptr);
         io->setOtherAudioIODeviceCallback (&probe);
 
-        auto* source = new orva::MediaSource (new juce::MemoryAudioSource (tone, false, true), serverRate);
+        auto* source = decktest::makeMediaSource (tone, serverRate);
         deckA.setMediaSource (source);
 
         // Like the deck controller, play once the audio thread has taken the track.

@@ -225,7 +225,7 @@ struct SlowClient : orva::Refreshable
 TEST_F (RefreshManagerTest, ARequestMadeDuringARedrawGetsALaterRedraw)
 {
     SlowClient client;
-    std::atomic<bool> done { false };
+    std::atomic<bool> done { false }, giveUp { false };
 
     std::thread worker ([&] {
         for (int i = 0; i < 200; ++i)
@@ -235,10 +235,14 @@ TEST_F (RefreshManagerTest, ARequestMadeDuringARedrawGetsALaterRedraw)
             std::this_thread::sleep_for (std::chrono::milliseconds (1));
         }
         // The last request lands wholly inside a redraw that has begun.
-        for (bool inside = false; ! inside;)
+        for (bool inside = false; ! inside && ! giveUp.load();)
         {
-            while (! client.redrawing.load())
-                std::this_thread::yield();
+            // Keeps the client dirty so that a redraw begins; only the request below counts.
+            while (! client.redrawing.load() && ! giveUp.load())
+            {
+                client.refresh();
+                std::this_thread::sleep_for (std::chrono::microseconds (200));
+            }
             client.requestsMade.fetch_add (1);
             client.refresh();
             inside = client.redrawing.load();
@@ -247,6 +251,7 @@ TEST_F (RefreshManagerTest, ARequestMadeDuringARedrawGetsALaterRedraw)
     });
 
     const bool finished = frames.runFramesUntil ([&] { return done.load(); }, 10000);
+    giveUp.store (true); // without frames the worker would wait for a redraw for ever
     worker.join();
     ASSERT_TRUE (finished);
 

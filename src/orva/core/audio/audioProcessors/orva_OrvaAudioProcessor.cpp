@@ -1,5 +1,7 @@
 #include "orva/core/audio/audioProcessors/orva_OrvaAudioProcessor.h"
 
+#include "orva/core/audio/audioProcessors/orva_NotificationPoller.h"
+
 namespace orva
 {
 OrvaAudioProcessor::OrvaAudioProcessor (const juce::String& processorName, int numInputs, int numOutputs)
@@ -23,9 +25,54 @@ OrvaAudioProcessor::OrvaAudioProcessor (const juce::String& processorName, int n
       name (processorName)
 {
     setPlayConfigDetails (numInputs, numOutputs, 0.0, 0);
+    NotificationPoller::add (this);
 }
 
-OrvaAudioProcessor::~OrvaAudioProcessor() = default;
+OrvaAudioProcessor::~OrvaAudioProcessor() { NotificationPoller::remove (this); }
+
+namespace
+{
+// Not existsAndIsCurrentThread, which locks a mutex: the message thread's id is only set
+// while the framework starts, so reading it as the framework itself does is enough.
+bool isMessageThread() noexcept
+{
+    auto* manager = juce::MessageManager::getInstanceWithoutCreating();
+    return manager != nullptr && manager->getCurrentMessageThread() == juce::Thread::getCurrentThreadId();
+}
+} // namespace
+
+void OrvaAudioProcessor::sendChangeMessage()
+{
+    if (isMessageThread())
+        juce::ChangeBroadcaster::sendChangeMessage();
+    else
+        changePending.store (true, std::memory_order_release);
+}
+
+void OrvaAudioProcessor::announceParameter (int parameterIndex)
+{
+    if (isMessageThread())
+    {
+        sendParamChangeMessageToListeners (parameterIndex, getParameter (parameterIndex));
+        return;
+    }
+
+    jassert (juce::isPositiveAndBelow (parameterIndex, 64));
+    if (juce::isPositiveAndBelow (parameterIndex, 64))
+        pendingParameters.fetch_or (std::uint64_t { 1 } << parameterIndex, std::memory_order_release);
+}
+
+void OrvaAudioProcessor::deliverPendingNotifications()
+{
+    auto pending = pendingParameters.exchange (0, std::memory_order_acquire);
+
+    for (int index = 0; pending != 0; ++index, pending >>= 1)
+        if ((pending & 1) != 0)
+            sendParamChangeMessageToListeners (index, getParameter (index));
+
+    if (changePending.exchange (false, std::memory_order_acquire))
+        sendSynchronousChangeMessage();
+}
 
 const juce::String OrvaAudioProcessor::getName() const { return name; }
 

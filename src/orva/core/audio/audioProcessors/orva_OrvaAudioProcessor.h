@@ -5,6 +5,9 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>
 
+#include <atomic>
+#include <cstdint>
+
 namespace orva
 {
 /** The base of every processor of the audio engine: a framework processor and a change
@@ -19,6 +22,12 @@ namespace orva
     next block. Every change of a value is announced through the change broadcaster,
     whose listeners run on the message thread; the broadcaster keeps at most one
     message pending, so a listener reads the current values rather than counting calls.
+
+    Listeners always run on the message thread. A change or a parameter notification
+    made there is sent at once; one made on another thread (the audio thread, which
+    must not post messages, lock or allocate) only sets a flag, and the message
+    thread's poll (NotificationPoller) delivers it with the value current then: two
+    writes between polls make one delivery, with the last value.
 */
 class OrvaAudioProcessor : public juce::AudioProcessor,
                            public juce::ChangeBroadcaster
@@ -65,6 +74,18 @@ public:
     using juce::AudioProcessor::getParameterName;
     using juce::AudioProcessor::getParameterText;
 
+    /** Any thread: the change broadcaster's message, sent now on the message thread,
+        else marked for the next poll. Hides the broadcaster's own, which posts a
+        message from whatever thread calls it. */
+    void sendChangeMessage();
+
+    /** Any thread: tells the processor listeners that a parameter changed, at once on
+        the message thread, else at the next poll with the value it has then. */
+    void announceParameter (int parameterIndex);
+
+    /** Message thread (the poll): delivers what other threads marked. */
+    void deliverPendingNotifications();
+
 protected:
     ParameterBank parameters;
     ChannelBank inputChannels;
@@ -72,6 +93,9 @@ protected:
 
 private:
     juce::String name;
+    // Set off the message thread, taken by the poll; one bit per parameter.
+    std::atomic<bool> changePending { false };
+    std::atomic<std::uint64_t> pendingParameters { 0 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvaAudioProcessor)
 };

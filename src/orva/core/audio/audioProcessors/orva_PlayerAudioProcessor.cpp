@@ -122,8 +122,6 @@ PlayerAudioProcessor::PlayerAudioProcessor()
 
 PlayerAudioProcessor::~PlayerAudioProcessor()
 {
-    cancelPendingUpdate();
-
     warpingSource->releaseResources();
     warpingSource.reset();
 
@@ -210,7 +208,7 @@ double PlayerAudioProcessor::getMediaSourceBpm() const
 void PlayerAudioProcessor::setAndNotify (int index, float value)
 {
     OrvaAudioProcessor::setParameter (index, value);
-    sendParamChangeMessageToListeners (index, value);
+    announceParameter (index);
 }
 
 void PlayerAudioProcessor::setQuietly (int index, float value)
@@ -520,7 +518,7 @@ void PlayerAudioProcessor::updatePitchRange()
 
     pitchLow = 1.0f - r;
     pitchHigh = 1.0f + r;
-    sendParamChangeMessageToListeners (pitchRangeIndex, getValue (pitchRangeIndex));
+    announceParameter (pitchRangeIndex);
 
     // Keeps the pitch speed; a speed the narrower range cannot reach puts the fader at
     // its end rather than off the fader.
@@ -552,8 +550,8 @@ void PlayerAudioProcessor::internalBendOff()
 {
     setQuietly (bendStateIndex, 0.0f);
     setQuietly (pitchBendIndex, 0.5f);
-    sendParamChangeMessageToListeners (bendStateIndex, 0.0f);
-    sendParamChangeMessageToListeners (pitchBendIndex, 0.5f);
+    announceParameter (bendStateIndex);
+    announceParameter (pitchBendIndex);
 }
 
 void PlayerAudioProcessor::internalPitchBend (float bend)
@@ -736,7 +734,7 @@ juce::String PlayerAudioProcessor::getMediaFriendlyName() const
     return source != nullptr ? source->getMediaReference().getFriendlyName() : TRANS ("no media");
 }
 
-const juce::uint8* PlayerAudioProcessor::getPeakBuffer() const
+const SampleBuffer<unsigned char>* PlayerAudioProcessor::getPeakBuffer() const
 {
     auto* source = mediaSource.load();
     return source != nullptr ? source->getPeakBuffer() : nullptr;
@@ -778,11 +776,6 @@ void PlayerAudioProcessor::releaseResources()
 
     for (int i = 0; i < maxNumChannels; ++i)
         channelPointers[i] = nullptr;
-}
-
-void PlayerAudioProcessor::handleAsyncUpdate()
-{
-    sendParamChangeMessageToListeners (resultantPitchIndex, getValue (resultantPitchIndex));
 }
 
 void PlayerAudioProcessor::adoptPendingMediaSource() noexcept
@@ -954,11 +947,11 @@ void PlayerAudioProcessor::updateSpeeds (bool apply)
     if (getValue (resultantPitchIndex) != resultant)
     {
         setQuietly (resultantPitchIndex, resultant);
-        triggerAsyncUpdate();
+        announceParameter (resultantPitchIndex);
     }
     else if (static_cast<double> (speed) != previousSpeed)
     {
-        triggerAsyncUpdate();
+        announceParameter (resultantPitchIndex);
     }
 }
 
@@ -997,6 +990,15 @@ void PlayerAudioProcessor::reportTempo()
 {
     auto* source = mediaSource.load();
     const float mediaBpm = source != nullptr ? static_cast<float> (source->getBpm()) : 0.0f;
-    setParameter (bpmIndex, (mediaBpm * static_cast<float> (actualSpeed.load()) - minBpm) / (maxBpm - minBpm));
+    const float bpm = (mediaBpm * static_cast<float> (actualSpeed.load()) - minBpm) / (maxBpm - minBpm);
+    setQuietly (bpmIndex, bpm);
+
+    // Written every block, announced when it moves: the listeners want the tempo, not
+    // the block rate.
+    if (bpm != announcedBpm)
+    {
+        announcedBpm = bpm;
+        announceParameter (bpmIndex);
+    }
 }
 } // namespace orva

@@ -8,6 +8,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -22,17 +23,16 @@ class WarpingAudioSource;
     Everything that controls it is a parameter normalised to 0..1, written on the message
     thread by the deck controller, the deck panel and MIDI commands, and partly written
     back by the block processing to report its state ("Playback State", "Cue State",
-    "BPM"). Writes that the processor makes itself notify the framework's processor
-    listeners synchronously on the writing thread (for those three often the audio
-    thread); "Resultant Pitch" is reported from the message thread through this object's
-    async update.
+    "BPM", "Resultant Pitch"). Writes that the processor makes itself notify the
+    framework's processor listeners, always on the message thread: at once for a write
+    made there, at the next poll for one made by the block processing (one delivery per
+    parameter and poll, with its latest value).
 
     A new track is handed over pending under AudioIO's lock and adopted by the audio
     thread at the start of its next block; the replaced one leaves through an
     ObjectReleaser, so the audio thread never deletes a media source.
 */
-class PlayerAudioProcessor : public OrvaAudioProcessor,
-                             public juce::AsyncUpdater
+class PlayerAudioProcessor : public OrvaAudioProcessor
 {
 public:
     enum PlaybackState
@@ -225,7 +225,7 @@ public:
     bool isPlaybackInsideLoop() const noexcept { return playbackInsideLoop.load(); }
     int getMedia() const;
     juce::String getMediaFriendlyName() const;
-    const juce::uint8* getPeakBuffer() const;
+    const SampleBuffer<unsigned char>* getPeakBuffer() const;
     int getPeakSize() const;
     double getPeakProgress() const;
     double getPeakGrainSizeInMs() const;
@@ -241,9 +241,6 @@ public:
         the transport state and the tempo in line with what the track does. Allocates
         nothing. */
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
-
-    /** Message thread: reports "Resultant Pitch" to the listeners. */
-    void handleAsyncUpdate() override;
 
 private:
     struct ScratchLoopState
@@ -319,6 +316,8 @@ private:
     std::unique_ptr<float*[]> channelPointers;
     bool cumulativePitchBend = true;
     std::atomic<double> actualSpeed { 1.0 };
+    // The tempo last announced by the block processing (audio thread only).
+    float announcedBpm = std::numeric_limits<float>::quiet_NaN();
     std::atomic<bool> playbackInsideLoop { false };
     // A seek is published position first and flag last; the block takes the flag first.
     std::atomic<bool> seekPending { false };

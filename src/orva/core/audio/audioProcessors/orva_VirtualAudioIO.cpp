@@ -39,13 +39,25 @@ void VirtualAudioIO::audioDeviceIOCallbackWithContext (const float* const* input
         return;
     }
 
+    // A block longer than the one prepared for runs in pieces: nothing is resized here.
+    // Never started: nothing was sized, so the block runs whole.
+    const int piece = maxBlockSize > 0 ? maxBlockSize : numSamples;
+
+    for (int done = 0; done < numSamples; done += piece)
+        processPiece (inputChannelData, numInputs, outputChannelData, numOutputs, done,
+                      juce::jmin (piece, numSamples - done));
+}
+
+void VirtualAudioIO::processPiece (const float* const* inputChannelData, int numInputs,
+                                   float* const* outputChannelData, int numOutputs, int start, int numSamples)
+{
     const int numWorkChannels = juce::jmax (numInputChannels, numOutputChannels);
     workBuffer.setSize (numWorkChannels, numSamples, false, false, true);
 
     int workChannel = 0;
     for (int i = 0; i < numInputs && workChannel < numInputChannels; ++i)
         if (inputChannelData[i] != nullptr)
-            workBuffer.copyFrom (workChannel++, 0, inputChannelData[i], numSamples);
+            workBuffer.copyFrom (workChannel++, 0, inputChannelData[i] + start, numSamples);
 
     for (int channel = workChannel; channel < numWorkChannels; ++channel)
         juce::FloatVectorOperations::clear (workBuffer.getWritePointer (channel), numSamples);
@@ -62,9 +74,9 @@ void VirtualAudioIO::audioDeviceIOCallbackWithContext (const float* const* input
 
         const size_t bytes = sizeof (float) * static_cast<size_t> (numSamples);
         if (workChannel < numOutputChannels)
-            std::memmove (output, workBuffer.getReadPointer (workChannel++), bytes);
+            std::memmove (output + start, workBuffer.getReadPointer (workChannel++), bytes);
         else
-            std::memset (output, 0, bytes);
+            std::memset (output + start, 0, bytes);
     }
 }
 
@@ -75,7 +87,8 @@ void VirtualAudioIO::audioDeviceAboutToStart (juce::AudioIODevice* device)
 
     blockSize = device->getCurrentBufferSizeSamples();
     sampleRate = device->getCurrentSampleRate();
-    workBuffer.setSize (juce::jmax (numInputChannels, numOutputChannels), 2 * blockSize, false, true, false);
+    workBuffer.setSize (juce::jmax (numInputChannels, numOutputChannels), blockSize, false, true, false);
+    maxBlockSize = blockSize;
 
     if (currentProcessor != nullptr)
         currentProcessor->prepareToPlay (sampleRate, blockSize);

@@ -33,21 +33,26 @@ public:
     void setMainAudioProcessor (OrvaAudioProcessor* processor);
 
     /** Audio thread, under AudioIO's lock: adopts a pending root, runs it on the work
-        buffer and copies the result out. Allocates only for a block longer than twice
-        the size announced at start. */
+        buffer and copies the result out. A block longer than the size announced at start
+        runs in pieces of that size, so nothing is ever allocated here. */
     void audioDeviceIOCallbackWithContext (const float* const* inputChannelData, int numInputs,
                                            float* const* outputChannelData, int numOutputs,
                                            int numSamples,
                                            const juce::AudioIODeviceCallbackContext& context) override;
 
-    /** Under AudioIO's lock. Sizes the work buffer for twice the device's block size
-        and prepares the current and the pending root. A null device is ignored. */
+    /** Before it is attached (AudioIO calls it outside its lock), or under the lock at a
+        device restart. Sizes the work buffer for the device's block size and prepares
+        the current and the pending root. A null device is ignored. */
     void audioDeviceAboutToStart (juce::AudioIODevice* device) override;
     /** Under AudioIO's lock. Releases the current root; a pending one is left alone. */
     void audioDeviceStopped() override;
 
 private:
+    void processPiece (const float* const* inputChannelData, int numInputs, float* const* outputChannelData,
+                       int numOutputs, int start, int numSamples);
+
     juce::AudioSampleBuffer workBuffer;
+    int maxBlockSize = 0;
     int numInputChannels;
     int numOutputChannels;
     std::atomic<bool> prepared { false };

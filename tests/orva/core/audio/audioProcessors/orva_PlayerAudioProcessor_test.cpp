@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/MediaSourceFixtures.h"
+
 #include <cmath>
 #include <deque>
 #include <thread>
@@ -73,11 +75,10 @@ juce::AudioSampleBuffer makeTrack (int numSamples, bool ramp = false)
     return track;
 }
 
-/** A source over its own copy of a generated track. */
-juce::PositionableAudioSource* makeMemorySource (int numSamples)
+/** A reader chain over a generated track. */
+orva::ExtendedAudioFormatReader* makeTrackChain (int numSamples, bool ramp = false)
 {
-    auto track = makeTrack (numSamples);
-    return new juce::MemoryAudioSource (track, true, false);
+    return decktest::makeChain (new decktest::BufferReader (makeTrack (numSamples, ramp), sampleRate));
 }
 
 /** A media source whose deletion is logged, with the thread it happened on. */
@@ -85,7 +86,7 @@ class LoggedMediaSource : public orva::MediaSource
 {
 public:
     LoggedMediaSource (int idToUse, std::vector<int>* logToUse, std::vector<bool>* threadsToUse, int numSamples = 441000)
-        : orva::MediaSource (makeMemorySource (numSamples), sampleRate),
+        : orva::MediaSource (orva::MediaReference(), makeTrackChain (numSamples)),
           id (idToUse), log (logToUse), threads (threadsToUse)
     {
     }
@@ -119,8 +120,9 @@ protected:
     orva::MediaSource* load (int numSamples = 441000, bool ramp = false)
     {
         tracks.push_back (makeTrack (numSamples, ramp));
-        auto* source = new orva::MediaSource (new juce::MemoryAudioSource (tracks.back(), false, false), sampleRate);
+        auto* source = decktest::makeMediaSource (tracks.back(), sampleRate);
         player.setMediaSource (source);
+        EXPECT_TRUE (source->waitForBufferedAudio (0, 16384, 5000));
         runBlock();
         return source;
     }
@@ -278,13 +280,13 @@ TEST_F (PlayerTest, PitchAndBendGiveTheActualSpeedAndTheResultantPitchAtTheNextB
 
     player.setParameter (player.pitchBendIndex, 0.52f);
     EXPECT_FLOAT_EQ (value (player.pitchBendIndex), 0.52f);
+    notifications.entries.clear();
     runBlock();
     EXPECT_NEAR (player.getActualSpeedValue(), 1.08, 1e-6);
     EXPECT_EQ (value (player.resultantPitchIndex), 0.0f);
     EXPECT_NEAR (player.getWarpingSource().getTargetSpeed(), 1.08f, 1e-6);
 
-    // "Resultant Pitch" reaches the listeners from the message thread.
-    notifications.entries.clear();
+    // "Resultant Pitch" reaches the listeners on the message thread, once.
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     ASSERT_EQ (notifications.countFor (player.resultantPitchIndex), 1);
     EXPECT_EQ (notifications.entries.back().value, 0.0f);
@@ -299,11 +301,17 @@ TEST_F (PlayerTest, TheTempoIsTheMediaTempoAtTheActualSpeedOverAThousand)
     EXPECT_DOUBLE_EQ (player.getMediaSourceBpm(), 128.0);
     EXPECT_DOUBLE_EQ (player.getBpmAt (2.0f), 256.0);
 
-    // Reported on every block, whether or not it changed.
+    // Written on every block, announced only when it moves.
     notifications.entries.clear();
     runBlock();
     runBlock();
-    EXPECT_EQ (notifications.countFor (player.bpmIndex), 2);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+    EXPECT_EQ (notifications.countFor (player.bpmIndex), 0);
+    source->setBpm (130.0);
+    runBlock();
+    runBlock();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+    EXPECT_EQ (notifications.countFor (player.bpmIndex), 1);
 
     player.setMediaSource (nullptr);
     runBlock();
@@ -395,7 +403,9 @@ TEST_F (PlayerTest, ReleasingCueWithoutPlayReturnsToTheCuePointPaused)
     EXPECT_EQ (value (player.cueStateIndex), 0.0f);
 
     runBlock();
-    EXPECT_NEAR (player.getCurrentPositionInMilliseconds(), 2500.0, 0.05);
+    // The stopping block fades out from the cue point, so the deck rests at most a block past it.
+    EXPECT_NEAR (player.getCurrentPositionInMilliseconds(), 2500.0, blockSize * 1000.0 / sampleRate);
+    EXPECT_GE (player.getCurrentPositionInMilliseconds(), 2500.0 - 0.05);
     EXPECT_FALSE (player.getMediaSource()->isPlaying());
 }
 
@@ -629,7 +639,10 @@ TEST_F (PlayerTest, AReversedDeckReachingTheStartDoesTheSame)
 
 TEST_F (PlayerTest, ReachingTheEndWhileStutteringChangesNothing)
 {
+    // The segment (3087 samples) starts a block before the end and reaches past it.
     load (4 * blockSize);
+    player.seekTo (3.0 * blockSize * 1000.0 / sampleRate);
+    runBlock();
     player.setParameter (player.playbackStateIndex, 0.0f);
     player.startStuttering();
 
@@ -638,7 +651,7 @@ TEST_F (PlayerTest, ReachingTheEndWhileStutteringChangesNothing)
 
     EXPECT_TRUE (player.isStuttering());
     EXPECT_EQ (value (player.playbackStateIndex), 0.0f);
-    EXPECT_NE (player.getCurrentPositionInMillisecondsIgnoringStutter(), 0.0);
+    EXPECT_TRUE (player.getMediaSource()->isPlaying()) << "a stuttering transport does not end";
 }
 
 TEST_F (PlayerTest, APausedDeckAtTheEndIsLeftAlone)
@@ -789,9 +802,10 @@ TEST_F (PlayerTest, TheBlockAfterAHandOverPlaysTheNewSource)
     const double oldPosition = player.getCurrentPositionInMilliseconds();
 
     tracks.push_back (makeTrack (441000, true));
-    auto* ramp = new orva::MediaSource (new juce::MemoryAudioSource (tracks.back(), false, false), sampleRate);
+    auto* ramp = decktest::makeMediaSource (tracks.back(), sampleRate);
     ramp->start();
     player.setMediaSource (ramp);
+    EXPECT_TRUE (ramp->waitForBufferedAudio (0, 16384, 5000));
     EXPECT_NE (player.getMediaSource(), ramp);
 
     runBlock();

@@ -4,6 +4,7 @@
 #include "orva/engine/settings/orva_KestruneSettingsProvider.h"
 #include "orva/engine/utility/orva_Recorder.h"
 #include "orva/ui/mixer/orva_MixerComponent.h"
+#include "support/MediaSourceFixtures.h"
 #include "support/session_SingletonTeardown.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +32,7 @@ TEST (SessionWithoutRecorder, BlocksOfAPlayingSessionNeverMakeTheRecorder)
     for (int channel = 0; channel < 2; ++channel)
         juce::FloatVectorOperations::fill (track.getWritePointer (channel), 0.5f, track.getNumSamples());
     auto& deck = session.getDeckA();
-    deck.setMediaSource (new orva::MediaSource (new juce::MemoryAudioSource (track, false, false), sampleRate));
+    deck.setMediaSource (decktest::makeMediaSource (track, sampleRate));
 
     juce::AudioSampleBuffer buffer (8, blockSize);
     juce::MidiBuffer midi;

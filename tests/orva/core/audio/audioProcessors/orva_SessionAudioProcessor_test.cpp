@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/MediaSourceFixtures.h"
+
 #include <vector>
 
 namespace
@@ -82,7 +84,7 @@ protected:
     void loadDeck (orva::PlayerAudioProcessor& deck, juce::AudioSampleBuffer& track)
     {
         deck.setParameter (deck.pitchModeIndex, 0.0f);
-        deck.setMediaSource (new orva::MediaSource (new juce::MemoryAudioSource (track, false, false), sampleRate));
+        deck.setMediaSource (decktest::makeMediaSource (track, sampleRate));
     }
 
     /** The session buffer as VirtualAudioIO hands it over: device inputs 1-4 carry

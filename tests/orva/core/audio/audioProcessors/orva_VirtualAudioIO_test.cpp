@@ -297,7 +297,9 @@ TEST_F (VirtualAudioIOTest, HandingInNoRootSilencesTheNextBlock)
     EXPECT_TRUE (allSamplesEqual (outputs.samples (1).data(), blockSize, 0.0f));
 }
 
-TEST_F (VirtualAudioIOTest, BlockLongerThanTwiceTheAnnouncedSizeStillWorks)
+// Nothing is resized on the audio thread: a block longer than announced runs through the
+// root in pieces of the announced size, and the whole block is written.
+TEST_F (VirtualAudioIOTest, ABlockLongerThanAnnouncedRunsInPiecesOfTheAnnouncedSize)
 {
     io.setMainAudioProcessor (&root);
     start (32);
@@ -306,9 +308,11 @@ TEST_F (VirtualAudioIOTest, BlockLongerThanTwiceTheAnnouncedSizeStillWorks)
     inputs.fill (0.25f);
     auto outputs = orvatest::FakeChannels::allPresent (2, longBlock);
 
+    const int blocksBefore = root.blocks;
     runBlock (io, inputs, outputs, longBlock);
 
-    EXPECT_EQ (root.seen.getNumSamples(), longBlock);
-    EXPECT_TRUE (allSamplesEqual (root.seen.getReadPointer (0), longBlock, 0.25f));
+    EXPECT_EQ (root.blocks - blocksBefore, 5);
+    EXPECT_EQ (root.seen.getNumSamples(), 32);
+    EXPECT_TRUE (allSamplesEqual (root.seen.getReadPointer (0), 32, 0.25f));
     EXPECT_TRUE (allSamplesEqual (outputs.samples (1).data(), longBlock, 101.0f));
 }

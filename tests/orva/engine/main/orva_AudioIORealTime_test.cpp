@@ -1,0 +1,373 @@
+// The device callback is real-time safe along the whole audio road: driven through
+// AudioIO from a thread of its own, with the session as the panels will drive it (both
+// decks stretching over buffered file readers, the previewer playing, a recording
+// running, a listener on every processor, faders moving and deck B seeking), the
+// callback allocates nothing, makes no system call and takes only the declared locks.
+//
+// The C library's functions are interposed here (support/orvatest_RealTimeProbe.h);
+// a thread-local flag marks the callback, and every offending call's stack is printed.
+// Not under ThreadSanitizer: it interposes the very C library calls (locks, writes, sleeps) that
+// ThreadSanitizer intercepts and reads the C library's mutex words; its counts are for the
+// sanitized test build.
+
+#include "support/orvatest_RealTimeProbe.h"
+
+#include "orva/core/audio/audioProcessors/orva_ChannelSelectorAudioProcessor.h"
+#include "orva/core/audio/audioProcessors/orva_SessionAudioProcessor.h"
+#include "orva/core/audio/audioProcessors/orva_VirtualAudioIO.h"
+#include "orva/engine/main/orva_AudioIO.h"
+#include "orva/engine/settings/orva_KestruneSettingsProvider.h"
+#include "orva/engine/utility/orva_Recorder.h"
+#include "orva/ui/mixer/orva_MixerComponent.h"
+#include "recording/rec_RecorderThread.h"
+
+#include "support/EncodedAudioFixtures.h"
+#include "support/MediaSourceFixtures.h"
+#include "support/orva_FakeAudioDevice.h"
+#include "support/orvatest_JackDummyServer.h"
+#include "support/orvatest_TwoToneWav.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <thread>
+
+namespace
+{
+class RealTimeEnvironment : public testing::Environment
+{
+public:
+    void TearDown() override
+    {
+        orva::Recorder::deleteInstance();
+        orva::AudioIO::deleteInstance();
+    }
+};
+
+const auto* const environment = testing::AddGlobalTestEnvironment (new RealTimeEnvironment);
+
+using Probe = orvatest::RealTimeProbe;
+
+constexpr double sampleRate = 44100.0;
+constexpr int blockSize = 512;
+constexpr int numWatchedBlocks = 1000;
+
+/** Sits where the device manager calls AudioIO and marks the callback's thread for the
+    probe while AudioIO's callback runs; measures the session's master output. */
+class MarkedCallback : public juce::AudioIODeviceCallback
+{
+public:
+    explicit MarkedCallback (juce::AudioIODeviceCallback& ownerToUse) : owner (ownerToUse) {}
+
+    void audioDeviceIOCallbackWithContext (const float* const* inputs, int numInputs, float* const* outputs,
+                                           int numOutputs, int numSamples,
+                                           const juce::AudioIODeviceCallbackContext& context) override
+    {
+        const bool watch = watching.load();
+        Probe::setInCallback (watch);
+        owner.audioDeviceIOCallbackWithContext (inputs, numInputs, outputs, numOutputs, numSamples, context);
+        Probe::setInCallback (false);
+
+        if (! watch)
+            return;
+
+        float peak = 0.0f;
+        for (int channel = 0; channel < numOutputs; ++channel)
+            if (outputs[channel] != nullptr)
+                for (int i = 0; i < numSamples; ++i)
+                    peak = std::max (peak, std::abs (outputs[channel][i]));
+
+        if (peak > 0.01f)
+            ++audibleBlocks;
+        ++watchedBlocks;
+    }
+
+    void audioDeviceAboutToStart (juce::AudioIODevice* device) override { owner.audioDeviceAboutToStart (device); }
+    void audioDeviceStopped() override { owner.audioDeviceStopped(); }
+
+    std::atomic<bool> watching { false };
+    std::atomic<int> watchedBlocks { 0 };
+    std::atomic<int> audibleBlocks { 0 };
+
+private:
+    juce::AudioIODeviceCallback& owner;
+};
+
+/** Listens to a processor both ways and counts calls made off the message thread. */
+class ProcessorListener : public juce::AudioProcessorListener,
+                          public juce::ChangeListener
+{
+public:
+    explicit ProcessorListener (orva::OrvaAudioProcessor& processorToUse) : processor (processorToUse)
+    {
+        processor.addListener (this);
+        processor.addChangeListener (this);
+    }
+
+    ~ProcessorListener() override
+    {
+        processor.removeListener (this);
+        processor.removeChangeListener (this);
+    }
+
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override { note(); }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override { note(); }
+    void changeListenerCallback (juce::ChangeBroadcaster*) override { note(); }
+
+    std::atomic<int> calls { 0 };
+    std::atomic<int> callsOffTheMessageThread { 0 };
+
+private:
+    void note()
+    {
+        ++calls;
+        if (! juce::MessageManager::existsAndIsCurrentThread())
+            ++callsOffTheMessageThread;
+    }
+
+    orva::OrvaAudioProcessor& processor;
+};
+
+juce::File writeMusic (const juce::File& file, double frequency, int seconds)
+{
+    return orvatest::writeTwoToneWav (file, frequency, seconds, sampleRate);
+}
+
+void pump (int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
+
+class RealTimeRoad : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        io = orva::AudioIO::getInstance();
+        ASSERT_NE (io, nullptr);
+        settings.registerSettings (provider);
+        settings.setValueOf (4, orva::PropertyValue (1), true); // Dual Stereo
+    }
+
+    void TearDown() override
+    {
+        io->stopRecording();
+        io->setOtherAudioIODeviceCallback (nullptr);
+        listeners.clear();
+        session.reset();
+    }
+
+    /** The session behind VirtualAudioIO, attached to AudioIO, with the recorder's
+        declared lock, the previewer's transport and AudioIO's section allowed. */
+    void buildSession()
+    {
+        session = std::make_unique<orva::SessionAudioProcessor> (4, 8, &settings);
+        virtualIO.setMainAudioProcessor (session.get());
+        io->setOtherAudioIODeviceCallback (&virtualIO);
+
+        auto& mixer = session->getMixer();
+        mixer.getChannelSelectorAudioProcessor (1)->setInputMap (orva::MixerComponent::playerA);
+        mixer.getChannelSelectorAudioProcessor (2)->setInputMap (orva::MixerComponent::playerB);
+
+        for (orva::OrvaAudioProcessor* processor : std::initializer_list<orva::OrvaAudioProcessor*> {
+                 session.get(), &session->getDeckA(), &session->getDeckB(), &session->getMixer(),
+                 &session->getTrackPreviewer(), &session->getRouting(),
+                 &session->getMixer().getCrossFaderMixerAudioProcessor() })
+            listeners.push_back (std::make_unique<ProcessorListener> (*processor));
+
+        Probe::allowLocksWithin (&io->getLock(), sizeof (orva::RealTimeCriticalSection));
+        auto& transport = session->getTrackPreviewer().getTransport();
+        Probe::allowLocksWithin (&transport, sizeof (transport));
+    }
+
+    /** Loads both decks with buffered file readers, time-stretching at 0.95 and 1.05,
+        and plays them once adopted; starts the previewer and a three-stream recording. */
+    void startEverything (const std::function<void (int)>& runBlocks)
+    {
+        loadDeck (session->getDeckA(), writeMusic (folder.getChildFile ("a.wav"), 220.0, 20), 0.95f);
+        loadDeck (session->getDeckB(), writeMusic (folder.getChildFile ("b.wav"), 330.0, 20), 1.05f);
+
+        for (int i = 0; i < 200 && (session->getDeckA().getMediaSource() == nullptr
+                                    || session->getDeckB().getMediaSource() == nullptr); ++i)
+            runBlocks (1);
+        ASSERT_NE (session->getDeckA().getMediaSource(), nullptr) << "deck A never adopted its track";
+        ASSERT_NE (session->getDeckB().getMediaSource(), nullptr) << "deck B never adopted its track";
+
+        for (auto* deck : { &session->getDeckA(), &session->getDeckB() })
+            deck->setParameter (deck->playbackStateIndex, 0.0f);
+
+        auto& previewer = session->getTrackPreviewer();
+        ASSERT_TRUE (previewer.setFile (writeMusic (folder.getChildFile ("preview.wav"), 440.0, 5).getFullPathName()));
+        previewer.play();
+
+        auto* recorder = orva::Recorder::getInstance();
+        ASSERT_NE (recorder, nullptr);
+        recorder->getRecorderThread()->setOutputPath (folder.getFolder());
+        recorder->getRecorderThread()->setPattern ("road");
+        recorder->setRecordA (true);
+        recorder->setRecordB (true);
+        recorder->setRecordMix (true);
+        ASSERT_TRUE (io->startRecording());
+        ASSERT_TRUE (recorder->isRecording());
+
+        // Past the stretchers' start-up, the first read-ahead and the first deliveries.
+        runBlocks (100);
+        pump (50);
+    }
+
+    void loadDeck (orva::PlayerAudioProcessor& deck, const juce::File& file, float speed)
+    {
+        deck.setParameter (deck.pitchModeIndex, 0.5f); // stretch
+        deck.setParameter (deck.pitchRangeIndex, 0.4f); // +-8 %
+        deck.setParameter (deck.pitchValueIndex,
+                           orva::PlayerAudioProcessor::getPitchValueForSpeed (speed, deck.getActivePitchRange()));
+        // The loaded track a deck plays: the registry's chain with its read-ahead.
+        auto* source = decktest::loadFile (file);
+        ASSERT_NE (source, nullptr);
+        deck.setMediaSource (source);
+    }
+
+    /** What the panels do meanwhile, on the message thread: the pitch fader and the
+        crossfader move, deck B seeks, and the message loop runs. */
+    void moveControlsWhile (const std::function<bool()>& running)
+    {
+        auto& deckA = session->getDeckA();
+        auto& deckB = session->getDeckB();
+        const float basePitch = deckA.getParameter (deckA.pitchValueIndex);
+
+        for (int step = 0; running(); ++step)
+        {
+            deckA.setParameter (deckA.pitchValueIndex, basePitch + 0.05f * std::sin (step * 0.3f));
+            const float fade = 0.5f + 0.5f * std::sin (step * 0.2f);
+            session->getMixer().setCrossfaderGains (1.0f - fade, fade);
+            if (step % 10 == 5)
+                deckB.seekTo (1000.0 * (step % 7));
+            pump (5);
+        }
+    }
+
+    void expectRealTimeSafe (const MarkedCallback& marked)
+    {
+        const auto counts = Probe::summary();
+        std::printf ("Calls on the callback thread over %d blocks:\n%s", marked.watchedBlocks.load(), counts.c_str());
+
+        long offending = 0;
+        for (auto kind : { Probe::allocation, Probe::deallocation, Probe::blockingLock, Probe::contendedWait,
+                           Probe::futexWake, Probe::conditionNotify, Probe::writeCall, Probe::otherSystemCall })
+            offending += Probe::count (kind);
+
+        // The previewer plays through the framework's transport, whose resampler and
+        // read-ahead take their own locks under the transport's: the previewer's
+        // transport lock, as the audio road names it.
+        const auto offences = Probe::offences ("juce::AudioTransportSource::getNextAudioBlock");
+        std::printf ("Of those, inside the previewer's transport: %ld\n", offences.excusedCount);
+
+        EXPECT_EQ (offending - offences.excusedCount, 0) << counts << offences.stacks;
+
+        int offThread = 0, calls = 0;
+        for (auto& listener : listeners)
+        {
+            offThread += listener->callsOffTheMessageThread.load();
+            calls += listener->calls.load();
+        }
+        EXPECT_EQ (offThread, 0) << "listener calls made off the message thread (of " << calls << ")";
+        EXPECT_GT (calls, 0) << "no listener heard anything";
+
+        EXPECT_GE (marked.watchedBlocks.load(), numWatchedBlocks);
+        EXPECT_GT (marked.audibleBlocks.load(), marked.watchedBlocks.load() / 2) << "the session was mostly silent";
+    }
+
+    orva::AudioIO* io = nullptr;
+    orva::KestruneSettingsProvider provider;
+    orva::SettingsManager settings;
+    fixtures::TemporaryFolder folder { "realtime-road" };
+    orva::VirtualAudioIO virtualIO { orva::VirtualAudioIO::defaultNumInputChannels,
+                                     orva::VirtualAudioIO::defaultNumOutputChannels };
+    std::unique_ptr<orva::SessionAudioProcessor> session;
+    std::vector<std::unique_ptr<ProcessorListener>> listeners;
+};
+} // namespace
+
+TEST_F (RealTimeRoad, TheCallbackOnAThreadOfItsOwnNeitherAllocatesNorCallsTheKernelNorTakesUndeclaredLocks)
+{
+    orvatest::FakeAudioDevice device (sampleRate, blockSize);
+    io->getAudioDeviceManager().closeAudioDevice();
+    io->audioDeviceAboutToStart (&device);
+
+    MarkedCallback marked (*io);
+    auto inputs = orvatest::FakeChannels::allPresent (2, blockSize);
+    auto outputs = orvatest::FakeChannels::allPresent (2, blockSize);
+    inputs.fill (0.0f);
+
+    const auto runOne = [&]
+    {
+        marked.audioDeviceIOCallbackWithContext (inputs.read(), inputs.size(), outputs.write(), outputs.size(),
+                                                 blockSize, {});
+    };
+
+    buildSession();
+    Probe::allowLocksWithin (&orva::Recorder::getInstance()->getRecorderThread()->getBufferLock(), sizeof (juce::CriticalSection));
+    startEverything ([&] (int n)
+                     {
+                         std::thread audio ([&] { for (int i = 0; i < n; ++i) runOne(); });
+                         audio.join();
+                     });
+
+    Probe::reset();
+    marked.watching = true;
+    std::atomic<bool> done { false };
+    std::thread audio ([&]
+                       {
+                           // About four times real time: the read-ahead keeps up, and the
+                           // message thread acts between blocks.
+                           for (int i = 0; i < numWatchedBlocks; ++i)
+                           {
+                               runOne();
+                               std::this_thread::sleep_for (std::chrono::microseconds (2900));
+                           }
+                           done = true;
+                       });
+    moveControlsWhile ([&] { return ! done.load(); });
+    audio.join();
+    marked.watching = false;
+
+    expectRealTimeSafe (marked);
+    io->audioDeviceStopped();
+}
+
+TEST_F (RealTimeRoad, TheCallbackOfTheJackDummyDriverNeitherAllocatesNorCallsTheKernelNorTakesUndeclaredLocks)
+{
+    orvatest::JackDummyServer server (sampleRate, blockSize);
+    ASSERT_TRUE (server.isRunning()) << "JACK's dummy server is needed for this test: " << server.getError();
+
+    auto& manager = io->getAudioDeviceManager();
+    MarkedCallback marked (*io);
+    manager.removeAudioCallback (io);
+    manager.addAudioCallback (&marked);
+
+    const auto openError = orvatest::openJackDevice (manager, sampleRate, blockSize);
+    ASSERT_TRUE (openError.isEmpty()) << openError;
+    ASSERT_NE (io->getCurrentDevice(), nullptr);
+
+    buildSession();
+    Probe::allowLocksWithin (&orva::Recorder::getInstance()->getRecorderThread()->getBufferLock(), sizeof (juce::CriticalSection));
+    startEverything ([&] (int n)
+                     {
+                         const int target = marked.watchedBlocks.load();
+                         marked.watching = true; // counts blocks; the probe is not reset yet
+                         while (marked.watchedBlocks.load() < target + n)
+                             pump (2);
+                         marked.watching = false;
+                     });
+    marked.watchedBlocks = 0;
+    marked.audibleBlocks = 0;
+
+    Probe::reset();
+    marked.watching = true;
+    moveControlsWhile ([&] { return marked.watchedBlocks.load() < numWatchedBlocks; });
+    marked.watching = false;
+
+    expectRealTimeSafe (marked);
+
+    io->stopRecording();
+    manager.closeAudioDevice();
+    manager.removeAudioCallback (&marked);
+    manager.addAudioCallback (io);
+}
