@@ -14,6 +14,7 @@
 #include <vector>
 
 //==============================================================================
+// Not under ThreadSanitizer: it replaces operator new and delete, which that runtime defines itself.
 // Allocation counting: every operator new of this executable is replaced, and calls
 // made by a thread inside a CountAllocations scope are counted.
 namespace
