@@ -3,8 +3,10 @@
 # it asks apt only for what dpkg says is missing, so a ready machine costs a second.
 set -euo pipefail
 
+# llvm brings llvm-symbolizer: sanitizer reports and the device-callback probe name
+# functions through it (clang alone does not install it).
 packages=(
-  cmake ninja-build pkg-config clang lld libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
+  cmake ninja-build pkg-config clang lld llvm libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
   juce-modules-source
   libasound2-dev libjack-jackd2-dev libfreetype-dev
   libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev libxcomposite-dev libxrender-dev

@@ -106,6 +106,16 @@ public:
         return text;
     }
 
+    /** True when stacks come out with function names: the excusing of a frame works
+        by name, and without a symboliser (llvm-symbolizer, under a sanitizer) every
+        stack would read as bare addresses. */
+    static bool canNameFunctions()
+    {
+        // An address inside this very function, as a return address would be.
+        return describe (reinterpret_cast<char*> (&RealTimeProbe::canNameFunctions) + 2).find ("canNameFunctions")
+               != std::string::npos;
+    }
+
     /** Every distinct stack of an offending call (not the allowed locks and try-locks),
         symbolised, with how often it was seen; a stack with a frame whose text holds
         excusedFrame is marked excused and left out of the count. */

@@ -140,6 +140,8 @@ class RealTimeRoad : public testing::Test
 protected:
     void SetUp() override
     {
+        ASSERT_TRUE (Probe::canNameFunctions()) << "stacks cannot be symbolised (is llvm-symbolizer installed?): "
+                                                   "the previewer's transport could not be told apart";
         io = orva::AudioIO::getInstance();
         ASSERT_NE (io, nullptr);
         settings.registerSettings (provider);
