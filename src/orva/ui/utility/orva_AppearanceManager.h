@@ -20,14 +20,15 @@ public:
     bool isColourPropagationOn() const noexcept { return colourPropagation; }
     bool isFontPropagationOn() const noexcept { return fontPropagation; }
 
-    /** Called after an own colour of ids 0 to 6 was stored; returns at once while colour
-        propagation is off. */
+    /** Called after an own colour of ids 0 to 6 was stored; with propagation off it
+        changes nothing. */
     virtual void updateLookAndFeelColour (OrvaLookAndFeel& lookAndFeel, int ownColourId, const juce::Colour& colour, bool notify) const;
 
     /** Called after a font was stored; does nothing. */
     virtual void updateLookAndFeelFont (OrvaLookAndFeel& lookAndFeel, int fontId, const juce::Font& font, bool notify) const;
 
-    /** Re-applies the look and feel's own colours and fonts while propagation is on. */
+    /** Would re-apply the look and feel's own colours and fonts; with propagation off it
+        changes nothing. */
     virtual void updateLookAndFeel (OrvaLookAndFeel& lookAndFeel) const;
 
 private:

@@ -102,6 +102,9 @@ TEST (OrvaButton, StateChangesAndWrapping)
     OrvaButton twoState ("two", 2);
     twoState.addOrvaButtonListener (&recorder);
     twoState.addListener (&recorder);
+    // The framework's toggle reports a click with the keys held at the time.
+    const juce::ScopedValueSetter<juce::ModifierKeys> held (juce::ModifierKeys::currentModifiers,
+                                                            juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier));
     twoState.setState (1, true);
     EXPECT_TRUE (twoState.getToggleState());
     EXPECT_EQ (recorder.orvaClicks, 2) << "told once, not again through the framework's toggle";
