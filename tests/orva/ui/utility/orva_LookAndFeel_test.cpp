@@ -8,6 +8,7 @@
 #include "orva/ui/utility/orva_ImageRegistry.h"
 #include "orva/ui/utility/orva_LookAndFeel.h"
 #include "orva/ui/utility/orva_OrvaLookAndFeelDeletedAtShutdown.h"
+#include "orva/ui/utility/orva_OutlineEffect.h"
 
 using namespace orva;
 using juce::Colour;
@@ -393,6 +394,8 @@ TEST (OrvaLookAndFeel, FileListIconsFromSlotsOrTheFramework)
 
 TEST (OrvaLookAndFeel, NoSliderEffect)
 {
+    // The digit displays' outline is the framework's glow under a type of its own.
+    static_assert (std::is_base_of_v<juce::GlowEffect, OutlineEffect>);
     LF lf;
     juce::Slider slider;
     slider.setLookAndFeel (&lf);
