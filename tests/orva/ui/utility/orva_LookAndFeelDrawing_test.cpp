@@ -93,6 +93,27 @@ TEST (OrvaLookAndFeelDrawing, APictureIsCentredAndHitOnlyWhereOpaque)
     button.setLookAndFeel (nullptr);
 }
 
+TEST (OrvaLookAndFeelDrawing, APictureFromAParentsLookAndFeel)
+{
+    LF parentLf, ownLf;
+    juce::Component parent;
+    parent.setLookAndFeel (&parentLf);
+    parentLf.setImage (LF::buttonNormal, solid (30, 30, Colour (0xFF00A0A0)));
+    parentLf.setImage (LF::buttonNormal + 1, solid (30, 30, Colour (0xFFA000A0)));
+    OrvaButton button ("borrowed", 2);
+    button.setLookAndFeel (&ownLf);
+    parent.addAndMakeVisible (button);
+    parent.setSize (30, 30);
+    button.setSize (30, 30);
+    EXPECT_EQ (snapshot (button).getPixelAt (15, 15), Colour (0xFF00A0A0));
+    button.setState (1, false);
+    EXPECT_EQ (snapshot (button).getPixelAt (15, 15), Colour (0xFFA000A0)) << "the picture of the state";
+    parent.removeChildComponent (&button);
+    EXPECT_NE (snapshot (button).getPixelAt (15, 15), Colour (0xFFA000A0)) << "no parent: the drawn face";
+    button.setLookAndFeel (nullptr);
+    parent.setLookAndFeel (nullptr);
+}
+
 TEST (OrvaLookAndFeelDrawing, ButtonHitMaskFromAParentsSlot)
 {
     LF parentLf, ownLf;
