@@ -845,8 +845,10 @@ void Player::onAnalysisDone()
 
     if (auto* collection = OrvaMediaLibrary::getInstance())
     {
-        const double bpm = getBpm();
+        // The source's own tempo at the deck's speed: what "BPM" holds from the next block
+        // on. The parameter itself may still hold an estimate from before the last piece.
         const double speed = getActualSpeed();
+        const double bpm = getBpmAt (static_cast<float> (speed));
 
         if (bpm != 0.0 && speed != 0.0)
             collection->setBpm (loadedMedium.load(), bpm / speed);
