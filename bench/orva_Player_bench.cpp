@@ -170,13 +170,13 @@ void BM_PlayerOpenToFirstAudibleBlock (benchmark::State& state)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
 
         const auto start = juce::Time::getMillisecondCounterHiRes();
-        b.armed = true;
         if (! deck->open (tracks[next], true, true))
         {
-            b.armed = false;
             state.SkipWithError ("open refused the track");
             return;
         }
+        // Listened to from the play request on: what sounds before it is the last track.
+        b.armed = true;
         processor->setParameter (orva::PlayerAudioProcessor::playbackStateIndex, 0.0f);
 
         while (b.armed.load() && juce::Time::getMillisecondCounterHiRes() - start < 5000.0)
