@@ -203,7 +203,9 @@ public:
     /** -1 for the current position; false without media. */
     bool setCuePoint (int cue, double positionMs);
 
-    /** Moves the play position at the next block. Targets are not clamped. */
+    /** Moves the play position at the next block. Targets are not clamped, and not yet
+        wrapped into a playing loop whatever wrapInLoop says. With resetCue a paused deck
+        lights its cue. */
     void seekTo (double positionMs, bool wrapInLoop, bool resetCue);
     void setMediaSourcePosition (double positionMs);
 
