@@ -9,6 +9,7 @@
 #include "orva/ui/media/orva_MediaTableComponent.h"
 #include "orva/ui/media/orva_SearchFilter.h"
 #include "orva/ui/utility/orva_ColourPalette.h"
+#include "orva/utility/orva_StringTools.h"
 
 namespace orva
 {
@@ -73,26 +74,6 @@ namespace
 } // namespace
 
 //==============================================================================
-int getLeadingIntValue (const juce::String& text) noexcept
-{
-    auto p = text.getCharPointer();
-
-    while (p.isWhitespace())
-        ++p;
-
-    const bool negative = *p == '-';
-
-    if (negative)
-        ++p;
-
-    juce::uint32 value = 0;
-
-    while (p.isDigit())
-        value = value * 10u + (juce::uint32) (p.getAndAdvance() - '0');
-
-    return (int) (negative ? 0u - value : value);
-}
-
 bool sortsAsNumber (const juce::String& name)
 {
     return name == PropertyNames::totalTime || name == PropertyNames::state || name == PropertyNames::trackNumber
@@ -622,11 +603,28 @@ void MediaTableModel::removeListener (MediaTableModelListener* listener)
 
 void MediaTableModel::sendListenerContentChanged()
 {
-    // Last to first; a listener may remove itself or others while it is called.
-    for (int i = listeners.size() - 1; i >= 0;)
+    // Last to first, stepping by address rather than by index: a listener that removes
+    // itself (or another) during its call must not make the walk skip the next one or
+    // call one twice.
+    if (listeners.isEmpty())
+        return;
+
+    auto* next = listeners.getLast();
+
+    while (next != nullptr)
     {
-        listeners.getUnchecked (i)->contentChanged (this);
-        i = std::min (i, listeners.size() - 1) - 1;
+        auto* called = next;
+        called->contentChanged (this);
+        next = nullptr;
+
+        for (int i = listeners.size(); --i >= 0;)
+        {
+            if (listeners.getUnchecked (i) < called)
+            {
+                next = listeners.getUnchecked (i);
+                break;
+            }
+        }
     }
 }
 } // namespace orva

@@ -4,6 +4,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "orva/utility/orva_StringTools.h"
 #include "orva/utility/orva_Vector.h"
 
 namespace orva
@@ -21,12 +22,8 @@ public:
     virtual void contentChanged (MediaTableModel* model) = 0;
 };
 
-/** The leading integer of a property text: leading white space skipped, an optional
-    minus sign, then the decimal digits up to the first other character; 0 without a
-    digit. "128.40" reads 128, "3/12" reads 3. Wraps to 32 bits. */
-int getLeadingIntValue (const juce::String& text) noexcept;
-
-/** True for the properties that sort by their leading integer ("Total Time", "State",
+/** True for the properties that sort by their leading integer (`getLeadingIntValue`:
+    "128.40" reads 128, "3/12" reads 3) ("Total Time", "State",
     "Track Number", "Year", "Counter", "BPM", "Rating"); the others sort as text. */
 bool sortsAsNumber (const juce::String& propertyName);
 
