@@ -21,9 +21,12 @@ class MediaReference;
     playlist import looks a medium up right after inserting it), every walk of the
     container holds that lock, and the references taken out are deleted on the message
     thread only, so a row the message thread is painting is never freed under it.
-    Created on first use, never deleted.
+    Created on first use; deleted with the framework's other objects at shutdown
+    (its font and asynchronous updater must not outlive the framework), after which
+    `getInstance()` answers null.
 */
-class CollectionModel : public OrvaTableModel
+class CollectionModel : public juce::DeletedAtShutdown,
+                        public OrvaTableModel
 {
 public:
     static CollectionModel* getInstance();

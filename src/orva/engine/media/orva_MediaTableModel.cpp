@@ -342,7 +342,9 @@ Vector<int> MediaTableModel::getMediaReferences (const juce::SparseSet<int>& row
 {
     Vector<int> ids;
 
-    for (auto* media : getMediaReferencesPtrs (rows).getStorage())
+    const auto references = getMediaReferencesPtrs (rows);
+
+    for (auto* media : references.getStorage())
         ids.add (media->getID());
 
     return ids;

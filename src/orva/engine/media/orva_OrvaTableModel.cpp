@@ -42,6 +42,17 @@ juce::Colour OrvaTableModel::getTextColour (bool selected, int state, const Medi
 //==============================================================================
 juce::Component* OrvaTableModel::refreshComponentForCell (int row, int columnId, bool selected, juce::Component* existing)
 {
+    // The framework hands the cell's component over: one not returned again is ours to delete.
+    auto* component = makeComponentForCell (row, columnId, selected, existing);
+
+    if (existing != component)
+        delete existing;
+
+    return component;
+}
+
+juce::Component* OrvaTableModel::makeComponentForCell (int row, int columnId, bool selected, juce::Component* existing)
+{
     if (row >= getNumRows())
         return nullptr;
 
@@ -107,7 +118,9 @@ juce::var OrvaTableModel::getDragSourceDescription (const juce::SparseSet<int>& 
 {
     juce::StringArray locators;
 
-    for (auto* media : getMediaReferencesPtrs (rows).getStorage())
+    const auto references = getMediaReferencesPtrs (rows);
+
+    for (auto* media : references.getStorage())
         locators.add (media->getResourceLocator());
 
     return locators.joinIntoString ("\n");

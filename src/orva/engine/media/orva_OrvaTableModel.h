@@ -46,6 +46,9 @@ public:
     virtual void importITunesMedia (const juce::String& locator);
     virtual void importITunesMedias (const juce::StringArray& locators);
 
+private:
+    juce::Component* makeComponentForCell (int row, int columnId, bool selected, juce::Component* existing);
+
     JUCE_DECLARE_NON_COPYABLE (OrvaTableModel)
 };
 } // namespace orva

@@ -3,7 +3,7 @@
 # Xvfb display for the run. $1 is the build folder (where Tarsk is).
 set -u
 build="$1"
-tests=(orva_OrvaThreadWithProgressWindow_test orva_CollectionImportThread_test)
+tests=(orva_OrvaThreadWithProgressWindow_test orva_CollectionImportThread_test orva_OrvaTableModel_test orva_CollectionModel_test)
 
 command -v Xvfb >/dev/null || { echo "Xvfb is missing (package xvfb)"; exit 1; }
 
