@@ -308,24 +308,25 @@ TEST_F (CollectionTableTest, PaintingSortingAndSearchingWhileAnImportAppendsIsSa
         CollectionModel* m;
         MediaTableComponent& table;
         int ticks = 0;
-        Reader (CollectionModel* modelToRead, MediaTableComponent& t) : m (modelToRead), table (t) { startTimer (5); }
+        Reader (CollectionModel* modelToRead, MediaTableComponent& t) : m (modelToRead), table (t) { startTimer (10); }
         ~Reader() override { stopTimer(); }
         void timerCallback() override
         {
-            const auto columns = std::array<int, 3> { nameColumn, 12, 21 };
-            m->sortOrderChanged (columns[(size_t) ticks % 3], (ticks & 1) == 0);
-            m->searchFilterChanged ((ticks % 4) == 0 ? juce::String() : juce::String ("t1").substring (0, 1 + ticks % 2), 1);
-            m->getColumnAutoSizeWidth (nameColumn);
-            m->getTotalTime();
-            table.updateContent();
-            table.createComponentSnapshot (table.getLocalBounds());
+            // One table-side walk per tick, in turn, so the import keeps moving.
+            switch (ticks % 4)
+            {
+                case 0: m->sortOrderChanged (std::array<int, 3> { nameColumn, 12, 21 }[(size_t) (ticks / 4) % 3], (ticks & 4) == 0); break;
+                case 1: m->searchFilterChanged ((ticks / 4) % 3 == 0 ? juce::String() : juce::String ("t1").substring (0, 1 + (ticks / 4) % 2), 1); break;
+                case 2: m->getColumnAutoSizeWidth (nameColumn); m->getTotalTime(); break;
+                default: table.updateContent(); table.createComponentSnapshot (table.getLocalBounds()); break;
+            }
             ++ticks;
         }
     } reader (model, *table);
 
     model->insertItem (paths.joinIntoString ("\n"), 0);
 
-    EXPECT_GT (reader.ticks, 0);
+    EXPECT_GE (reader.ticks, 8); // every walk ran while the import appended
     EXPECT_EQ (collection->getMediaCount(), before + imported);
     EXPECT_EQ (model->getNumElements(), before + imported);
     model->searchFilterChanged ({}, 1);
