@@ -159,8 +159,17 @@ void CollectionModel::clear()
 
 void CollectionModel::release (std::vector<std::unique_ptr<MediaReference>> references)
 {
-    if (references.empty() || juce::MessageManager::existsAndIsCurrentThread())
-        return; // deleted here, on the message thread
+    if (references.empty())
+        return;
+
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        // The table's cell components (state display, rating stars) point into the
+        // references: they are refreshed before the references go.
+        if (auto* table = getTable())
+            table->updateContent();
+        return;
+    }
 
     {
         const juce::ScopedLock sl (getLock());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <vector>
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -130,7 +131,7 @@ protected:
     // The cell a double-click chose for in-place editing; -1 for none.
     int editRow = -1;
     int editColumn = -1;
-    bool notifyListenersOnUpdate = false;
+    std::atomic<bool> notifyListenersOnUpdate { false }; // set from any thread by updateContent
 
 private:
     /** One search's rule, prepared once and applied to every row. */

@@ -201,6 +201,24 @@ TEST_F (CollectionTableTest, StateAndRatingCellsCarryTheirComponents)
     EXPECT_EQ (blackStars->getStarsColour(), ksOrange());
 }
 
+TEST_F (CollectionTableTest, CellComponentsLetGoOfADeletedMediumBeforeItsReferenceIsFreed)
+{
+    const auto a = insert ("/m/a.mp3", 1, values ({ { pn::rating, "51" } }));
+    insert ("/m/b.mp3", 2, values ({ { pn::rating, "204" } }));
+    snapshot();
+    auto* stars = dynamic_cast<TabledEditableRatingStarsComponent*> (table->getCellComponent (ratingColumn, 0));
+    ASSERT_NE (stars, nullptr);
+
+    collection->removeMedias (test::idList ({ a }));
+
+    // No refresh was asked for: the row's stars already show the medium now in that row.
+    stars = dynamic_cast<TabledEditableRatingStarsComponent*> (table->getCellComponent (ratingColumn, 0));
+    ASSERT_NE (stars, nullptr);
+    EXPECT_EQ (stars->media, model->unfilteredElement (0));
+    EXPECT_EQ (juce::roundToInt (stars->getValue()), 4);
+    EXPECT_EQ (dynamic_cast<TabledEditableRatingStarsComponent*> (table->getCellComponent (ratingColumn, 1)), nullptr);
+}
+
 TEST_F (CollectionTableTest, ADoubleClickedSelectedTagCellGetsAnEditorUntilTheNextRefresh)
 {
     const auto file = taggedMp3 ("song.mp3");
@@ -279,6 +297,28 @@ TEST_F (CollectionTableTest, DroppedFilesAreImportedAndRemovingDeselects)
     EXPECT_EQ (collection->getMediaCount(), 0);
     EXPECT_EQ (model->getNumElements(), 0);
     EXPECT_EQ (table->getNumSelectedRows(), 0);
+}
+
+// A deletion announced on a worker leaves the reference alive until the message
+// thread's next refresh: a row being painted is not freed under it.
+TEST_F (CollectionTableTest, ReferencesDeletedOnAWorkerAreFreedOnTheMessageThread)
+{
+    const auto a = insert ("/m/a.mp3", 1, values ({ { pn::name, "kept alive" } }));
+    insert ("/m/b.mp3", 2);
+    snapshot();
+    auto* painted = model->getMediaReference (a);
+    ASSERT_NE (painted, nullptr);
+
+    std::thread worker ([&] { model->mediasDeleted (test::idList ({ a })); });
+    worker.join();
+
+    EXPECT_EQ (model->getMediaReference (a), nullptr);
+    EXPECT_EQ (model->getNumElements(), 1);
+    EXPECT_EQ (painted->getID(), a); // still readable here, on the message thread
+    EXPECT_EQ (painted->getPropertyValue (pn::name), "kept alive");
+
+    pump(); // the refresh frees it and lets the table's cells go
+    EXPECT_EQ (table->getNumRows(), 1);
 }
 
 //==============================================================================
