@@ -400,14 +400,27 @@ bool MediaTableModel::FilterTest::displays (const MediaReference* media) const
     if (! all)
         return media->getPropertyValue (criterionName).containsIgnoreCase (text);
 
-    juce::StringArray values;
+    // Values are read on first need: most words are found in one of the first few.
+    constexpr int maxProperties = 16;
+    juce::String values[maxProperties];
+    bool read[maxProperties] = {};
+    const int count = juce::jmin (maxProperties, properties.size());
 
-    for (auto& name : properties)
-        values.add (media->getPropertyValue (name));
-
-    const auto anyContains = [&values] (const juce::String& piece)
+    const auto anyContains = [&] (const juce::String& piece)
     {
-        return std::any_of (values.begin(), values.end(), [&] (const juce::String& v) { return v.containsIgnoreCase (piece); });
+        for (int i = 0; i < count; ++i)
+        {
+            if (! read[i])
+            {
+                values[i] = media->getPropertyValue (properties[i]);
+                read[i] = true;
+            }
+
+            if (values[i].containsIgnoreCase (piece))
+                return true;
+        }
+
+        return false;
     };
 
     // Only white space: the whole text must be found as it is.
