@@ -1,6 +1,5 @@
 #include <benchmark/benchmark.h>
 
-#include "BenchSupport.h"
 #include "orva/core/media/orva_MediaReference.h"
 #include "orva/core/media/orva_OrvaMediaLibrary.h"
 #include "orva/core/media/orva_PropertyNames.h"
@@ -17,19 +16,25 @@ constexpr int all = 1, nameColumn = 2, bpmColumn = 12;
 const char* const genres[] = { "Deep House", "Techno", "Tech House", "Minimal", "Disco", "Electro",
                                "Drum & Bass", "Dubstep", "Garage", "Trance", "Breaks", "Ambient" };
 
-/** The model holding `count` media, each with the properties a tagged collection has. */
+void emptyCollection()
+{
+    if (auto* model = orva::CollectionModel::getInstance())
+        model->searchFilterChanged ({}, all);
+
+    if (auto* collection = orva::OrvaMediaLibrary::getInstance())
+    {
+        collection->sendListenerSessionClosed();
+        collection->clear();
+    }
+}
+
+/** The model holding `count` media, each with the properties a tagged collection has.
+    Each benchmark empties the collection again when it ends (`finish`). */
 orva::CollectionModel* modelWith (int count)
 {
-    static int filled = -1;
     auto* model = orva::CollectionModel::getInstance();
     auto* collection = orva::OrvaMediaLibrary::getInstance();
-    model->searchFilterChanged ({}, all);
-
-    if (filled == count)
-        return model;
-
-    collection->sendListenerSessionClosed();
-    collection->clear();
+    emptyCollection();
 
     for (int i = 0; i < count; ++i)
     {
@@ -48,21 +53,12 @@ orva::CollectionModel* modelWith (int count)
         collection->insertMediaFromAudioFile (v[N::location], v, false);
     }
 
-    if (filled < 0)
-        orvabench::atFrameworkShutdown ([] {
-            if (auto* c = orva::OrvaMediaLibrary::getInstance())
-            {
-                c->sendListenerSessionClosed();
-                c->clear();
-            }
-        });
-
-    filled = count;
     return model;
 }
 
 void finish (benchmark::State& state, int count)
 {
+    emptyCollection();
     state.SetComplexityN (count);
     state.SetItemsProcessed (state.iterations() * count);
 }
@@ -79,7 +75,10 @@ void searchOneCharacter (benchmark::State& state)
 
         state.PauseTiming();
         if (model->getNumRows() == 0 || model->getNumRows() == count)
+        {
             state.SkipWithError ("the search did not narrow the rows");
+            break;
+        }
         model->searchFilterChanged ({}, all);
         state.ResumeTiming();
     }
@@ -105,7 +104,10 @@ void searchNarrowing (benchmark::State& state)
 
         state.PauseTiming();
         if (model->getNumRows() == 0 || model->getNumRows() >= before)
+        {
             state.SkipWithError ("the keystroke did not narrow the rows");
+            break;
+        }
         state.ResumeTiming();
     }
 
@@ -129,7 +131,10 @@ void sortBy (benchmark::State& state, int columnId)
         const auto order = orva::sortsAsNumber (property) ? orva::getLeadingIntValue (first) - orva::getLeadingIntValue (last)
                                                           : orva::compareIgnoringCase (first, last);
         if (forwards ? order > 0 : order < 0)
+        {
             state.SkipWithError ("the rows are not in order");
+            break;
+        }
         forwards = ! forwards;
         state.ResumeTiming();
     }
@@ -146,8 +151,13 @@ void autoSizeName (benchmark::State& state)
     auto* model = modelWith (count);
 
     for (auto _ : state)
+    {
         if (model->getColumnAutoSizeWidth (nameColumn) <= 40)
+        {
             state.SkipWithError ("no width was measured");
+            break;
+        }
+    }
 
     finish (state, count);
 }
@@ -161,8 +171,13 @@ void footerTotalTime (benchmark::State& state)
         expected += 120000 + (i * 37) % 300000;
 
     for (auto _ : state)
+    {
         if (model->getTotalTime() != expected)
+        {
             state.SkipWithError ("the total is wrong");
+            break;
+        }
+    }
 
     finish (state, count);
 }
