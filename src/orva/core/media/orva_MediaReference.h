@@ -15,6 +15,8 @@ class MediaStateMonitor;
 inline const juce::String mediaLocatorString { "media://" };
 inline const juce::String iTunesMediaLocatorString { "iTunesMedia://" };
 inline const juce::String rowLocatorString { "row://" };
+/** What the artwork display draws for a medium without artwork. */
+inline const juce::String NoImage { "No Artwork" };
 
 /** A value handle on one medium of a library, by id (0 = none).
 

@@ -474,6 +474,23 @@ void OrvaMediaLibrary::importDirectory (const juce::String& path)
     CollectionImportThread (path).runThread (1);
 }
 
+int OrvaMediaLibrary::importITunesMedia (const juce::String& locator)
+{
+    // No iTunes library to copy from until the iTunes import exists.
+    juce::ignoreUnused (locator);
+    return 0;
+}
+
+Vector<int> OrvaMediaLibrary::importITunesMedias (const juce::StringArray& locators)
+{
+    Vector<int> ids;
+
+    for (auto& locator : locators)
+        ids.add (importITunesMedia (locator));
+
+    return ids;
+}
+
 void OrvaMediaLibrary::importFiles (const juce::StringArray& paths)
 {
     CollectionImportThread (paths).runThread (1);

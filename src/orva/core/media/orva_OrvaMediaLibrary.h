@@ -115,6 +115,14 @@ public:
         waiting; when the lock cannot be had the import ends there. */
     Vector<int> importMediasFromPlaylistFile (const juce::String& path);
 
+    /** Copies the iTunes track that an "iTunesMedia://" locator names into the
+        collection and answers its collection id. The program has no iTunes library
+        yet, so no locator names a track: 0. */
+    int importITunesMedia (const juce::String& locator);
+
+    /** The same for several locators, one id each (0 for a locator not imported). */
+    Vector<int> importITunesMedias (const juce::StringArray& locators);
+
     /** Imports a folder tree, or files and folders, behind a cancellable progress
         window (message thread; returns when the job is over). What a cancel leaves
         imported stays. */

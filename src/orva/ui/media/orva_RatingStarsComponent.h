@@ -1,0 +1,68 @@
+#pragma once
+
+#include <vector>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace orva
+{
+class MediaReference;
+
+/** A row of stars showing a medium's "Rating" (0 to 255). The slider only holds the
+    value (the number of stars shown, 0 to count + 1 in steps of 0.1); it is never
+    drawn. Read-only: built disabled. */
+class RatingStarsComponent : public juce::Slider
+{
+public:
+    RatingStarsComponent (unsigned int count, const juce::Colour& colour);
+    ~RatingStarsComponent() override;
+
+    /** Reads the medium's "Rating" and shows rating × count ÷ 255 stars (whole stars,
+        rounded down); nothing for a medium of id 0. */
+    virtual void updateRating();
+
+    const juce::Colour& getStarsColour() const noexcept { return colour; }
+    void setStarsColour (juce::Colour newColour) noexcept { colour = newColour; }
+    int getStoredRating() const noexcept { return storedRating; }
+    unsigned int getNumStars() const noexcept { return count; }
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+    void mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel) override;
+
+    MediaReference* media = nullptr; // not owned; set by the owner before updateRating
+
+protected:
+    void paintStars (juce::Graphics& g);
+
+private:
+    const unsigned int count;
+    std::vector<juce::Path> stars;
+    int storedRating = 0;
+    juce::Colour colour;
+
+    JUCE_DECLARE_NON_COPYABLE (RatingStarsComponent)
+};
+
+/** Stars that a click or drag sets; the release writes the rating into the file's
+    tag and the collection. */
+class EditableRatingStarsComponent : public RatingStarsComponent
+{
+public:
+    EditableRatingStarsComponent (int count, juce::Colour colour);
+
+    /** The rating of n stars out of count: n × 255 ÷ count, 255 above count. */
+    static int ratingForStars (int stars, int count) noexcept;
+
+    void mouseUp (const juce::MouseEvent& event) override;
+};
+
+/** The editable stars of a collection table's "Rating" cell, with the column line. */
+class TabledEditableRatingStarsComponent : public EditableRatingStarsComponent
+{
+public:
+    using EditableRatingStarsComponent::EditableRatingStarsComponent;
+
+    void paint (juce::Graphics& g) override;
+};
+} // namespace orva
