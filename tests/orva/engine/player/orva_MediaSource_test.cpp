@@ -178,7 +178,9 @@ TEST (MediaSourceLoop, PointsRoundTiesToEvenAndReachTheLoopingStageTogether)
     EXPECT_FALSE (source->setLoopInLoopingSource ({ 1000.5, 0.0 }));
     EXPECT_EQ (source->getLoopFromLoopingSource().start, 900.0) << "a refusal keeps the loop";
 
-    // A reader on another thread sees one loop or the other, never a mix of the two.
+    // A reader on another thread sees one loop or the other, never a mix of the two. The
+    // first is set before the reader starts, so it never meets the loop above.
+    ASSERT_TRUE (source->setLoopInLoopingSource ({ 100.0, 10.0 }));
     std::atomic<bool> done { false };
     std::atomic<int> torn { 0 };
     std::thread reader ([&] {
