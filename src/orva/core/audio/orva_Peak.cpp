@@ -82,9 +82,9 @@ int Peak::getGrainInSamples() const noexcept
 
 int Peak::getComputedPeakSize() const noexcept
 {
-    if (loaded)
+    if (loaded.load (std::memory_order_acquire))
         return numGrains;
-    if (needsInit)
+    if (needsInit.load (std::memory_order_acquire))
         return 0;
     return interpolator.getCount();
 }
@@ -117,7 +117,8 @@ void Peak::configureAnalysis()
         filter->reset();
 
     interpolator.init (numGrains, analysisRate, peakBuffer.get(), getGrainInSamples());
-    needsInit = false;
+    // After the count is zeroed, so a reader never sees the previous analysis's count.
+    needsInit.store (false, std::memory_order_release);
 }
 
 int Peak::processBlock (juce::AudioSourceChannelInfo block)
@@ -125,7 +126,7 @@ int Peak::processBlock (juce::AudioSourceChannelInfo block)
     if (block.buffer == nullptr || block.numSamples <= 0)
         return 0;
 
-    if (needsInit)
+    if (needsInit.load())
         configureAnalysis();
 
     auto& buffer = *block.buffer;

@@ -7,6 +7,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <atomic>
 #include <memory>
 
 namespace oip
@@ -45,7 +46,7 @@ public:
     const SampleBuffer<unsigned char>* getPeakBuffer() const noexcept { return peakBuffer.get(); }
     int getPeaksLength() const noexcept { return numGrains; }
     int getComputedPeakSize() const noexcept;
-    bool isLoaded() const noexcept { return loaded; }
+    bool isLoaded() const noexcept { return loaded.load (std::memory_order_acquire); }
 
     double getGrainInMs() const noexcept { return grain; }
     /** The grain at the analysis rate, rounded to the nearest sample (ties to even),
@@ -99,8 +100,9 @@ private:
     std::unique_ptr<PeakFileHeader> header;
     double grain;
     int numGrains = 0;
-    bool loaded = false;
-    bool needsInit = true;
+    // Read by getComputedPeakSize on any thread while the analysis worker runs.
+    std::atomic<bool> loaded { false };
+    std::atomic<bool> needsInit { true };
     std::unique_ptr<oip::OipIIRFilter> lowPassLeft;
     std::unique_ptr<oip::OipIIRFilter> lowPassRight;
     std::unique_ptr<oip::OipIIRFilter> highPassLeft;

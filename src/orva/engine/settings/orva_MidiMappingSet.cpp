@@ -129,12 +129,15 @@ MidiMappingSet::~MidiMappingSet()
     if (auto* source = ports->getChangeSource())
         source->removeChangeListener (this);
 
+    std::vector<Movement> unfinished;
     {
         const juce::ScopedLock held (movementLock);
-        for (const auto& movement : movements)
-            movement.decoder->forgetListener (this);
-        movements.clear();
+        std::swap (unfinished, movements);
     }
+
+    // Outside the movement lock: a decoder's lock is taken before it, never after.
+    for (const auto& movement : unfinished)
+        movement.decoder->forgetListener (this);
 
     {
         const juce::ScopedWriteLock write (mapLock);

@@ -7,6 +7,7 @@
 #include "support/analysis_SettingsEnvironment.h"
 
 #include <cmath>
+#include <thread>
 #include <vector>
 
 namespace
@@ -333,15 +334,13 @@ TEST_F (BpmTest, AnEstimatorMadeOnAWorkerRegistersThroughTheMessageThread)
     const int before = manager->getNumListeners();
     std::unique_ptr<Bpm> made;
 
-    juce::Thread::launch ([&] { made = std::make_unique<Bpm> (2, 44100.0); });
-    while (made == nullptr)
-        juce::Thread::sleep (1);
+    // Joined, so this thread sees the pointer the worker stored.
+    std::thread ([&] { made = std::make_unique<Bpm> (2, 44100.0); }).join();
+    ASSERT_NE (made, nullptr);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     EXPECT_EQ (manager->getNumListeners(), before + 1);
 
-    juce::WaitableEvent deleted;
-    juce::Thread::launch ([&] { made.reset(); deleted.signal(); });
-    ASSERT_TRUE (deleted.wait (5000));
+    std::thread ([&] { made.reset(); }).join();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     EXPECT_EQ (manager->getNumListeners(), before);
 }

@@ -3,6 +3,8 @@
 #include "orva/core/audio/orva_Peak.h"
 #include "orva/core/media/orva_PeakFileLocation.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <bit>
 #include <csignal>
@@ -10,6 +12,8 @@
 #include <map>
 #include <numbers>
 #include <sys/resource.h>
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -525,6 +529,40 @@ TEST (Peak, AnAnalysisAfterClearStartsAfresh)
     ASSERT_EQ (again.getComputedPeakSize(), fresh.getComputedPeakSize());
     for (int i = 0; i < fresh.getPeaksLength(); ++i)
         ASSERT_EQ (again.getPeakBuffer()->getReadPointer (0)[i], fresh.getPeakBuffer()->getReadPointer (0)[i]) << i;
+}
+
+TEST (Peak, TheComputedSizeIsReadOnAnotherThreadWhileTheAnalysisRuns)
+{
+    // The worker analyses block by block, as the analysis thread does; this thread reads
+    // the size and the grains below it, as the waveform display does.
+    constexpr int length = 4 * 44100;
+    constexpr int blockSize = 2048;
+    auto audio = tone (180.0, length, 44100.0);
+    Peak peak (length, 44100.0, 5.0);
+
+    std::atomic<bool> finished { false };
+    std::thread worker ([&] {
+        for (int start = 0; start < length; start += blockSize)
+            peak.processBlock (juce::AudioSourceChannelInfo (&audio, start, std::min (blockSize, length - start)));
+        finished = true;
+    });
+
+    std::vector<int> sizes;
+    unsigned sum = 0;
+    for (bool last = false; ! last;)
+    {
+        last = finished.load();
+        const int size = peak.getComputedPeakSize();
+        sizes.push_back (size);
+        for (int i = 0; i < size; ++i)
+            sum += peak.getPeakBuffer()->getReadPointer (0)[i];
+        std::this_thread::yield();
+    }
+    worker.join();
+
+    EXPECT_TRUE (std::is_sorted (sizes.begin(), sizes.end())) << "the size never goes back";
+    EXPECT_EQ (sizes.back(), peak.getPeaksLength());
+    EXPECT_GT (sum, 0u) << "the grains below the size were read";
 }
 
 TEST (Peak, TheFileNameAndFolderComeFromTheSharedLocation)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <unistd.h>
 
 #include "orva/core/media/orva_CollectionImportThread.h"
@@ -225,20 +227,46 @@ class CollectionImportCancel : public CollectionImportThreadTest, public ::testi
 {
 };
 
+/** Holds the import (its worker announces each medium) after the second medium until the
+    window has been cancelled, so the cancel lands during the import on any machine. */
+class HoldAfterSecondMedium : public OrvaMediaLibraryListener
+{
+public:
+    void mediaAdded (MediaProperties*) override
+    {
+        if (++added == 2)
+            cancelled.wait (10000);
+    }
+    void mediaDeleted (int) override {}
+    void mediasDeleted (Vector<int>) override {}
+    void mediaLibraryChanged() override {}
+    void mediaPropertiesChanged (int) override {}
+
+    juce::WaitableEvent cancelled { true };
+
+private:
+    std::atomic<int> added { 0 };
+};
+
 TEST_P (CollectionImportCancel, ACancelDuringTheImportKeepsWhatWasDoneWhole)
 {
     constexpr int total = 150;
     for (int i = 0; i < total; ++i)
         mp3 ("many/track" + juce::String (i) + ".mp3");
 
-    orvatest::WindowWatcher watcher ([this] (ProgressAlertWindow& window) {
+    HoldAfterSecondMedium hold;
+    collection->addListener (&hold);
+
+    orvatest::WindowWatcher watcher ([this, &hold] (ProgressAlertWindow& window) {
         if (! window.getMessage().endsWith (".mp3") || collection->getMediaCount() < 2)
             return false;
         orvatest::cancel (window, GetParam());
+        hold.cancelled.signal();
         return true;
     });
 
     collection->importDirectory (folder.get().getChildFile ("many").getFullPathName());
+    collection->removeListener (&hold);
 
     EXPECT_TRUE (watcher.hasActed());
     const int count = collection->getMediaCount();

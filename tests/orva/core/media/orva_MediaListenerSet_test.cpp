@@ -128,14 +128,19 @@ TEST (MediaListenerSet, RemovalWaitsForACallRunningOnAnotherThread)
 // message thread does while an import runs behind its progress window.
 TEST (MediaListenerSet, SurvivesNotificationsOnWorkersWhileListenersComeAndGo)
 {
-    Set set;
+    // Both workers may be inside a call to the same listener, so its count is atomic.
+    struct SharedProbe
+    {
+        std::atomic<int> calls { 0 };
+    };
+    MediaListenerSet<SharedProbe> listeners;
     std::atomic<bool> stop { false };
     std::atomic<long> calls { 0 };
 
     auto notify = [&]
     {
         while (! stop)
-            set.listeners.callLastToFirst ([&] (Probe& p)
+            listeners.callLastToFirst ([&] (SharedProbe& p)
             {
                 ++p.calls; // touches the listener: freed memory would show up here
                 ++calls;
@@ -146,15 +151,15 @@ TEST (MediaListenerSet, SurvivesNotificationsOnWorkersWhileListenersComeAndGo)
 
     for (int round = 0; round < 2000; ++round)
     {
-        auto probe = std::make_unique<Probe>();
-        set.listeners.add (probe.get());
+        auto probe = std::make_unique<SharedProbe>();
+        listeners.add (probe.get());
         std::this_thread::yield();
-        set.listeners.remove (probe.get());
+        listeners.remove (probe.get());
     }
 
     stop = true;
     a.join();
     b.join();
-    EXPECT_EQ (set.listeners.size(), 0);
+    EXPECT_EQ (listeners.size(), 0);
     EXPECT_GT (calls.load(), 0);
 }

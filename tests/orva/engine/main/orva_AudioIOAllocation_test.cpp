@@ -4,6 +4,9 @@
 // Under AddressSanitizer the sanitizer's allocator reports every allocation to a hook;
 // without it this executable interposes glibc's malloc family. Both see C++ new too,
 // since operator new allocates through malloc.
+// Not under ThreadSanitizer: its own malloc family replaces that runtime's and is called,
+// instrumented, while the runtime is still starting (it crashes there); the counts are for
+// the sanitized test build.
 
 #include "orva/core/audio/audioProcessors/orva_VirtualAudioIO.h"
 #include "orva/engine/main/orva_AudioIO.h"

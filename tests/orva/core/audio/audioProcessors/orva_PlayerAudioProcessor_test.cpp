@@ -371,6 +371,12 @@ TEST_F (PlayerTest, HoldingCueThenPlayThenReleasingKeepsPlayingFromTheCuePoint)
     EXPECT_TRUE (player.isCueing());
     EXPECT_EQ (value (player.playbackStateIndex), 0.5f);
 
+    // The next block makes the seek to the cue point; the read-ahead then refills there,
+    // which a slow machine may not have done by the blocks after it.
+    runBlock();
+    auto* source = player.getMediaSource();
+    ASSERT_TRUE (source->waitForBufferedAudio (source->getNextReadPosition(), 16384, 5000));
+
     auto block = runBlocksPastTheStretcher();
     // Sounding from the cue point (the ramp's middle) while reporting itself paused.
     EXPECT_GT (block.getSample (0, 100), 0.5f);
