@@ -190,9 +190,13 @@ void drawCaption (juce::Graphics& g, const juce::String& name, int w, int h)
 {
     juce::Justification justification (juce::Justification::centred);
     const auto text = captionOf (name, justification);
-    // Small captions in the bold face: at 7 pixels the regular one breaks up.
-    const float height = juce::jmin ((float) h, 11.0f) + (h <= 8 ? 1.0f : 0.0f);
-    g.setFont (juce::Font ("DejaVu Sans", height, juce::Font::bold));
+    // Small captions in the bold face: at 7 pixels the regular one breaks up. The face
+    // shrinks until the words leave a margin (the side of a caption must show), down to
+    // a floor below which they are squeezed instead.
+    juce::Font font ("DejaVu Sans", juce::jmin ((float) h, 11.0f) + (h <= 8 ? 1.0f : 0.0f), juce::Font::bold);
+    while (font.getHeight() > 6.0f && font.getStringWidthFloat (text) > (float) w - 6.0f)
+        font.setHeight (font.getHeight() - 0.5f);
+    g.setFont (font);
     g.setColour (orva::ksLightGrey());
     g.drawFittedText (text, 0, 0, w, h, justification, 1, 0.5f);
 }
