@@ -226,3 +226,44 @@ TEST (LayoutRecipes, TheBrowserPanelsKeepTheirGroupsCentredAndTheirBands)
     EXPECT_EQ (uitest::slotArea (*summary, "typeK"), Rectangle<int> (15, 180, 126, 32));
     EXPECT_EQ (uitest::slotArea (*summary, "locationK"), Rectangle<int> (10, 360, 100, 40));
 }
+
+TEST (LayoutRecipes, TheWindowFrameRendersTheBarTheDecksAndTheMixerAtItsRealSize)
+{
+    // The bar above the session, as the main component stacks them.
+    juce::Component window;
+    std::unique_ptr<ComponentBox> bar (BoxBuilder::createBeatMatcherBar());
+    std::unique_ptr<ComponentBox> session (BoxBuilder::createSession());
+    auto* matcher = BoxBuilder::createBeatMatcher (orange);
+    uitest::fillEmptySlots (*matcher);
+    bar->insertComponent (matcher, "beatMatcher");
+    uitest::fillEmptySlots (*bar);
+    auto* mixer = BoxBuilder::createMixer (false);
+    uitest::fillEmptySlots (*mixer);
+    session->insertComponent (mixer, "mixer");
+    for (auto [slot, regular] : { std::pair { "playerA", true }, std::pair { "playerB", false } })
+    {
+        auto* deck = BoxBuilder::createPlayer (orange, regular);
+        uitest::fillEmptySlots (*deck);
+        session->insertComponent (deck, slot);
+    }
+    window.addAndMakeVisible (*bar);
+    window.addAndMakeVisible (*session);
+    window.setSize (1280, 500);
+    bar->setBounds (0, 0, 1280, 98);
+    session->setBounds (0, 98, 1280, 402);
+
+    const auto snapshot = window.createComponentSnapshot (window.getLocalBounds(), true, 1.0f);
+    const auto picture = [] (const char* data, int size) { return juce::ImageCache::getFromMemory (data, size); };
+    const auto mixerBack = picture (OrvaResources::mixer_png, OrvaResources::mixer_pngSize);
+    const auto logoTop = picture (OrvaResources::logo_back_top_png, OrvaResources::logo_back_top_pngSize);
+    const auto songTop = picture (OrvaResources::song_top_png, OrvaResources::song_top_pngSize);
+    // Decks of (1280 - 286) / 2 = 497 at 0 and 783, the mixer between them; 400 high.
+    const auto mixerArea = uitest::areaIn (window, *mixer);
+    EXPECT_EQ (mixerArea, Rectangle<int> (497, 98, 286, 400));
+    EXPECT_EQ (snapshot.getPixelAt (497, 98), mixerBack.getPixelAt (0, 0));
+    EXPECT_EQ (snapshot.getPixelAt (497 + 285, 98 + 399), mixerBack.getPixelAt (281, 299));
+    EXPECT_EQ (snapshot.getPixelAt (3, 3), logoTop.getPixelAt (3, 3));
+    EXPECT_EQ (snapshot.getPixelAt (2, 98 + 352), songTop.getPixelAt (0, 0)) << "deck A's song area";
+    EXPECT_EQ (snapshot.getPixelAt (783 + 222 + 36, 98 + 352), songTop.getPixelAt (0, 0)) << "deck B's, mirrored";
+    EXPECT_EQ (snapshot.getPixelAt (640, 499).getAlpha(), 0) << "below the 400-pixel decks nothing is drawn";
+}
