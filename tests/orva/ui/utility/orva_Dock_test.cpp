@@ -226,3 +226,31 @@ TEST (DockResizerBar, DragsMoveTheBoundaryAndADoubleClickOnARowBarGoesTo310)
         EXPECT_EQ (layout.getItemCurrentPosition (1), c.afterDoubleClick) << c.length;
     }
 }
+
+TEST (Dock, APanelPlacedInsideAnotherPanelsComponentFillsOnlyThatPlace)
+{
+    Docked columns { "left", "right" };
+    Docked rows { "top", "bottom" };
+    auto dock = std::make_unique<Dock> (20);
+    auto c = columns.pointers();
+    dock->addDockPanel (c.data(), 2, false, -1, -1);
+    auto r = rows.pointers();
+    dock->addDockPanel (r.data(), 2, true, 0, 1); // inside the first panel's second component
+    dock->setSize (405, 300);
+    dock->resizeLayout();
+    ASSERT_EQ (dock->getNumPanels(), 2);
+    EXPECT_EQ (columns[1].getBounds(), Rectangle<int> (202, 0, 203, 300));
+    EXPECT_EQ (rows[0].getBounds(), Rectangle<int> (202, 0, 203, 146));
+    EXPECT_EQ (rows[1].getBounds(), Rectangle<int> (202, 154, 203, 146));
+    EXPECT_TRUE (dock->contains (&rows[1]));
+    EXPECT_EQ (dock->getNumVisibleComponents(), 2) << "the first panel's";
+
+    // The first panel's components go back to their creators; the others go with the dock.
+    juce::Component::SafePointer<juce::Component> top (&rows[0]), bottom (&rows[1]);
+    for (auto& row : rows.components)
+        row.release();
+    dock.reset();
+    EXPECT_EQ (top, nullptr);
+    EXPECT_EQ (bottom, nullptr);
+    EXPECT_EQ (columns[0].getParentComponent(), nullptr);
+}
