@@ -5,6 +5,7 @@
 
 #include "OrvaImages.h"
 #include "orva/ui/components/orva_DeviceComponent.h"
+#include "orva/ui/components/orva_OrvaSlider.h"
 #include "orva/ui/utility/orva_BoxBuilder.h"
 #include "orva/ui/utility/orva_DrawableSlicedImage.h"
 #include "orva/ui/utility/orva_LookAndFeel.h"
@@ -266,4 +267,26 @@ TEST (LayoutRecipes, TheWindowFrameRendersTheBarTheDecksAndTheMixerAtItsRealSize
     EXPECT_EQ (snapshot.getPixelAt (2, 98 + 352), songTop.getPixelAt (0, 0)) << "deck A's song area";
     EXPECT_EQ (snapshot.getPixelAt (783 + 222 + 36, 98 + 352), songTop.getPixelAt (0, 0)) << "deck B's, mirrored";
     EXPECT_EQ (snapshot.getPixelAt (640, 499).getAlpha(), 0) << "below the 400-pixel decks nothing is drawn";
+}
+
+TEST (LayoutRecipes, TheZoomSliderDrawsWithTheBeatMatchersOwnPictures)
+{
+    std::unique_ptr<ComponentBox> matcher (BoxBuilder::createBeatMatcher (orange));
+    auto* slider = new OrvaSlider ("zoom");
+    slider->setSliderStyle (juce::Slider::LinearVertical);
+    slider->setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
+    slider->setRange (0.0, 1.0);
+    slider->setValue (0.0); // the thumb at the bottom
+    ASSERT_TRUE (matcher->insertComponent (slider, "zoomSelector"));
+    uitest::fillEmptySlots (*matcher);
+    matcher->setSize (600, 200);
+    const auto snapshot = matcher->createComponentSnapshot (matcher->getLocalBounds(), true, 1.0f);
+    const auto track = juce::ImageCache::getFromMemory (OrvaResources::slider_matcherzoom_png, OrvaResources::slider_matcherzoom_pngSize);
+    const auto icon = juce::ImageCache::getFromMemory (OrvaResources::wave_zoom_icon_png, OrvaResources::wave_zoom_icon_pngSize);
+    int trackPixels = 0;
+    for (int y = 4; y < 20; ++y)
+        for (int x = 0; x < 20; ++x)
+            trackPixels += snapshot.getPixelAt (572 + x, 4 + y) == track.getPixelAt (x, y) && track.getPixelAt (x, y).getAlpha() == 255;
+    EXPECT_GT (trackPixels, 20) << "the groove of the track picture above the thumb";
+    EXPECT_EQ (snapshot.getPixelAt (572 + 10, 74 + 10), icon.getPixelAt (10, 10)) << "the zoom icon below the slider";
 }
