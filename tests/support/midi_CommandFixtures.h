@@ -29,7 +29,7 @@ struct Invocation
 class RecordingTarget : public orva::Device
 {
 public:
-    explicit RecordingTarget (std::vector<juce::CommandID> ids = {}) : commands (std::move (ids)) {}
+    explicit RecordingTarget (std::vector<juce::CommandID> ids = {}) : orva::Device (0), commands (std::move (ids)) {}
 
     void addCommand (juce::CommandID id) { commands.push_back (id); }
 
@@ -53,6 +53,10 @@ public:
             onPerform (info);
         return true;
     }
+
+    // perform and getCommandInfo are replaced whole: the device's own tests are elsewhere.
+    bool internalPerform (const InvocationInfo&) override { return true; }
+    void internalGetCommandInfo (juce::CommandID, juce::ApplicationCommandInfo&) override {}
 
     std::vector<juce::CommandID> commands;
     std::vector<Invocation> invocations;

@@ -72,6 +72,31 @@ bool BoxBuilder::pushPositionedBox (const juce::String& position, BoxType type, 
     return parsed.has_value();
 }
 
+void BoxBuilder::invert (ComponentBox* box)
+{
+    if (box != nullptr && ! box->isInverted())
+    {
+        box->setInverted (true);
+        box->attitudeChanged();
+    }
+}
+
+ComponentBox* BoxBuilder::pushInvertedBox (BoxType type, float value, const juce::String& name)
+{
+    auto* box = pushBox (type, value, name);
+    invert (box);
+    return box;
+}
+
+bool BoxBuilder::pushPositionedInvertedBox (const juce::String& position, BoxType type, float value, const juce::String& name)
+{
+    const int before = size();
+    const bool parsed = pushPositionedBox (position, type, value, name);
+    if (size() > before)
+        invert (getTop());
+    return parsed;
+}
+
 ComponentSlot* BoxBuilder::pushSlot (const juce::String& name)
 {
     if (getTop() == nullptr)

@@ -92,7 +92,18 @@ void DrawableSlicedImage::drawSlices (juce::Graphics& g, const juce::AffineTrans
     {
         const auto target = pieces[i].target.translated (dx, dy);
         const auto& source = pieces[i].source;
+        // A stretched one-pixel band is tiled, not scaled: scaling leaves the piece's
+        // corner pixels partly transparent, a seam over what lies beneath.
+        const bool repeated = (source.getWidth() == 1 && target.getWidth() > 1) || (source.getHeight() == 1 && target.getHeight() > 1);
+        juce::Graphics::ScopedSaveState pieceState (g);
         g.setOpacity (1.0f);
+        if (repeated && ! fillAlpha)
+        {
+            g.setFillType (juce::FillType (image.getClippedImage (source),
+                                           juce::AffineTransform::translation ((float) target.getX(), (float) target.getY())));
+            g.fillRect (target);
+            continue;
+        }
         g.drawImage (image, target.getX(), target.getY(), target.getWidth(), target.getHeight(),
                      source.getX(), source.getY(), source.getWidth(), source.getHeight(), fillAlpha);
     }

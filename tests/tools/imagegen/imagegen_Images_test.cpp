@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdlib>
+
+#include "OrvaImages.h"
+#include "orva/ui/utility/orva_ColourPalette.h"
+
+namespace
+{
+struct Expected
+{
+    const char* name;
+    int width, height;
+    bool opaque;
+    int sliceRow, sliceColumn; // -1: none
+};
+
+// The pictures the layout recipes name, with the sizes and slices the recipes give.
+const Expected table[] = {
+    { "logo_back_top", 101, 49, true, -1, -1 },
+    { "logo_back_bottom", 101, 49, true, -1, -1 },
+    { "matcher_top", 1079, 49, true, -1, 16 },
+    { "matcher_bottom", 1079, 49, true, -1, 16 },
+    { "slider_matcherzoom", 20, 67, false, -1, -1 },
+    { "slider_matcherzoom_mobile_overoff", 18, 11, false, -1, -1 },
+    { "slider_matcherzoom_mobile_off", 18, 11, false, -1, -1 },
+    { "wave_zoom_icon", 20, 21, false, -1, -1 },
+    { "song_top", 237, 23, true, 213, 23 },
+    { "song_bottom", 237, 23, true, 213, 23 },
+    { "wave_top", 200, 68, true, 67, 100 },
+    { "wave_bottom", 200, 67, true, 0, 100 },
+    { "text_time", 23, 7, false, -1, -1 },
+    { "text_remain", 35, 7, false, -1, -1 },
+    { "l_orvan", 499, 45, true, 22, 249 },
+    { "r_orvan", 499, 45, true, 22, 249 },
+    { "text_reverse", 21, 7, false, -1, -1 },
+    { "text_pitchrange", 63, 7, false, -1, -1 },
+    { "mixer", 282, 300, true, 150, 141 },
+    { "rec_background", 282, 32, true, -1, -1 },
+    { "text_master_volume", 61, 17, false, -1, -1 },
+    { "text_cue_monitor", 61, 17, false, -1, -1 },
+    { "text_a", 22, 23, false, -1, -1 },
+    { "text_b", 22, 23, false, -1, -1 },
+    { "text_l_gainmute", 54, 17, false, -1, -1 },
+    { "text_r_gainmute", 54, 17, false, -1, -1 },
+    { "text_l_treb", 40, 17, false, -1, -1 },
+    { "text_l_mid", 40, 17, false, -1, -1 },
+    { "text_l_bass", 40, 17, false, -1, -1 },
+    { "text_r_treb", 40, 17, false, -1, -1 },
+    { "text_r_mid", 40, 17, false, -1, -1 },
+    { "text_r_bass", 40, 17, false, -1, -1 },
+    { "logo", 90, 90, false, -1, -1 },
+    { "reload", 20, 20, false, -1, -1 },
+};
+
+juce::MemoryBlock embedded (const juce::String& name)
+{
+    int size = 0;
+    const auto* data = OrvaResources::getNamedResource ((name + "_png").toRawUTF8(), size);
+    return data != nullptr ? juce::MemoryBlock (data, (size_t) size) : juce::MemoryBlock();
+}
+
+juce::Image decode (const juce::MemoryBlock& png)
+{
+    return juce::ImageFileFormat::loadFrom (png.getData(), png.getSize());
+}
+
+bool sameRow (const juce::Image& a, int rowA, const juce::Image& b, int rowB)
+{
+    for (int x = 0; x < a.getWidth(); ++x)
+        if (a.getPixelAt (x, rowA) != b.getPixelAt (x, rowB))
+            return false;
+    return true;
+}
+
+bool sameColumn (const juce::Image& image, int a, int b)
+{
+    for (int y = 0; y < image.getHeight(); ++y)
+        if (image.getPixelAt (a, y) != image.getPixelAt (b, y))
+            return false;
+    return true;
+}
+
+/** First and last columns with a visible pixel; (-1, -1) for an empty picture. */
+std::pair<int, int> inkColumns (const juce::Image& image)
+{
+    int first = -1, last = -1;
+    for (int x = 0; x < image.getWidth(); ++x)
+        for (int y = 0; y < image.getHeight(); ++y)
+            if (image.getPixelAt (x, y).getAlpha() > 64)
+            {
+                if (first < 0)
+                    first = x;
+                last = x;
+                break;
+            }
+    return { first, last };
+}
+} // namespace
+
+TEST (EmbeddedImages, EachHasItsSizeOpacityAndPlainSlices)
+{
+    EXPECT_EQ (OrvaResources::namedResourceListSize, (int) std::size (table)) << "no picture beyond the table";
+    for (const auto& e : table)
+    {
+        const auto image = decode (embedded (e.name));
+        ASSERT_TRUE (image.isValid()) << e.name;
+        EXPECT_EQ (image.getWidth(), e.width) << e.name;
+        EXPECT_EQ (image.getHeight(), e.height) << e.name;
+        int opaquePixels = 0, clearPixels = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+            {
+                const auto alpha = image.getPixelAt (x, y).getAlpha();
+                opaquePixels += alpha == 255;
+                clearPixels += alpha == 0;
+            }
+        if (e.opaque)
+            EXPECT_EQ (opaquePixels, e.width * e.height) << e.name << ": alpha 255 everywhere";
+        else
+            EXPECT_GT (clearPixels, 0) << e.name << " has a transparent ground";
+        EXPECT_LT (clearPixels, e.width * e.height) << e.name << " is not empty";
+
+        // A stretched row or column equals its neighbours, so stretching adds no seam.
+        if (e.sliceRow >= 0 && e.sliceRow < e.height)
+            for (int row : { e.sliceRow - 1, e.sliceRow + 1 })
+                if (row >= 0 && row < e.height)
+                    EXPECT_TRUE (sameRow (image, e.sliceRow, image, row)) << e.name << " row " << row;
+        if (e.sliceColumn >= 0 && e.sliceColumn < e.width)
+            for (int column : { e.sliceColumn - 1, e.sliceColumn + 1 })
+                if (column >= 0 && column < e.width)
+                    EXPECT_TRUE (sameColumn (image, e.sliceColumn, column)) << e.name << " column " << column;
+    }
+    const auto top = decode (embedded ("wave_top")), bottom = decode (embedded ("wave_bottom"));
+    EXPECT_TRUE (sameRow (top, 67, bottom, 0)) << "the waveform halves meet without a seam";
+}
+
+TEST (EmbeddedImages, CaptionsAreLightGreyOnTransparentAlignedByTheirSide)
+{
+    const auto grey = orva::ksLightGrey();
+    for (const auto& e : table)
+    {
+        const juce::String name (e.name);
+        if (! name.startsWith ("text_"))
+            continue;
+        const auto image = decode (embedded (name));
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+            {
+                const auto c = image.getPixelAt (x, y);
+                if (c.getAlpha() < 96)
+                    continue; // the antialiased fringe carries little colour
+                EXPECT_NEAR (c.getRed(), grey.getRed(), 6) << name << " " << x << "," << y;
+                EXPECT_NEAR (c.getGreen(), grey.getGreen(), 6) << name;
+                EXPECT_NEAR (c.getBlue(), grey.getBlue(), 6) << name;
+            }
+        const auto [first, last] = inkColumns (image);
+        const int leftMargin = first, rightMargin = image.getWidth() - 1 - last;
+        if (name.startsWith ("text_l_"))
+            EXPECT_LT (leftMargin, rightMargin) << name << " is aligned left";
+        else if (name.startsWith ("text_r_"))
+            EXPECT_GT (leftMargin, rightMargin) << name << " is aligned right";
+        else
+            EXPECT_LE (std::abs (leftMargin - rightMargin), 3) << name << " is centred";
+    }
+}
+
+TEST (EmbeddedImages, TheGeneratorWritesTheSameBytesOnEveryRun)
+{
+    const char* generator = std::getenv ("TARSK_IMAGEGEN");
+    ASSERT_NE (generator, nullptr) << "the test is run with the generator's path in TARSK_IMAGEGEN";
+    juce::TemporaryFile first, second;
+    for (auto* folder : { &first, &second })
+    {
+        juce::ChildProcess run;
+        ASSERT_TRUE (run.start (juce::StringArray { generator, folder->getFile().getFullPathName() }));
+        ASSERT_TRUE (run.waitForProcessToFinish (60000));
+        ASSERT_EQ (run.getExitCode(), 0u) << run.readAllProcessOutput();
+    }
+    for (const auto& e : table)
+    {
+        juce::MemoryBlock a, b;
+        const auto file = juce::String (e.name) + ".png";
+        ASSERT_TRUE (first.getFile().getChildFile (file).loadFileAsData (a)) << file;
+        ASSERT_TRUE (second.getFile().getChildFile (file).loadFileAsData (b)) << file;
+        EXPECT_EQ (a, b) << file;
+        EXPECT_EQ (a, embedded (e.name)) << file << " as embedded";
+    }
+    for (auto* folder : { &first, &second })
+        folder->getFile().deleteRecursively();
+}

@@ -1,0 +1,276 @@
+// Draws the pictures the layout recipes name and writes each as a PNG into the folder
+// given on the command line. Built and run at build time; the PNGs are then embedded as
+// OrvaResources::<name>_png. Everything is drawn in code from the palette, so the same
+// program always writes the same bytes.
+//
+// The table below is also read by cmake/TarskImages.cmake (one entry a line, the name
+// first in quotes): keep that form.
+
+#include <juce_graphics/juce_graphics.h>
+#include <juce_events/juce_events.h>
+
+#include <cstdio>
+
+#include "orva/ui/utility/orva_ColourPalette.h"
+
+namespace
+{
+enum class Art
+{
+    upperHalf,   // background half: light rule at the top, plain towards the seam
+    lowerHalf,   // background half: plain from the seam, dark rule at the bottom
+    framed,      // background: 1-pixel frame around a plain fill
+    leftStripe,  // framed, with an accent stripe along the left edge
+    rightStripe, // framed, with an accent stripe along the right edge
+    recorder,    // framed grey strip
+    sliderTrack, // vertical groove on transparent
+    thumbOff,
+    thumbOver,
+    zoomIcon,
+    logo,
+    reload,
+    caption       // the words of the name after "text_" (and the side), in capitals
+};
+
+struct Picture
+{
+    const char* name;
+    int width, height;
+    bool opaque;
+    Art art;
+};
+
+// clang-format off
+const Picture pictures[] = {
+    { "logo_back_top", 101, 49, true, Art::upperHalf },
+    { "logo_back_bottom", 101, 49, true, Art::lowerHalf },
+    { "matcher_top", 1079, 49, true, Art::upperHalf },
+    { "matcher_bottom", 1079, 49, true, Art::lowerHalf },
+    { "slider_matcherzoom", 20, 67, false, Art::sliderTrack },
+    { "slider_matcherzoom_mobile_overoff", 18, 11, false, Art::thumbOver },
+    { "slider_matcherzoom_mobile_off", 18, 11, false, Art::thumbOff },
+    { "wave_zoom_icon", 20, 21, false, Art::zoomIcon },
+    { "song_top", 237, 23, true, Art::upperHalf },
+    { "song_bottom", 237, 23, true, Art::lowerHalf },
+    { "wave_top", 200, 68, true, Art::upperHalf },
+    { "wave_bottom", 200, 67, true, Art::lowerHalf },
+    { "text_time", 23, 7, false, Art::caption },
+    { "text_remain", 35, 7, false, Art::caption },
+    { "l_orvan", 499, 45, true, Art::leftStripe },
+    { "r_orvan", 499, 45, true, Art::rightStripe },
+    { "text_reverse", 21, 7, false, Art::caption },
+    { "text_pitchrange", 63, 7, false, Art::caption },
+    { "mixer", 282, 300, true, Art::framed },
+    { "rec_background", 282, 32, true, Art::recorder },
+    { "text_master_volume", 61, 17, false, Art::caption },
+    { "text_cue_monitor", 61, 17, false, Art::caption },
+    { "text_a", 22, 23, false, Art::caption },
+    { "text_b", 22, 23, false, Art::caption },
+    { "text_l_gainmute", 54, 17, false, Art::caption },
+    { "text_r_gainmute", 54, 17, false, Art::caption },
+    { "text_l_treb", 40, 17, false, Art::caption },
+    { "text_l_mid", 40, 17, false, Art::caption },
+    { "text_l_bass", 40, 17, false, Art::caption },
+    { "text_r_treb", 40, 17, false, Art::caption },
+    { "text_r_mid", 40, 17, false, Art::caption },
+    { "text_r_bass", 40, 17, false, Art::caption },
+    { "logo", 90, 90, false, Art::logo },
+    { "reload", 20, 20, false, Art::reload },
+};
+// clang-format on
+
+// Every stretched row and column of a background lies in its plain fill, so a stretch
+// repeats fill pixels only and shows no seam; the two halves of a background meet on
+// fill rows (an upper half's last row equals a lower half's first).
+juce::Colour fillColour() { return orva::ksBlack(); }
+juce::Colour frameColour() { return orva::ksGrey(); }
+
+void drawSides (juce::Graphics& g, int w, int h)
+{
+    g.setColour (frameColour());
+    g.fillRect (0, 0, 1, h);
+    g.fillRect (w - 1, 0, 1, h);
+}
+
+void drawUpperHalf (juce::Graphics& g, int w, int h)
+{
+    g.fillAll (fillColour());
+    drawSides (g, w, h);
+    g.setColour (frameColour());
+    g.fillRect (0, 0, w, 1);
+    g.setColour (orva::ksLightGrey().withAlpha (0.25f));
+    g.fillRect (1, 1, w - 2, 1);
+}
+
+void drawLowerHalf (juce::Graphics& g, int w, int h)
+{
+    g.fillAll (fillColour());
+    drawSides (g, w, h);
+    g.setColour (frameColour());
+    g.fillRect (0, h - 1, w, 1);
+}
+
+void drawFramed (juce::Graphics& g, int w, int h, juce::Colour fill)
+{
+    g.fillAll (fill);
+    g.setColour (frameColour());
+    g.drawRect (0, 0, w, h, 1);
+}
+
+void drawStripe (juce::Graphics& g, int w, int h, bool left)
+{
+    drawFramed (g, w, h, fillColour());
+    g.setColour (orva::ksOrange());
+    g.fillRect (left ? 2 : w - 5, 2, 3, h - 4);
+}
+
+void drawSliderTrack (juce::Graphics& g, int w, int h)
+{
+    g.setColour (frameColour());
+    g.fillRoundedRectangle ((float) w / 2.0f - 2.0f, 3.0f, 4.0f, (float) h - 6.0f, 2.0f);
+    g.setColour (orva::ksBlack());
+    g.fillRect (w / 2 - 1, 5, 2, h - 10);
+}
+
+void drawThumb (juce::Graphics& g, int w, int h, juce::Colour colour)
+{
+    g.setColour (colour);
+    g.fillRoundedRectangle (0.5f, 0.5f, (float) w - 1.0f, (float) h - 1.0f, 2.0f);
+    g.setColour (orva::ksBlack());
+    g.fillRect (2, h / 2, w - 4, 1);
+}
+
+void drawZoomIcon (juce::Graphics& g, int w, int h)
+{
+    g.setColour (orva::ksLightGrey());
+    g.drawEllipse (2.0f, 2.0f, 11.0f, 11.0f, 2.0f);
+    g.drawLine (11.5f, 11.5f, (float) w - 3.0f, (float) h - 3.0f, 3.0f);
+}
+
+void drawLogo (juce::Graphics& g, int w, int h)
+{
+    const auto area = juce::Rectangle<float> (0.0f, 0.0f, (float) w, (float) h).reduced (2.0f);
+    g.setColour (orva::ksGrey());
+    g.fillEllipse (area);
+    g.setColour (orva::ksBlack());
+    for (float inset = 6.0f; inset < 26.0f; inset += 5.0f)
+        g.drawEllipse (area.reduced (inset), 1.0f);
+    g.setColour (orva::ksOrange());
+    g.fillEllipse (area.reduced (28.0f));
+    g.setColour (orva::ksBlack());
+    g.fillEllipse (area.withSizeKeepingCentre (4.0f, 4.0f));
+}
+
+void drawReload (juce::Graphics& g, int w, int h)
+{
+    const float cx = (float) w / 2.0f, cy = (float) h / 2.0f, r = (float) w / 2.0f - 4.0f;
+    juce::Path arc;
+    arc.addCentredArc (cx, cy, r, r, 0.0f, 0.5f, juce::MathConstants<float>::twoPi - 0.3f, true);
+    g.setColour (orva::ksLightGrey());
+    g.strokePath (arc, juce::PathStrokeType (2.0f));
+    juce::Path head;
+    const float tipX = cx + r * std::sin (0.5f), tipY = cy - r * std::cos (0.5f);
+    head.addTriangle (tipX - 4.0f, tipY - 4.0f, tipX + 3.0f, tipY, tipX - 4.0f, tipY + 4.0f);
+    g.fillPath (head);
+}
+
+juce::String captionOf (const juce::String& name, juce::Justification& justification)
+{
+    auto words = juce::StringArray::fromTokens (name.fromFirstOccurrenceOf ("text_", false, false), "_", "");
+    justification = juce::Justification::centred;
+    if (words.size() > 1 && (words[0] == "l" || words[0] == "r"))
+    {
+        justification = words[0] == "l" ? juce::Justification::centredLeft : juce::Justification::centredRight;
+        words.remove (0);
+    }
+    return words.joinIntoString (" ").toUpperCase();
+}
+
+void drawCaption (juce::Graphics& g, const juce::String& name, int w, int h)
+{
+    juce::Justification justification (juce::Justification::centred);
+    const auto text = captionOf (name, justification);
+    // Small captions in the bold face: at 7 pixels the regular one breaks up. The face
+    // shrinks until the words leave a margin (the side of a caption must show), down to
+    // a floor below which they are squeezed instead.
+    juce::Font font ("DejaVu Sans", juce::jmin ((float) h, 11.0f) + (h <= 8 ? 1.0f : 0.0f), juce::Font::bold);
+    while (font.getHeight() > 6.0f && font.getStringWidthFloat (text) > (float) w - 6.0f)
+        font.setHeight (font.getHeight() - 0.5f);
+    g.setFont (font);
+    g.setColour (orva::ksLightGrey());
+    g.drawFittedText (text, 0, 0, w, h, justification, 1, 0.5f);
+}
+
+juce::Image draw (const Picture& picture)
+{
+    const int w = picture.width, h = picture.height;
+    juce::Image image (juce::Image::ARGB, w, h, true);
+    juce::Graphics g (image);
+    switch (picture.art)
+    {
+        case Art::upperHalf: drawUpperHalf (g, w, h); break;
+        case Art::lowerHalf: drawLowerHalf (g, w, h); break;
+        case Art::framed: drawFramed (g, w, h, fillColour()); break;
+        case Art::leftStripe: drawStripe (g, w, h, true); break;
+        case Art::rightStripe: drawStripe (g, w, h, false); break;
+        case Art::recorder: drawFramed (g, w, h, orva::ksGrey().darker (0.5f)); break;
+        case Art::sliderTrack: drawSliderTrack (g, w, h); break;
+        case Art::thumbOff: drawThumb (g, w, h, orva::ksLightGrey()); break;
+        case Art::thumbOver: drawThumb (g, w, h, orva::ksOrange()); break;
+        case Art::zoomIcon: drawZoomIcon (g, w, h); break;
+        case Art::logo: drawLogo (g, w, h); break;
+        case Art::reload: drawReload (g, w, h); break;
+        case Art::caption: drawCaption (g, picture.name, w, h); break;
+    }
+    return image;
+}
+
+bool isOpaqueEverywhere (const juce::Image& image)
+{
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (image.getPixelAt (x, y).getAlpha() != 255)
+                return false;
+    return true;
+}
+
+bool write (const juce::Image& image, const juce::File& file)
+{
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    return out.openedOk() && juce::PNGImageFormat().writeImageToStream (image, out) && (out.flush(), out.getStatus().wasOk());
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::fprintf (stderr, "usage: %s <output folder>\n", argv[0]);
+        return 2;
+    }
+    // Fonts need the framework's initialisation; no display is used.
+    juce::ScopedJuceInitialiser_GUI framework;
+    const juce::File folder (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
+    if (! folder.createDirectory())
+    {
+        std::fprintf (stderr, "cannot create %s\n", folder.getFullPathName().toRawUTF8());
+        return 1;
+    }
+    for (const auto& picture : pictures)
+    {
+        const auto image = draw (picture);
+        if (picture.opaque && ! isOpaqueEverywhere (image))
+        {
+            std::fprintf (stderr, "%s is meant to be opaque but is not\n", picture.name);
+            return 1;
+        }
+        const auto file = folder.getChildFile (juce::String (picture.name) + ".png");
+        if (! write (image, file))
+        {
+            std::fprintf (stderr, "cannot write %s\n", file.getFullPathName().toRawUTF8());
+            return 1;
+        }
+    }
+    return 0;
+}
