@@ -8,6 +8,7 @@
 #include "trace/trace_Trace.h"
 
 #include "support/EncodedAudioFixtures.h"
+#include "support/player_DeckFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -18,22 +19,8 @@
 
 namespace recordertest
 {
-inline void pump (int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
-
-inline bool pumpUntil (const std::function<bool()>& condition, int timeoutMs)
-{
-    const auto deadline = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
-
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounterHiRes() > deadline)
-            return false;
-
-        pump (2);
-    }
-
-    return true;
-}
+using playertest::pump;
+using playertest::pumpUntil;
 
 /** A state as text: recording, A, B, mix, waiting, each 0 or 1. */
 inline juce::String text (const orva::RecorderState& s)
