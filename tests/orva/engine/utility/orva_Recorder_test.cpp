@@ -14,6 +14,8 @@
 
 #include <sys/stat.h>
 
+#include <thread>
+
 namespace
 {
 // The program's settings behind getSettingsManager(); its teardown deletes the recorder
@@ -459,8 +461,14 @@ TEST_F (RecorderTest, AWriteErrorThatPausedTheRecordingIsToldTracedAndKept)
 }
 
 //==============================================================================
-TEST_F (RecorderTest, ADeviceStopDuringARecordingCompletesItsFilesAndLeavesTheRecorderIdle)
+class DeviceStops : public RecorderTest, public ::testing::WithParamInterface<bool>
 {
+};
+
+TEST_P (DeviceStops, ADeviceStopDuringARecordingCompletesItsFilesAndLeavesTheRecorderIdle)
+{
+    const bool fromAnotherThread = GetParam();
+
     // A device at 48 kHz: the recording takes its rate.
     orvatest::FakeAudioDevice device (48000.0, 512);
     io->audioDeviceAboutToStart (&device);
@@ -472,11 +480,22 @@ TEST_F (RecorderTest, ADeviceStopDuringARecordingCompletesItsFilesAndLeavesTheRe
     recordertest::pushTones (*tap, 0, 30000);
     log.clear();
 
-    io->audioDeviceStopped();
+    if (fromAnotherThread)
+    {
+        // As a device's own thread may report it: the stop follows on the message thread.
+        std::thread deviceThread ([this] { io->audioDeviceStopped(); });
+        deviceThread.join();
+        EXPECT_TRUE (pumpUntil ([&] { return ! recorder->hasOpenRecording(); }, 2000));
+    }
+    else
+    {
+        io->audioDeviceStopped();
+    }
 
     EXPECT_FALSE (recorder->isRecording());
     EXPECT_FALSE (recorder->isWaiting());
     EXPECT_FALSE (recorder->hasOpenRecording());
+    ASSERT_FALSE (log.states.empty());
     EXPECT_EQ (log.last(), "01010");
 
     for (const auto* name : { "take Player A.wav", "take Master Mix.wav" })
@@ -487,6 +506,9 @@ TEST_F (RecorderTest, ADeviceStopDuringARecordingCompletesItsFilesAndLeavesTheRe
         EXPECT_EQ (back.length, 30000) << name;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P (OnEitherThread, DeviceStops, ::testing::Values (false, true),
+                          [] (const auto& info) { return std::string (info.param ? "FromAnotherThread" : "OnTheMessageThread"); });
 
 TEST_F (RecorderTest, StartingWhileRecordingOrPausedStopsInstead)
 {
