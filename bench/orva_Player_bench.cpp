@@ -10,6 +10,7 @@
 #include "orva/engine/media/orva_MediaFormatManager.h"
 #include "orva/engine/player/orva_MediaSource.h"
 #include "orva/engine/player/orva_Player.h"
+#include "orva/engine/utility/orva_Recorder.h"
 
 #include "../tests/support/orva_FakeAudioDevice.h"
 #include "BenchSupport.h"
@@ -56,6 +57,8 @@ struct DeckBench
         if (auto* owner = orva::AudioIO::getInstanceIfMade())
             owner->audioDeviceStopped();
         session.reset();
+        // The decks made the recorder, which goes before the device owner it reads.
+        orva::Recorder::deleteInstance();
         orva::AudioIO::deleteInstance();
         orva::MediaFormatManager::deleteInstance();
         folder.deleteRecursively();

@@ -58,6 +58,13 @@ StartUpServices::StartUpServices (const juce::String& applicationName, const juc
         settingsFile->setValueOf (Id::routingMode, preferredRouting, true);
         settingsFile->setValueOf (Id::language, getPreferredLanguage (vendorName, applicationName), true);
     }
+
+    // The recorder takes the recording settings just loaded and tells its listeners.
+    if (auto* recorder = orva::Recorder::getInstance())
+    {
+        recorder->updateSettings();
+        recorder->notifyListeners();
+    }
 }
 
 StartUpServices::~StartUpServices()

@@ -16,7 +16,8 @@ namespace kestrune
     sessions, the key mappings (reset to their defaults first), the MIDI controller slots
     and the setting table; the frame scheduler as a settings listener; "Beat Sync Mode"
     set to 2; then the settings file loaded, or on the first run the
-    routing preset and the preferred language set;
+    routing preset and the preferred language set; the recording control made, given
+    the recording settings and its listeners told;
 
     shutdown: the recording control, the frame scheduler's settings listening, the
     settings file (which writes changes still waiting), the presets, then the foundation

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace rec
 {
@@ -225,9 +226,20 @@ bool RecorderThread::makeABMixAuxOutputStreams (juce::AudioFormat* format, bool 
         setAudioFormat (format);
 
     auto& current = currentFormat();
+    streamsError = {};
 
-    if (! outputPath.createDirectory())
+    if (outputPath.getFullPathName().isEmpty())
+    {
+        streamsError = "No recording folder is set";
         return false;
+    }
+
+    if (const auto made = outputPath.createDirectory(); made.failed() || ! outputPath.isDirectory())
+    {
+        streamsError = "The recording folder \"" + outputPath.getFullPathName() + "\" cannot be created"
+                       + (made.failed() ? ": " + made.getErrorMessage() : juce::String());
+        return false;
+    }
 
     fileNameCreator.setBaseDirectory (outputPath.getFullPathName());
     fileNameCreator.setExtension (firstExtensionOf (current));
@@ -257,8 +269,15 @@ bool RecorderThread::makeABMixAuxOutputStreams (juce::AudioFormat* format, bool 
 
             if (stream == nullptr || ! stream->openedOk())
             {
+                const auto reason = file == juce::File() ? juce::String (std::strerror (errno))
+                                                         : stream->getStatus().getErrorMessage();
+                const auto name = fileNameCreator.makeFileName (time, metadata).getFullPathName();
                 stream.reset();
                 file.deleteFile();
+
+                if (streamsError.isEmpty())
+                    streamsError = "The recording file \"" + name + "\" cannot be opened" + (reason.isNotEmpty() ? ": " + reason : juce::String());
+
                 allOpened = false;
                 continue;
             }
@@ -270,7 +289,12 @@ bool RecorderThread::makeABMixAuxOutputStreams (juce::AudioFormat* format, bool 
         }
     }
 
-    return allOpened && (openFlags[0] || openFlags[1] || openFlags[2] || openFlags[3]);
+    const auto anyOpen = openFlags[0] || openFlags[1] || openFlags[2] || openFlags[3];
+
+    if (! anyOpen && streamsError.isEmpty())
+        streamsError = "No stream is selected for recording";
+
+    return allOpened && anyOpen;
 }
 
 bool RecorderThread::addPendingOutputStream (juce::OutputStream* stream, juce::AudioFormat*, int index, juce::String name)

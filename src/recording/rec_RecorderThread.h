@@ -122,7 +122,12 @@ public:
     juce::String getWriteError() const;
 
     // Streams
+    /** Opens the newly selected streams' files and closes the deselected ones. False when
+        the folder cannot be made, a file cannot be opened or no stream is selected;
+        getStreamsError then says which. */
     bool makeABMixAuxOutputStreams (juce::AudioFormat* format, bool a, bool b, bool mix, bool aux);
+    /** Why the last makeABMixAuxOutputStreams failed; empty after one that succeeded. */
+    juce::String getStreamsError() const { return streamsError; }
     bool addPendingOutputStream (juce::OutputStream* stream, juce::AudioFormat* format, int index, juce::String name);
     bool addAudioFormatWriter (juce::AudioFormatWriter* writer, int index, juce::String name);
     bool addOutputStream (juce::OutputStream* stream, juce::AudioFormat* format, int index, juce::String name);
@@ -211,6 +216,7 @@ private:
     std::unique_ptr<juce::AudioFormat> audioFormat;
     std::atomic<double> gain { 1.0 };
     juce::String pendingTempFilename;
+    juce::String streamsError;
     juce::CriticalSection cuesLock, writersLock;
     std::atomic<juce::int64> freeBytes { 0 };
     juce::int64 freeBytesAtLastEstimate = 0;

@@ -7,6 +7,7 @@
 #include "orva/engine/main/orva_AudioIO.h"
 #include "orva/engine/media/orva_MediaFormatManager.h"
 #include "orva/engine/settings/orva_MidiMappingSet.h"
+#include "orva/engine/utility/orva_Recorder.h"
 #include "orva/ui/utility/orva_LookAndFeel.h"
 #include "signal/oip_Library.h"
 
@@ -65,6 +66,8 @@ void shutdownOrva()
     midiMappingSet.reset();
     commandManager.reset();
 
+    // The recorder closes its files and goes before the device owner it reads.
+    Recorder::deleteInstance();
     AudioIO::deleteInstance();
     oip::shutdown();
 }

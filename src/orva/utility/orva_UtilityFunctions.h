@@ -24,7 +24,7 @@ struct RoutingPresets
 void initialiseOrva (SettingsManager* settingsManager, const juce::String& applicationName,
                      const juce::String& vendorName, const RoutingPresets* routingPresets);
 
-/** Deletes what initialiseOrva made, and the audio I/O singleton, and shuts the
+/** Deletes what initialiseOrva made, the recording control and the audio I/O singleton, and shuts the
     signal-processing layer down. The names, presets and manager pointers are kept. */
 void shutdownOrva();
 

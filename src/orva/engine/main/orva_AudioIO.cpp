@@ -146,6 +146,17 @@ void AudioIO::audioDeviceAboutToStart (juce::AudioIODevice* device)
 
 void AudioIO::audioDeviceStopped()
 {
+    // A recording ends with its device: its files are completed now rather than left
+    // open on a tap that no block reaches. The stop joins the recorder's thread, so it
+    // runs outside the lock, on the message thread.
+    if (auto* recorder = Recorder::getInstanceIfMade(); recorder != nullptr && recorder->hasOpenRecording())
+    {
+        if (juce::MessageManager::existsAndIsCurrentThread())
+            stopRecording();
+        else
+            juce::MessageManager::callAsync ([] { if (auto* owner = AudioIO::getInstanceIfMade()) owner->stopRecording(); });
+    }
+
     const RealTimeCriticalSection::ScopedLockType sl (lock);
 
     if (otherCallback != nullptr)

@@ -79,7 +79,9 @@ public:
                                            const juce::AudioIODeviceCallbackContext& context) override;
     /** Under the lock: stores the device and its block length, tells the attached callback. */
     void audioDeviceAboutToStart (juce::AudioIODevice* device) override;
-    /** Under the lock: tells the attached callback, forgets the device. */
+    /** Stops a recording that runs (on the message thread: at once, from another thread
+        through a message), then, under the lock, tells the attached callback and
+        forgets the device. */
     void audioDeviceStopped() override;
 
     /** Scoped: enters the owner's section (creating the owner on first use), so the

@@ -6,6 +6,7 @@
 #include "orva/engine/main/orva_AudioIO.h"
 #include "orva/engine/player/orva_MediaSource.h"
 #include "orva/engine/settings/orva_KestruneSettingsProvider.h"
+#include "orva/engine/utility/orva_Recorder.h"
 #include "orva/utility/orva_PropertyValueTypes.h"
 #include "orva/utility/orva_UtilityFunctions.h"
 #include "trace/trace_Trace.h"
@@ -54,6 +55,11 @@ Player::Player (PlayerAudioProcessor* processorToUse) : LoopController (1)
         collection->addListener (this);
 
     tempoTapper.addListener (this);
+
+    // The recorder hears every deck first, so that a recording armed for auto-start
+    // begins before any panel reacts to the play.
+    if (auto* recorder = Recorder::getInstance())
+        addListener (recorder);
 }
 
 Player::~Player()

@@ -5,6 +5,8 @@
 #include "orva/engine/settings/orva_ControllerMappingPropertyValue.h"
 #include "orva/utility/orva_PropertyValueTypes.h"
 #include "orva/utility/orva_UtilityFunctions.h"
+#include "recording/rec_FileNameCreator.h"
+#include "recording/rec_RecorderThread.h"
 
 namespace orva
 {
@@ -44,16 +46,6 @@ const juce::StringArray& KestruneSettingsProvider::getDefaultLanguagesItems()
 {
     static const juce::StringArray items { "English" };
     return items;
-}
-
-juce::File KestruneSettingsProvider::getDefaultRecordingFolder()
-{
-    return juce::File::getSpecialLocation (juce::File::userMusicDirectory).getChildFile (getOrvaApplicationName());
-}
-
-juce::String KestruneSettingsProvider::getDefaultRecordingPattern()
-{
-    return "%Y-%M-%D %H%i%s";
 }
 
 void KestruneSettingsProvider::getAllSettings (juce::Array<int>& ids) const
@@ -112,12 +104,12 @@ void KestruneSettingsProvider::getSettingInfo (int id, SettingInfo& info) const
             info.setUserSettingInfo ("Auto Cue", true, "Auto Cue", "General", new BoolPropertyEditor());
             break;
         case recBasePath:
-            info.setHiddenSettingInfo ("recBasePath", getDefaultRecordingFolder().getFullPathName());
+            info.setHiddenSettingInfo ("recBasePath", rec::RecorderThread::getDefaultOutputPath().getFullPathName());
             break;
         case recAudioFormat: info.setHiddenSettingInfo ("recAudioFormat", 1); break;
         case recQuality:     info.setHiddenSettingInfo ("recQuality", 3); break;
         case recNamingPattern:
-            info.setHiddenSettingInfo ("recNamingPattern", getDefaultRecordingPattern());
+            info.setHiddenSettingInfo ("recNamingPattern", rec::FileNameCreator::defaultPattern);
             break;
         case recPlayerA:   info.setHiddenSettingInfo ("recPlayerA", false); break;
         case recPlayerB:   info.setHiddenSettingInfo ("recPlayerB", false); break;

@@ -57,11 +57,6 @@ public:
     static const juce::StringArray& getBeatMatchingItems();
     static const juce::StringArray& getDefaultLanguagesItems();
 
-    /** The default recording folder: the user's music folder, then the application's name. */
-    static juce::File getDefaultRecordingFolder();
-    /** The default naming pattern of recordings. */
-    static juce::String getDefaultRecordingPattern();
-
 private:
     juce::Rectangle<int> defaultWindowBounds;
 };

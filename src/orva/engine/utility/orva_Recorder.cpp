@@ -1,13 +1,13 @@
 #include "orva/engine/utility/orva_Recorder.h"
 
 #include "orva/engine/main/orva_AudioIO.h"
+#include "orva/engine/main/orva_Session.h"
+#include "orva/engine/player/orva_Player.h"
 #include "orva/engine/settings/orva_KestruneSettingsProvider.h"
-#include "orva/engine/settings/orva_SettingsManager.h"
 #include "orva/utility/orva_UtilityFunctions.h"
 #include "recording/rec_RecorderCallback.h"
 #include "recording/rec_RecorderThread.h"
-
-#include <atomic>
+#include "trace/trace_Trace.h"
 
 namespace orva
 {
@@ -26,12 +26,6 @@ const PropertyValue* settingValue (int id)
     return manager != nullptr && manager->hasSetting (id) ? &manager->getValueOf (id) : nullptr;
 }
 
-void storeSetting (int id, bool value)
-{
-    if (auto* manager = getSettingsManager(); manager != nullptr && manager->hasSetting (id))
-        manager->setValueOf (id, value, true);
-}
-
 juce::AudioFormat* newFormatFor (int index)
 {
     switch (index)
@@ -42,6 +36,17 @@ juce::AudioFormat* newFormatFor (int index)
         case 3: return new juce::FlacAudioFormat();
         default: return nullptr;
     }
+}
+
+bool isPlayingState (PlayerAudioProcessor::PlaybackState state)
+{
+    return state == PlayerAudioProcessor::playing || state == PlayerAudioProcessor::playingFromCue;
+}
+
+bool deckPlays (unsigned index)
+{
+    auto* deck = getPlayer (index);
+    return deck != nullptr && deck->isPlaying();
 }
 } // namespace
 
@@ -83,10 +88,14 @@ Recorder::Recorder()
       callback (std::make_unique<rec::RecorderCallback> (thread))
 {
     if (thread != nullptr)
-    {
         thread->setPaused (true);
+
+    // The replay of every registered setting marks them all dirty.
+    if (auto* manager = getSettingsManager())
+        manager->addListener (this);
+
+    if (thread != nullptr)
         thread->addChangeListener (this);
-    }
 }
 
 Recorder::~Recorder()
@@ -96,11 +105,22 @@ Recorder::~Recorder()
         thread->removeChangeListener (this);
         thread->setPaused (true);
         stopRecorderThread();
-        thread->flush();
     }
 
+    flushOutputStream (-1);
     callback.reset();
+
+    // The thread singleton clears its own pointer under its lock as it goes.
     delete thread;
+    thread = nullptr;
+
+    if (auto* manager = getSettingsManager())
+        manager->removeListener (this);
+
+    // The decks outlive the recorder only in tests; they must not call it afterwards.
+    for (unsigned index : { 0u, 1u })
+        if (auto* deck = getPlayer (index))
+            deck->removeListener (this);
 
     const juce::ScopedLock sl (instanceLock);
 
@@ -108,15 +128,53 @@ Recorder::~Recorder()
         instance = nullptr;
 }
 
+//==============================================================================
+void Recorder::settingChanged (const SettingsManager*, int settingId)
+{
+    switch (settingId)
+    {
+        case Id::recBasePath:      dirty[dirtyBasePath] = true; break;
+        case Id::recAudioFormat:   dirty[dirtyAudioFormat] = true; break;
+        case Id::recQuality:       dirty[dirtyQuality] = true; break;
+        case Id::recNamingPattern: dirty[dirtyNamingPattern] = true; break;
+        case Id::recPlayerA:
+        case Id::recPlayerB:
+        case Id::recMasterMix:     dirty[dirtyStreams] = true; break;
+        case Id::recAutoStart:     dirty[dirtyAutoStart] = true; break;
+        default: break;
+    }
+}
+
 void Recorder::updateSettings()
 {
     if (thread == nullptr)
         return;
 
-    if (auto* path = settingValue (Id::recBasePath); path != nullptr && path->isString() && path->asString().isNotEmpty())
-        thread->setOutputPath (juce::File::createFileWithoutCheckingPath (path->asString()));
+    const auto take = [this] (DirtySetting which, int id) -> const PropertyValue*
+    {
+        if (! dirty[(size_t) which])
+            return nullptr;
 
-    if (auto* format = settingValue (Id::recAudioFormat); format != nullptr && format->isInt())
+        dirty[(size_t) which] = false;
+        return settingValue (id);
+    };
+
+    if (auto* path = take (dirtyBasePath, Id::recBasePath); path != nullptr && path->isString())
+    {
+        // An emptied setting means the default folder; a relative one is refused when the
+        // recording starts, never resolved against whatever the working folder is.
+        const auto text = path->asString();
+        basePathError = {};
+
+        if (text.isEmpty())
+            thread->setOutputPath (rec::RecorderThread::getDefaultOutputPath());
+        else if (juce::File::isAbsolutePath (text))
+            thread->setOutputPath (juce::File (text));
+        else
+            basePathError = "The recording folder \"" + text + "\" is not a full path";
+    }
+
+    if (auto* format = take (dirtyAudioFormat, Id::recAudioFormat); format != nullptr && format->isInt())
     {
         outputFormat = format->asInt();
 
@@ -124,51 +182,136 @@ void Recorder::updateSettings()
             thread->setAudioFormat (made);
     }
 
-    if (auto* quality = settingValue (Id::recQuality); quality != nullptr && quality->isInt())
+    if (auto* quality = take (dirtyQuality, Id::recQuality); quality != nullptr && quality->isInt())
         thread->setQuality (quality->asInt());
 
-    if (auto* pattern = settingValue (Id::recNamingPattern); pattern != nullptr && pattern->isString())
+    if (auto* pattern = take (dirtyNamingPattern, Id::recNamingPattern); pattern != nullptr && pattern->isString())
         thread->setPattern (pattern->asString());
 
-    if (auto* automatic = settingValue (Id::recAutoStart); automatic != nullptr && automatic->isBool())
+    if (auto* automatic = take (dirtyAutoStart, Id::recAutoStart); automatic != nullptr && automatic->isBool())
     {
         autoStart = automatic->asBool();
         thread->setAutoStart (autoStart);
     }
 
-    if (auto* a = settingValue (Id::recPlayerA); a != nullptr && a->isBool())
-        recordA = a->asBool();
+    if (dirty[dirtyStreams])
+    {
+        dirty[dirtyStreams] = false;
 
-    if (auto* b = settingValue (Id::recPlayerB); b != nullptr && b->isBool())
-        recordB = b->asBool();
+        if (auto* a = settingValue (Id::recPlayerA); a != nullptr && a->isBool())
+            recordA = a->asBool();
 
-    if (auto* mix = settingValue (Id::recMasterMix); mix != nullptr && mix->isBool())
-        recordMix = mix->asBool();
+        if (auto* b = settingValue (Id::recPlayerB); b != nullptr && b->isBool())
+            recordB = b->asBool();
+
+        if (auto* mix = settingValue (Id::recMasterMix); mix != nullptr && mix->isBool())
+            recordMix = mix->asBool();
+    }
 }
 
+//==============================================================================
+RecorderState Recorder::getState() const noexcept
+{
+    return { isRecording(), recordA, recordB, recordMix, isWaiting() && autoStart };
+}
+
+void Recorder::updateAndNotify()
+{
+    recording = thread != nullptr && thread->isActive() && ! thread->isPaused();
+    sendState();
+}
+
+void Recorder::sendState() const
+{
+    notify (StateNotification (getState()));
+}
+
+void Recorder::listenerAdded (RecorderListener*) const
+{
+    sendState();
+}
+
+void Recorder::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    // The framework names the broadcaster where the recorder thread's messages used to
+    // carry no source: only the thread's own messages count.
+    if (thread == nullptr || source != thread)
+        return;
+
+    checkWriteError();
+    updateAndNotify();
+}
+
+void Recorder::checkWriteError()
+{
+    if (! thread->hadWriteError())
+    {
+        writeErrorReported = false;
+        return;
+    }
+
+    if (writeErrorReported)
+        return;
+
+    writeErrorReported = true;
+    lastError = "The recording paused on a write error: " + thread->getWriteError();
+    trace::traceError (lastError, TRACE_LOCATION);
+}
+
+void Recorder::failStart (const juce::String& why)
+{
+    lastError = why.isNotEmpty() ? why : juce::String ("The recording could not start");
+    trace::traceError ("Recording not started: " + lastError, TRACE_LOCATION);
+}
+
+//==============================================================================
 bool Recorder::startRecord()
 {
     if (thread == nullptr)
+    {
+        failStart ("The recorder is not available");
+        updateAndNotify();
         return false;
+    }
 
     updateSettings();
 
-    if (thread->makeABMixAuxOutputStreams (nullptr, recordA, recordB, recordMix, recordAux))
+    if (basePathError.isNotEmpty() || ! thread->makeABMixAuxOutputStreams (nullptr, recordA, recordB, recordMix, recordAux))
     {
-        thread->setPaused (false);
-        thread->startThread();
-        waiting = autoStart;
-    }
-    else
-    {
-        // Nothing to record into: the tap stops again, so that the recording is not
-        // reported as running.
+        failStart (basePathError.isNotEmpty() ? basePathError : thread->getStreamsError());
+
+        // Nothing to record into: what was opened closes again and the tap stops, so
+        // that nothing is left running.
         thread->flush();
         callback->audioDeviceStopped();
+        updateAndNotify();
+        return recording;
     }
 
-    updateRecordingState();
-    return recording || waiting;
+    lastError = {};
+    writeErrorReported = false;
+    thread->setPaused (false);
+    thread->startThread();
+    recording = true;
+
+    if (autoStart && isRecordedDeckPlaying())
+    {
+        waiting = false;
+        thread->overrideAutoStart();
+        updateAndNotify();
+        return recording;
+    }
+
+    if (autoStart)
+        waiting = true;
+
+    updateAndNotify();
+    return recording;
+}
+
+bool Recorder::isRecordedDeckPlaying() const
+{
+    return (! lineA && (recordA || recordMix) && deckPlays (0)) || (! lineB && (recordB || recordMix) && deckPlays (1));
 }
 
 void Recorder::stopRecord()
@@ -182,10 +325,10 @@ void Recorder::stopRecord()
             thread->setPaused (true);
 
         stopRecorderThread();
-        thread->flush();
+        flushOutputStream (-1);
     }
 
-    updateRecordingState();
+    updateAndNotify();
 }
 
 bool Recorder::hasOpenRecording() const
@@ -205,22 +348,70 @@ void Recorder::stopRecorderThread()
         thread->stopThread (-1);
 }
 
+void Recorder::flushOutputStream (int index)
+{
+    if (thread == nullptr)
+        return;
+
+    thread->setPaused (true);
+
+    if (index == -1)
+        thread->flush();
+    else
+        thread->flush (index);
+}
+
+bool Recorder::addFileOutputStream (juce::FileOutputStream* stream, juce::AudioFormat* format, int index)
+{
+    if (thread == nullptr)
+    {
+        delete stream;
+        delete format;
+        return false;
+    }
+
+    return thread->addOutputStream (stream, format, index, juce::String());
+}
+
+bool Recorder::makeABMixAuxOutputStreams (juce::AudioFormat* format, bool a, bool b, bool mix, bool aux)
+{
+    recordA = a;
+    recordB = b;
+    recordMix = mix;
+    recordAux = aux;
+    updateSettings();
+
+    const bool made = thread != nullptr && thread->makeABMixAuxOutputStreams (format, a, b, mix, aux);
+    updateAndNotify();
+    return made;
+}
+
+//==============================================================================
+void Recorder::storeSetting (int id, bool value)
+{
+    if (auto* manager = getSettingsManager(); manager != nullptr && manager->hasSetting (id))
+        manager->setValueOf (id, value, true);
+}
+
 void Recorder::setRecordA (bool record)
 {
     recordA = record;
     storeSetting (Id::recPlayerA, record);
+    updateAndNotify();
 }
 
 void Recorder::setRecordB (bool record)
 {
     recordB = record;
     storeSetting (Id::recPlayerB, record);
+    updateAndNotify();
 }
 
 void Recorder::setRecordMix (bool record)
 {
     recordMix = record;
     storeSetting (Id::recMasterMix, record);
+    updateAndNotify();
 }
 
 void Recorder::setIsLine (bool line, const juce::String& name)
@@ -232,14 +423,40 @@ void Recorder::setIsLine (bool line, const juce::String& name)
     {
         lineA = line;
         thread->setIsLineA (line);
+
+        if (recordA && ! line && deckPlays (0))
+            thread->overrideAutoStart();
     }
     else if (name == "B")
     {
         lineB = line;
         thread->setIsLineB (line);
+
+        if (recordB && ! line && deckPlays (1))
+            thread->overrideAutoStart();
     }
 }
 
+void Recorder::playbackStateChanged (const Player* player, PlayerAudioProcessor::PlaybackState state)
+{
+    if (autoStart && isPlayingState (state) && player != nullptr)
+    {
+        const bool startsA = ! lineA && (recordA || recordMix) && player == getPlayer (0);
+        const bool startsB = ! lineB && (recordB || recordMix) && player == getPlayer (1);
+
+        if (startsA || startsB)
+        {
+            waiting = false;
+
+            if (thread != nullptr)
+                thread->overrideAutoStart();
+        }
+    }
+
+    updateAndNotify();
+}
+
+//==============================================================================
 void Recorder::setChannels (const juce::BigInteger& channels)
 {
     if (thread != nullptr)
@@ -266,18 +483,13 @@ bool Recorder::isPaused() const
     return thread == nullptr || thread->isPaused();
 }
 
+bool Recorder::togglePause()
+{
+    return setPause (! isPaused());
+}
+
 int Recorder::getCurrentTime() const
 {
     return callback != nullptr ? callback->getCurrentTime() : 0;
-}
-
-void Recorder::changeListenerCallback (juce::ChangeBroadcaster*)
-{
-    updateRecordingState();
-}
-
-void Recorder::updateRecordingState()
-{
-    recording = thread != nullptr && thread->isActive() && ! thread->isPaused();
 }
 } // namespace orva

@@ -2,9 +2,10 @@
 // AudioIO from a thread of its own, with the session as the panels will drive it (both
 // decks stretching over buffered file readers under their controllers, deck B loaded
 // through its controller and running into the end of its track, both reporting a
-// moving tempo, the previewer playing, a recording running, a listener on every
-// processor and deck, faders moving and deck B seeking), the callback allocates
-// nothing, makes no system call and takes only the declared locks.
+// moving tempo, the previewer playing, a recording running and then one waiting for
+// line A to start it, a listener on every processor and deck, faders moving and deck B
+// seeking), the callback allocates nothing, makes no system call and takes only the
+// declared locks.
 //
 // The C library's functions are interposed here (support/orvatest_RealTimeProbe.h);
 // a thread-local flag marks the callback, and every offending call's stack is printed.
@@ -26,6 +27,7 @@
 
 #include "support/EncodedAudioFixtures.h"
 #include "support/MediaSourceFixtures.h"
+#include "support/analysis_SettingsEnvironment.h"
 #include "support/orva_FakeAudioDevice.h"
 #include "support/orvatest_JackDummyServer.h"
 #include "support/orvatest_TwoToneWav.h"
@@ -50,6 +52,12 @@ public:
 };
 
 const auto* const environment = testing::AddGlobalTestEnvironment (new RealTimeEnvironment);
+// The program's settings, which the recorder applies when a recording starts.
+const auto* const settingsEnvironment = testing::AddGlobalTestEnvironment (new analysis::SettingsEnvironment);
+
+using Id = orva::KestruneSettingsProvider::SettingId;
+
+void setSetting (int id, const orva::PropertyValue& value) { orva::getSettingsManager()->setValueOf (id, value, true); }
 
 using Probe = orvatest::RealTimeProbe;
 
@@ -149,8 +157,7 @@ protected:
                                                    "the previewer's transport could not be told apart";
         io = orva::AudioIO::getInstance();
         ASSERT_NE (io, nullptr);
-        settings.registerSettings (provider);
-        settings.setValueOf (4, orva::PropertyValue (1), true); // Dual Stereo
+        setSetting (Id::routingMode, 1); // Dual Stereo
     }
 
     void TearDown() override
@@ -168,7 +175,7 @@ protected:
         declared lock, the previewer's transport and AudioIO's section allowed. */
     void buildSession()
     {
-        session = std::make_unique<orva::SessionAudioProcessor> (4, 8, &settings);
+        session = std::make_unique<orva::SessionAudioProcessor> (4, 8, orva::getSettingsManager());
         virtualIO.setMainAudioProcessor (session.get());
         io->setOtherAudioIODeviceCallback (&virtualIO);
 
@@ -223,8 +230,10 @@ protected:
 
         auto* recorder = orva::Recorder::getInstance();
         ASSERT_NE (recorder, nullptr);
-        recorder->getRecorderThread()->setOutputPath (folder.getFolder());
-        recorder->getRecorderThread()->setPattern ("road");
+        setSetting (Id::recBasePath, folder.getFolder().getFullPathName());
+        setSetting (Id::recNamingPattern, "road");
+        setSetting (Id::recAutoStart, false);
+        recorder->setIsLine (false, "A");
         recorder->setRecordA (true);
         recorder->setRecordB (true);
         recorder->setRecordMix (true);
@@ -253,16 +262,39 @@ protected:
         deck.setMediaSource (source);
     }
 
+    /** The recording stops and one on line A waits for its signal, which the silent
+        line never gives: the tap is fed all the same. */
+    void armWaitingRecording()
+    {
+        auto* recorder = orva::Recorder::getInstance();
+        io->stopRecording();
+        setSetting (Id::recAutoStart, true);
+        setSetting (Id::recNamingPattern, "waiting");
+        recorder->setRecordB (false);
+        recorder->setRecordMix (false);
+        recorder->setIsLine (true, "A");
+        io->startRecording();
+        armedAtCapture = recorder->getRecorderThread()->getCapturePosition();
+    }
+
     /** What the panels do meanwhile, on the message thread: the pitch fader and the
-        crossfader move, deck B seeks, and the message loop runs. */
-    void moveControlsWhile (const std::function<bool()>& running)
+        crossfader move, deck B seeks, the recording turns into one waiting for line A
+        once halfway holds, and the message loop runs. */
+    void moveControlsWhile (const std::function<bool()>& running, const std::function<bool()>& halfway)
     {
         auto& deckA = session->getDeckA();
         auto& deckB = session->getDeckB();
         const float basePitch = deckA.getParameter (deckA.pitchValueIndex);
+        bool armed = false;
 
         for (int step = 0; running(); ++step)
         {
+            if (! armed && halfway())
+            {
+                armWaitingRecording();
+                armed = true;
+            }
+
             deckA.setParameter (deckA.pitchValueIndex, basePitch + 0.05f * std::sin (step * 0.3f));
             const float fade = 0.5f + 0.5f * std::sin (step * 0.2f);
             session->getMixer().setCrossfaderGains (1.0f - fade, fade);
@@ -308,12 +340,17 @@ protected:
         EXPECT_GT (deckListeners[1].count ("playbackStateChanged 1"), 0);
 
         EXPECT_GE (marked.watchedBlocks.load(), numWatchedBlocks);
+
+        auto* recorder = orva::Recorder::getInstance();
+        EXPECT_TRUE (recorder->isWaiting());
+        EXPECT_FALSE (recorder->isRecording());
+        EXPECT_GE (recorder->getRecorderThread()->getCapturePosition() - armedAtCapture, 100 * blockSize)
+            << "the waiting recorder's tap was not fed";
         EXPECT_GT (marked.audibleBlocks.load(), marked.watchedBlocks.load() / 2) << "the session was mostly silent";
     }
 
     orva::AudioIO* io = nullptr;
-    orva::KestruneSettingsProvider provider;
-    orva::SettingsManager settings;
+    juce::int64 armedAtCapture = 0;
     fixtures::TemporaryFolder folder { "realtime-road" };
     orva::VirtualAudioIO virtualIO { orva::VirtualAudioIO::defaultNumInputChannels,
                                      orva::VirtualAudioIO::defaultNumOutputChannels };
@@ -363,7 +400,7 @@ TEST_F (RealTimeRoad, TheCallbackOnAThreadOfItsOwnNeitherAllocatesNorCallsTheKer
                            }
                            done = true;
                        });
-    moveControlsWhile ([&] { return ! done.load(); });
+    moveControlsWhile ([&] { return ! done.load(); }, [&] { return marked.watchedBlocks.load() >= numWatchedBlocks / 2; });
     audio.join();
     marked.watching = false;
 
@@ -400,7 +437,8 @@ TEST_F (RealTimeRoad, TheCallbackOfTheJackDummyDriverNeitherAllocatesNorCallsThe
 
     Probe::reset();
     marked.watching = true;
-    moveControlsWhile ([&] { return marked.watchedBlocks.load() < numWatchedBlocks; });
+    moveControlsWhile ([&] { return marked.watchedBlocks.load() < numWatchedBlocks; },
+                       [&] { return marked.watchedBlocks.load() >= numWatchedBlocks / 2; });
     marked.watching = false;
 
     expectRealTimeSafe (marked);

@@ -150,7 +150,8 @@ void SessionAudioProcessor::feedRecorder (juce::AudioSampleBuffer& input, int nu
     // Made on the message thread; the audio thread only looks, without the instance lock.
     auto* recorder = Recorder::getInstanceIfMade();
 
-    if (recorder == nullptr || ! recorder->isRecording())
+    // Also while waiting: the recorder listens to the lines for the signal that starts it.
+    if (recorder == nullptr || ! recorder->isTapFed())
         return;
 
     auto* tap = recorder->getCallback();

@@ -12,8 +12,9 @@ namespace orva
 
     The mixer works on a 10-channel buffer: 0-1 previewer, 2-3 deck A, 4-5 line A
     (session inputs 0-1), 6-7 deck B, 8-9 line B (session inputs 2-3). After the routing
-    channels 0-5 are device outputs 1-6 and the rest is silent. While a recording runs
-    the recorder's tap gets both decks (or lines), the master and device inputs 1-2.
+    channels 0-5 are device outputs 1-6 and the rest is silent. While a recording runs or
+    waits to start, the recorder's tap gets both decks (or lines), the master and device
+    inputs 1-2.
 
     While it lives its stages are published through getPlayerAudioPocessor,
     getDJMixerAudioProcessor, getTrackPreviewerAudioProcessor and
