@@ -220,6 +220,14 @@ TEST_F (SessionTest, TheRecorderTapGetsDecksOrLinesAndTheMasterWhileRecording)
         recorder->getRecorderThread()->setPattern (pattern);
         ASSERT_TRUE (io->startRecording());
         ASSERT_TRUE (recorder->isRecording());
+        // The blocks run much faster than real time: the read-ahead must hold them all
+        // first, or a loaded machine records a silent stretch of a deck.
+        for (auto* deck : { &session->getDeckA(), &session->getDeckB() })
+        {
+            auto* source = deck->getMediaSource();
+            ASSERT_NE (source, nullptr);
+            ASSERT_TRUE (source->waitForBufferedAudio (source->getNextReadPosition(), 40 * blockSize, 5000));
+        }
         for (int i = 0; i < 40; ++i)
             runBlock();
         io->stopRecording();
