@@ -25,5 +25,11 @@ VirtualAudioIO* getVirtualAudioIO()
     return session != nullptr ? &session->getVirtualAudioIO() : nullptr;
 }
 
+Player* getPlayer (unsigned index)
+{
+    auto* session = currentSession.load();
+    return session != nullptr && index < 2 ? &session->getPlayer (static_cast<int> (index)) : nullptr;
+}
+
 void setSessionComponent (SessionComponent* component) { currentSession = component; }
 } // namespace orva

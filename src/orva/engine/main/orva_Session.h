@@ -2,6 +2,7 @@
 
 namespace orva
 {
+class Player;
 class SessionComponent;
 class SessionAudioProcessor;
 class VirtualAudioIO;
@@ -11,6 +12,10 @@ class VirtualAudioIO;
 SessionComponent* getSessionComponent();
 SessionAudioProcessor* getSessionAudioProcessor();
 VirtualAudioIO* getVirtualAudioIO();
+
+/** Deck A (0, the left deck) or deck B (1) of the session; null for another index or
+    outside the session component's life. */
+Player* getPlayer (unsigned index);
 
 /** Called by the session component alone, on construction and destruction. */
 void setSessionComponent (SessionComponent* component);

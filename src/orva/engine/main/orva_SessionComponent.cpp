@@ -26,11 +26,15 @@ void bindMixerChannelsToDecks (DJMixerAudioProcessor& mixer)
 SessionComponent::SessionComponent (SettingsManager* settings)
     : sessionAudioProcessor (std::make_unique<SessionAudioProcessor> (numSessionInputs, numSessionOutputs, settings)),
       virtualAudioIO (std::make_unique<VirtualAudioIO> (VirtualAudioIO::defaultNumInputChannels,
-                                                        VirtualAudioIO::defaultNumOutputChannels))
+                                                        VirtualAudioIO::defaultNumOutputChannels)),
+      deckA (std::make_unique<Player> (nullptr)),
+      deckB (std::make_unique<Player> (nullptr))
 {
     bindMixerChannelsToDecks (sessionAudioProcessor->getMixer());
 
     setSessionComponent (this);
+    deckA->setPlayerAudioProcessor (getPlayerAudioPocessor (0));
+    deckB->setPlayerAudioProcessor (getPlayerAudioPocessor (1));
     virtualAudioIO->setMainAudioProcessor (sessionAudioProcessor.get());
 
     if (auto* audioIO = AudioIO::getInstance())
@@ -44,6 +48,9 @@ SessionComponent::~SessionComponent()
 
     virtualAudioIO->setMainAudioProcessor (nullptr);
     setSessionComponent (nullptr);
+
+    deckA.reset();
+    deckB.reset();
 
     virtualAudioIO.reset();
     sessionAudioProcessor.reset();

@@ -3,20 +3,24 @@
 #include "orva/core/audio/audioProcessors/orva_SessionAudioProcessor.h"
 #include "orva/core/audio/audioProcessors/orva_VirtualAudioIO.h"
 
+#include "orva/engine/player/orva_Player.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
 
 namespace orva
 {
-/** The session: owns the audio graph (the session processor with every stage of it)
-    and the VirtualAudioIO that runs it, and binds them to the audio device through
-    AudioIO for as long as it lives. Its panels come with the application shell.
+/** The session: owns the two deck controllers, the audio graph (the session processor
+    with every stage of it) and the VirtualAudioIO that runs it, and binds them to the
+    audio device through AudioIO for as long as it lives. Its panels come with the
+    application shell.
 
     The graph is handed to the VirtualAudioIO before it is attached, and the callback is
     detached before the graph goes, so no block ever runs on a half-built or deleted
-    graph. While it lives, getSessionComponent, getSessionAudioProcessor and
-    getVirtualAudioIO return its objects.
+    graph; the decks are made with no processor and bound to theirs, and go after the
+    callback is detached and before the graph. While it lives, getSessionComponent,
+    getSessionAudioProcessor, getVirtualAudioIO and getPlayer return its objects.
 */
 class SessionComponent : public juce::Component
 {
@@ -32,10 +36,14 @@ public:
 
     SessionAudioProcessor& getSessionAudioProcessor() noexcept { return *sessionAudioProcessor; }
     VirtualAudioIO& getVirtualAudioIO() noexcept { return *virtualAudioIO; }
+    /** Deck A for 0, deck B for 1. */
+    Player& getPlayer (int index) noexcept { return index == 0 ? *deckA : *deckB; }
 
 private:
     std::unique_ptr<SessionAudioProcessor> sessionAudioProcessor;
     std::unique_ptr<VirtualAudioIO> virtualAudioIO;
+    std::unique_ptr<Player> deckA;
+    std::unique_ptr<Player> deckB;
 
     JUCE_DECLARE_NON_COPYABLE (SessionComponent)
 };

@@ -146,6 +146,9 @@ public:
     double getPeakProgress() const noexcept;
     double getPeakGrainSizeInMs() const noexcept;
 
+    /** The peak data is whole: loaded from the peak file or fully analysed. */
+    bool isPeakComplete() const noexcept { return peakLoaded.load(); }
+
     /** Message thread: loads the peak file and starts the background analysis. */
     void startPeak (bool loadPeakFile, bool resetPeak);
     /** With now, writes at once; without, within about saveRetryMs, retried until it works. */

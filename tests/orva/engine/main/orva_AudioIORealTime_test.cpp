@@ -1,8 +1,10 @@
 // The device callback is real-time safe along the whole audio road: driven through
 // AudioIO from a thread of its own, with the session as the panels will drive it (both
-// decks stretching over buffered file readers, the previewer playing, a recording
-// running, a listener on every processor, faders moving and deck B seeking), the
-// callback allocates nothing, makes no system call and takes only the declared locks.
+// decks stretching over buffered file readers under their controllers, deck B loaded
+// through its controller and running into the end of its track, both reporting a
+// moving tempo, the previewer playing, a recording running, a listener on every
+// processor and deck, faders moving and deck B seeking), the callback allocates
+// nothing, makes no system call and takes only the declared locks.
 //
 // The C library's functions are interposed here (support/orvatest_RealTimeProbe.h);
 // a thread-local flag marks the callback, and every offending call's stack is printed.
@@ -16,6 +18,7 @@
 #include "orva/core/audio/audioProcessors/orva_SessionAudioProcessor.h"
 #include "orva/core/audio/audioProcessors/orva_VirtualAudioIO.h"
 #include "orva/engine/main/orva_AudioIO.h"
+#include "orva/engine/player/orva_Player.h"
 #include "orva/engine/settings/orva_KestruneSettingsProvider.h"
 #include "orva/engine/utility/orva_Recorder.h"
 #include "orva/ui/mixer/orva_MixerComponent.h"
@@ -26,6 +29,7 @@
 #include "support/orva_FakeAudioDevice.h"
 #include "support/orvatest_JackDummyServer.h"
 #include "support/orvatest_TwoToneWav.h"
+#include "support/player_DeckFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -41,6 +45,7 @@ public:
     {
         orva::Recorder::deleteInstance();
         orva::AudioIO::deleteInstance();
+        orva::MediaFormatManager::deleteInstance();
     }
 };
 
@@ -153,6 +158,9 @@ protected:
         io->stopRecording();
         io->setOtherAudioIODeviceCallback (nullptr);
         listeners.clear();
+        for (size_t i = 0; i < controllers.size(); ++i)
+            controllers[i]->removeListener (&deckListeners[i]);
+        controllers.clear();
         session.reset();
     }
 
@@ -174,6 +182,12 @@ protected:
                  &session->getMixer().getCrossFaderMixerAudioProcessor() })
             listeners.push_back (std::make_unique<ProcessorListener> (*processor));
 
+        // The decks' controllers, listened to as their panels will.
+        for (auto* deck : { &session->getDeckA(), &session->getDeckB() })
+            controllers.push_back (std::make_unique<orva::Player> (deck));
+        for (size_t i = 0; i < controllers.size(); ++i)
+            controllers[i]->addListener (&deckListeners[i]);
+
         Probe::allowLocksWithin (&io->getLock(), sizeof (orva::RealTimeCriticalSection));
         auto& transport = session->getTrackPreviewer().getTransport();
         Probe::allowLocksWithin (&transport, sizeof (transport));
@@ -184,13 +198,21 @@ protected:
     void startEverything (const std::function<void (int)>& runBlocks)
     {
         loadDeck (session->getDeckA(), writeMusic (folder.getChildFile ("a.wav"), 220.0, 20), 0.95f);
-        loadDeck (session->getDeckB(), writeMusic (folder.getChildFile ("b.wav"), 330.0, 20), 1.05f);
+        setPitch (session->getDeckB(), 1.05f);
+        // Deck B through its controller, a short track it will play to its end. With no
+        // block running meanwhile the load ends after its bounded wait.
+        ASSERT_TRUE (controllers[1]->open (writeMusic (folder.getChildFile ("b.wav"), 330.0, 4).getFullPathName(), true, true));
 
         for (int i = 0; i < 200 && (session->getDeckA().getMediaSource() == nullptr
                                     || session->getDeckB().getMediaSource() == nullptr); ++i)
             runBlocks (1);
         ASSERT_NE (session->getDeckA().getMediaSource(), nullptr) << "deck A never adopted its track";
         ASSERT_NE (session->getDeckB().getMediaSource(), nullptr) << "deck B never adopted its track";
+        controllers[0]->setPlayerAudioProcessor (&session->getDeckA()); // takes the track loaded underneath it
+
+        // A tempo on both, so the moving pitch moves "BPM" at every block.
+        for (auto& controller : controllers)
+            controller->setBpm (128.0);
 
         for (auto* deck : { &session->getDeckA(), &session->getDeckB() })
             deck->setParameter (deck->playbackStateIndex, 0.0f);
@@ -214,12 +236,17 @@ protected:
         pump (50);
     }
 
-    void loadDeck (orva::PlayerAudioProcessor& deck, const juce::File& file, float speed)
+    static void setPitch (orva::PlayerAudioProcessor& deck, float speed)
     {
         deck.setParameter (deck.pitchModeIndex, 0.5f); // stretch
         deck.setParameter (deck.pitchRangeIndex, 0.4f); // +-8 %
         deck.setParameter (deck.pitchValueIndex,
                            orva::PlayerAudioProcessor::getPitchValueForSpeed (speed, deck.getActivePitchRange()));
+    }
+
+    void loadDeck (orva::PlayerAudioProcessor& deck, const juce::File& file, float speed)
+    {
+        setPitch (deck, speed);
         // The loaded track a deck plays: the registry's chain with its read-ahead.
         auto* source = decktest::loadFile (file);
         ASSERT_NE (source, nullptr);
@@ -272,6 +299,14 @@ protected:
         EXPECT_EQ (offThread, 0) << "listener calls made off the message thread (of " << calls << ")";
         EXPECT_GT (calls, 0) << "no listener heard anything";
 
+        for (const auto& deck : deckListeners)
+        {
+            EXPECT_EQ (deck.callsOffTheMessageThread, 0);
+            EXPECT_GT (deck.count ("bpmChanged"), 0);
+        }
+        EXPECT_FALSE (session->getDeckB().isPlaying()) << "deck B ran out of track";
+        EXPECT_GT (deckListeners[1].count ("playbackStateChanged 1"), 0);
+
         EXPECT_GE (marked.watchedBlocks.load(), numWatchedBlocks);
         EXPECT_GT (marked.audibleBlocks.load(), marked.watchedBlocks.load() / 2) << "the session was mostly silent";
     }
@@ -284,6 +319,8 @@ protected:
                                      orva::VirtualAudioIO::defaultNumOutputChannels };
     std::unique_ptr<orva::SessionAudioProcessor> session;
     std::vector<std::unique_ptr<ProcessorListener>> listeners;
+    std::vector<std::unique_ptr<orva::Player>> controllers;
+    playertest::RecordingPlayerListener deckListeners[2];
 };
 } // namespace
 

@@ -1,22 +1,40 @@
 #!/bin/bash
-# The modal progress-window tests again with the window on a real desktop: a private
-# Xvfb display for the run. $1 is the build folder (where Tarsk is).
+# The modal progress-window tests, and the deck's load error box, again with the
+# window on a real desktop: a private Xvfb display for the run. $1 is the build folder (where Tarsk is).
 set -u
 build="$1"
-tests=(orva_OrvaThreadWithProgressWindow_test orva_CollectionImportThread_test)
+tests=(orva_OrvaThreadWithProgressWindow_test orva_CollectionImportThread_test orva_PlayerLoadErrorBox_test)
 
 command -v Xvfb >/dev/null || { echo "Xvfb is missing (package xvfb)"; exit 1; }
 
-# A display number no other run uses: the first free from 90 on.
-display=90
-while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
+# Starts Xvfb on the first display number from $1 on that no other run uses; it says
+# on the descriptor given by -displayfd when it accepts clients. Up to 30 s: a loaded
+# machine can be slow to start it.
+start_xvfb() {
+  display=$1
+  while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
+  : >"$ready"
+  Xvfb ":$display" -screen 0 1280x800x24 -nolisten tcp -displayfd 3 3>"$ready" >"$xvfb_log" 2>&1 &
+  xvfb=$!
+  for _ in $(seq 300); do
+    [ -s "$ready" ] && return 0
+    kill -0 "$xvfb" 2>/dev/null || break
+    sleep 0.1
+  done
+  echo "Xvfb did not start on :$display; it said:"
+  cat "$xvfb_log"
+  kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null
+  xvfb=
+  return 1
+}
 
-Xvfb ":$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null' EXIT
+ready=$(mktemp)
+xvfb_log=$(mktemp)
+xvfb=
+trap '[ -n "$xvfb" ] && { kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null; }; rm -f "$ready" "$xvfb_log"' EXIT
 
-for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
-[ -e "/tmp/.X11-unix/X$display" ] || { echo "Xvfb did not start on :$display"; exit 1; }
+# Once more on a later number if the first start fails.
+start_xvfb 90 || start_xvfb 110 || exit 1
 
 status=0
 for t in "${tests[@]}"; do

@@ -6,6 +6,7 @@
 #include <array>
 #include <atomic>
 #include <cstddef>
+#include <vector>
 
 namespace orva
 {
@@ -54,6 +55,17 @@ public:
         return true;
     }
 
+    /** Message thread: takes an object the audio thread never saw, deleted with the next
+        release after the ones queued so far. */
+    void releaseLater (ObjectType* object)
+    {
+        if (object != nullptr)
+            deferred.push_back (object);
+    }
+
+    /** Objects handed over by releaseLater and not yet deleted. Message thread. */
+    int getNumDeferred() const noexcept { return static_cast<int> (deferred.size()); }
+
     /** Objects queued and not yet deleted. Any thread; a snapshot. */
     int getNumQueued() const noexcept
     {
@@ -71,13 +83,20 @@ public:
             const auto head = readIndex.load (std::memory_order_relaxed);
 
             if (head == writeIndex.load (std::memory_order_acquire))
-                return;
+                break;
 
             auto* object = slots[head];
             slots[head] = nullptr;
             readIndex.store ((head + 1) % slotCount, std::memory_order_release);
             delete object;
         }
+
+        // Swapped out first: a destructor may hand over another object.
+        std::vector<ObjectType*> objects;
+        objects.swap (deferred);
+
+        for (auto* object : objects)
+            delete object;
     }
 
 private:
@@ -89,6 +108,8 @@ private:
     std::array<ObjectType*, slotCount> slots {};
     std::atomic<size_t> readIndex { 0 };
     std::atomic<size_t> writeIndex { 0 };
+    // The message thread's own hand-overs, outside the audio thread's ring.
+    std::vector<ObjectType*> deferred;
 
     JUCE_DECLARE_NON_COPYABLE (ObjectReleaser)
 };

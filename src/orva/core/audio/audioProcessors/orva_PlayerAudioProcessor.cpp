@@ -684,25 +684,29 @@ void PlayerAudioProcessor::setMediaSource (MediaSource* source)
         length = source->getLengthInMilliseconds();
     }
 
-    // Only one pending slot: a source handed over earlier and never adopted was never
-    // seen by the audio thread, so it is deleted rather than lost; after the lock is
-    // left, as its destructor waits on the read-ahead worker.
-    std::unique_ptr<MediaSource> neverAdopted;
-
     {
         const AudioIO::Lock lock;
 
+        // Only one pending slot. A source handed over earlier and never adopted may still
+        // be held by the deck's listeners and views (they were told about it), so it is
+        // released later on the message thread, like an adopted one, never deleted here.
         if (mediaSourcePending && pendingMediaSource != nullptr && pendingMediaSource != source
             && pendingMediaSource != mediaSource.load())
-            neverAdopted.reset (pendingMediaSource);
+            releaser.releaseLater (pendingMediaSource);
 
         pendingMediaSource = source;
         mediaLength = length;
         mediaSourcePending = true;
     }
+}
 
-    if (neverAdopted != nullptr)
-        neverAdopted->releaseResources();
+bool PlayerAudioProcessor::getPendingSeekPosition (double& milliseconds) const noexcept
+{
+    if (! seekPending.load (std::memory_order_acquire))
+        return false;
+
+    milliseconds = seekPosition.load (std::memory_order_relaxed);
+    return true;
 }
 
 //==============================================================================

@@ -222,6 +222,8 @@ public:
     double getCurrentNormalizedPosition() const;
     double getSampleRate() const noexcept { return preparedSampleRate.load(); }
     double getLastPosition() const noexcept { return lastPosition.load(); }
+    /** A seek asked for and not yet carried out by a block: true with its target. */
+    bool getPendingSeekPosition (double& milliseconds) const noexcept;
     bool isPlaybackInsideLoop() const noexcept { return playbackInsideLoop.load(); }
     int getMedia() const;
     juce::String getMediaFriendlyName() const;

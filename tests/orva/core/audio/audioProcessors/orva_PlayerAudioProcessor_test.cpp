@@ -871,20 +871,29 @@ TEST (PlayerHandOver, DestroyingTheDeckDeletesThePendingAndTheCurrentSourceOnce)
     EXPECT_EQ (deletions, (std::vector<int> { 1, 2 }));
 }
 
-TEST (PlayerHandOver, ASecondHandOverBeforeAdoptionDeletesTheFirstInsteadOfLosingIt)
+TEST (PlayerHandOver, ASecondHandOverBeforeAdoptionLeavesTheFirstToTheReleaserInsteadOfDeletingIt)
 {
     std::vector<int> deletions;
+    std::vector<bool> onMessageThread;
     Player player;
     player.prepareToPlay (sampleRate, blockSize);
-    player.setMediaSource (new LoggedMediaSource (1, &deletions, nullptr));
-    player.setMediaSource (new LoggedMediaSource (2, &deletions, nullptr));
-    EXPECT_EQ (deletions, (std::vector<int> { 1 }));
+    player.setMediaSource (new LoggedMediaSource (1, &deletions, &onMessageThread));
+    player.setMediaSource (new LoggedMediaSource (2, &deletions, &onMessageThread));
+    // The deck has told its listeners about the first one: they may still hold it.
+    EXPECT_TRUE (deletions.empty());
 
     juce::AudioSampleBuffer buffer (2, blockSize);
     juce::MidiBuffer midi;
     player.processBlock (buffer, midi);
     ASSERT_NE (player.getMediaSource(), nullptr);
     EXPECT_EQ (static_cast<LoggedMediaSource*> (player.getMediaSource())->id, 2);
+
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    while (deletions.empty() && juce::Time::getMillisecondCounterHiRes() - start < 6000.0)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+
+    EXPECT_EQ (deletions, (std::vector<int> { 1 }));
+    EXPECT_EQ (onMessageThread, (std::vector<bool> { true }));
 }
 
 TEST_F (PlayerTest, UnloadingLeavesTheDeckSilent)

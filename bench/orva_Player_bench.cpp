@@ -1,0 +1,290 @@
+// The deck controller: open() of a five-minute track to the first audible block of the
+// session at 512 frames (goal: under 100 ms), and one drain of the notification queue
+// holding all eighteen kinds (goal: under 20 microseconds).
+
+#include "orva/core/media/orva_MediaReference.h"
+#include "orva/core/media/orva_OrvaMediaLibrary.h"
+#include "orva/engine/main/orva_AudioIO.h"
+#include "orva/engine/main/orva_Session.h"
+#include "orva/engine/main/orva_SessionComponent.h"
+#include "orva/engine/media/orva_MediaFormatManager.h"
+#include "orva/engine/player/orva_MediaSource.h"
+#include "orva/engine/player/orva_Player.h"
+
+#include "../tests/support/orva_FakeAudioDevice.h"
+#include "BenchSupport.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+namespace
+{
+constexpr double sampleRate = 44100.0;
+constexpr int blockSize = 512;
+
+bool run (const juce::StringArray& arguments)
+{
+    juce::ChildProcess process;
+    return process.start (arguments, 0) && process.waitForProcessToFinish (600000) && process.getExitCode() == 0;
+}
+
+/** A session whose device is a thread running AudioIO's callback at the pace of a
+    512-frame device, noting when the output first sounds after it is armed. */
+struct DeckBench
+{
+    DeckBench()
+    {
+        folder = juce::File::createTempFile ("tarsk-player-bench");
+        folder.createDirectory();
+        ::setenv ("XDG_CONFIG_HOME", folder.getFullPathName().toRawUTF8(), 1);
+
+        session = std::make_unique<orva::SessionComponent>();
+        io = orva::AudioIO::getInstance();
+        io->audioDeviceAboutToStart (&device);
+        running = true;
+        audio = std::thread ([this] { runBlocks(); });
+    }
+
+    ~DeckBench()
+    {
+        running = false;
+        audio.join();
+        if (auto* owner = orva::AudioIO::getInstanceIfMade())
+            owner->audioDeviceStopped();
+        session.reset();
+        orva::AudioIO::deleteInstance();
+        orva::MediaFormatManager::deleteInstance();
+        folder.deleteRecursively();
+    }
+
+    void runBlocks()
+    {
+        auto inputs = orvatest::FakeChannels::allPresent (2, blockSize);
+        auto outputs = orvatest::FakeChannels::allPresent (2, blockSize);
+        inputs.fill (0.0f);
+        const auto period = std::chrono::microseconds (static_cast<int> (blockSize * 1.0e6 / sampleRate));
+        auto next = std::chrono::steady_clock::now();
+
+        while (running.load())
+        {
+            io->audioDeviceIOCallbackWithContext (inputs.read(), 2, outputs.write(), 2, blockSize, {});
+
+            if (armed.load())
+            {
+                float peak = 0.0f;
+                for (int c = 0; c < 2; ++c)
+                    for (float v : outputs.samples (c))
+                        peak = std::max (peak, std::abs (v));
+
+                if (peak > 0.01f)
+                {
+                    audibleAt = juce::Time::getMillisecondCounterHiRes();
+                    armed = false;
+                }
+            }
+
+            next += period;
+            std::this_thread::sleep_until (next);
+        }
+    }
+
+    /** Two copies of a five-minute track of the format, so that every open is a load. */
+    juce::StringArray tracksOf (const juce::String& extension)
+    {
+        juce::StringArray locators;
+        const auto wav = folder.getChildFile ("five-minutes.wav");
+
+        if (! wav.existsAsFile())
+        {
+            juce::AudioSampleBuffer tone (2, static_cast<int> (300.0 * sampleRate));
+            for (int i = 0; i < tone.getNumSamples(); ++i)
+                for (int c = 0; c < 2; ++c)
+                    tone.setSample (c, i, 0.4f * std::sin (2.0f * juce::MathConstants<float>::pi * 440.0f * (float) (c + 1) * (float) i / (float) sampleRate));
+            juce::WavAudioFormat format;
+            std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (new juce::FileOutputStream (wav), sampleRate, 2, 16, {}, 0));
+            if (writer == nullptr || ! writer->writeFromAudioSampleBuffer (tone, 0, tone.getNumSamples()))
+                return {};
+        }
+
+        const auto encoded = folder.getChildFile ("five-minutes" + extension);
+        if (! encoded.existsAsFile())
+        {
+            const bool made = extension == ".mp3" ? run ({ "lame", "--quiet", "-b", "192", wav.getFullPathName(), encoded.getFullPathName() })
+                                                  : run ({ "flac", "--silent", "-o", encoded.getFullPathName(), wav.getFullPathName() });
+            if (! made)
+                return {};
+        }
+
+        for (const auto* copy : { "a", "b" })
+        {
+            const auto file = folder.getChildFile (juce::String ("five-minutes-") + copy + extension);
+            if (! file.existsAsFile() && ! encoded.copyFileTo (file))
+                return {};
+            locators.add (file.getFullPathName());
+        }
+        return locators;
+    }
+
+    juce::File folder;
+    std::unique_ptr<orva::SessionComponent> session;
+    orva::AudioIO* io = nullptr;
+    orvatest::FakeAudioDevice device { sampleRate, blockSize };
+    std::thread audio;
+    std::atomic<bool> running { false };
+    std::atomic<bool> armed { false };
+    std::atomic<double> audibleAt { 0.0 };
+};
+
+DeckBench& bench()
+{
+    static DeckBench* instance = []
+    {
+        auto* made = new DeckBench();
+        orvabench::atFrameworkShutdown ([made] { delete made; });
+        return made;
+    }();
+    return *instance;
+}
+
+void BM_PlayerOpenToFirstAudibleBlock (benchmark::State& state)
+{
+    auto& b = bench();
+    const auto tracks = b.tracksOf (state.range (0) == 0 ? ".mp3" : ".flac");
+    if (tracks.size() != 2)
+    {
+        state.SkipWithError ("the five-minute track could not be made");
+        return;
+    }
+
+    auto* deck = orva::getPlayer (0);
+    int next = 0;
+
+    for (auto _ : state)
+    {
+        auto* processor = deck->getPlayerAudioProcessor();
+        processor->setParameter (orva::PlayerAudioProcessor::playbackStateIndex, 0.5f);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        if (! deck->open (tracks[next], true, true))
+        {
+            state.SkipWithError ("open refused the track");
+            return;
+        }
+        // Listened to from the play request on: what sounds before it is the last track.
+        b.armed = true;
+        processor->setParameter (orva::PlayerAudioProcessor::playbackStateIndex, 0.0f);
+
+        while (b.armed.load() && juce::Time::getMillisecondCounterHiRes() - start < 5000.0)
+            std::this_thread::sleep_for (std::chrono::microseconds (200));
+
+        if (b.armed.exchange (false))
+        {
+            state.SkipWithError ("the loaded track never sounded");
+            return;
+        }
+
+        state.SetIterationTime ((b.audibleAt.load() - start) / 1000.0);
+        next = 1 - next;
+    }
+
+    state.counters["goal_ms"] = 100.0;
+}
+
+/** Counts deliveries; nothing else, so the drain is what is timed. */
+struct CountingListener : orva::PlayerListener
+{
+    void mediaHasChanged (const orva::Player*) override { ++calls; }
+    void positionChanged (const orva::Player*, double) override { ++calls; }
+    void directionChanged (const orva::Player*, bool) override { ++calls; }
+    void playbackStateChanged (const orva::Player*, orva::PlayerAudioProcessor::PlaybackState) override { ++calls; }
+    void pitchChanged (const orva::Player*, float, double) override { ++calls; }
+    void pitchModeChanged (const orva::Player*, orva::PlayerAudioProcessor::PitchMode) override { ++calls; }
+    void pitchRangeChanged (const orva::Player*, orva::PlayerAudioProcessor::PitchRange) override { ++calls; }
+    void vinylModeChanged (const orva::Player*, orva::PlayerAudioProcessor::VinylMode) override { ++calls; }
+    void cueStateChanged (const orva::Player*, orva::PlayerAudioProcessor::CueState) override { ++calls; }
+    void cuePositionChanged (const orva::Player*, int, double, bool) override { ++calls; }
+    void loopStarted (const orva::Player*, int) override { ++calls; }
+    void loopStopped (const orva::Player*, int) override { ++calls; }
+    void loopChanged (const orva::Player*, int, orva::Loop) override { ++calls; }
+    void peakBufferChanged (const orva::Player*, float) override { ++calls; }
+    void bpmChanged (const orva::Player*, double) override { ++calls; }
+    void bendStateChanged (const orva::Player*, bool, bool) override { ++calls; }
+    void endOfTrackAlarm (const orva::Player*, bool) override { ++calls; }
+    void mediaHasBeenModified (const orva::Player*) override { ++calls; }
+
+    int calls = 0;
+};
+
+void raiseAllKinds (orva::Player& deck)
+{
+    deck.sendListenerNewMedia();
+    deck.sendPositionChange();
+    deck.sendDirectionChange();
+    deck.sendPlaybackStateChange();
+    deck.sendPitchChange();
+    deck.sendPitchModeChange();
+    deck.sendPitchRangeChange();
+    deck.sendVinylModeChange();
+    deck.sendCueStateChange();
+    deck.sendCuePositionChange (1);
+    deck.sendLoopStart (0);
+    deck.sendLoopStop (0);
+    deck.sendLoopChanged (0, orva::Loop (1000.0, 500.0));
+    deck.sendPeakBufferChange();
+    deck.sendBpmChange();
+    deck.sendBendStateChange (true, false);
+    deck.sendEndOfTrackAlarm (true);
+    deck.sendMediaHasBeenModified();
+}
+
+void BM_PlayerDrainOfAllEighteenKinds (benchmark::State& state)
+{
+    auto& b = bench();
+    auto* deck = orva::getPlayer (1);
+    const auto tracks = b.tracksOf (".flac");
+    if (tracks.isEmpty() || ! deck->open (tracks[0], true, true))
+    {
+        state.SkipWithError ("deck B could not load a track");
+        return;
+    }
+    // The cue's delivery stores it in the peak; the analysis is left to run meanwhile.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+
+    CountingListener listener;
+    deck->addListener (&listener);
+    long delivered = 0;
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        std::thread other ([deck] { raiseAllKinds (*deck); });
+        other.join();
+        listener.calls = 0;
+        state.ResumeTiming();
+
+        deck->handleAsyncUpdate();
+
+        state.PauseTiming();
+        if (listener.calls != 18)
+        {
+            deck->removeListener (&listener);
+            state.SkipWithError ("a drain did not deliver the eighteen kinds");
+            return;
+        }
+        delivered += listener.calls;
+        state.ResumeTiming();
+    }
+
+    deck->removeListener (&listener);
+    state.counters["goal_us"] = 20.0;
+    state.counters["deliveries"] = (double) delivered;
+}
+} // namespace
+
+BENCHMARK (BM_PlayerOpenToFirstAudibleBlock)->Arg (0)->Arg (1)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (orvabench::iterations (10));
+BENCHMARK (BM_PlayerDrainOfAllEighteenKinds)->Unit (benchmark::kMicrosecond)->MinTime (orvabench::minTime (1.0));

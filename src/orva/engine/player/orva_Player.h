@@ -1,0 +1,334 @@
+#pragma once
+
+#include "orva/core/audio/audioProcessors/orva_PlayerAudioProcessor.h"
+#include "orva/core/media/orva_OrvaMediaLibraryListener.h"
+#include "orva/engine/media/orva_MediaFormatManager.h"
+#include "orva/engine/player/orva_LoopController.h"
+#include "orva/engine/player/orva_PlayerListener.h"
+#include "orva/engine/settings/orva_SettingsManager.h"
+#include "orva/engine/utility/orva_TempoTapper.h"
+#include "orva/ui/utility/orva_Refreshable.h"
+#include "orva/utility/orva_Queue.h"
+#include "orva/utility/orva_RealTimeCriticalSection.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+namespace orva
+{
+/** The controller of one deck: every button, MIDI control, browser and the automatic
+    playlist act on a deck through it, on the message thread.
+
+    It turns those actions into parameter changes of its deck processor and re-publishes
+    the processor's changes as PlayerListener calls, always on the message thread:
+    changes made there are told at once, those raised on other threads (MIDI, collection
+    workers) wait in a queue that keeps one entry per kind of event, delivered by the
+    deck's asynchronous update. The processor's own audio-thread writes already reach the
+    deck on the message thread, through the processors' poll.
+
+    Loading hands the new track to the processor and waits a bounded time for the audio
+    thread to take it. From the hand-over on the deck answers for the track it handed
+    over (the "loaded source"), adopted yet or not, so that listeners told about the new
+    track read the new track.
+*/
+class Player : public juce::ActionListener,
+               public juce::MultiTimer,
+               public juce::AudioProcessorListener,
+               public SettingsListener,
+               public OrvaMediaLibraryListener,
+               public TempoTapperListener,
+               public LoopController,
+               public juce::AsyncUpdater,
+               public Refreshable
+{
+public:
+    enum SeekLengthId
+    {
+        seekCD = 0,
+        seekEighth,
+        seekQuarter,
+        seekHalf,
+        seekOne,
+        seekTwo,
+        seekFour,
+        seekEight,
+        seekSixteen
+    };
+
+    enum AutoPlaylistRole
+    {
+        none = 0,
+        master = 1,
+        slave = 2
+    };
+
+    enum TimerId
+    {
+        scratchTimerId = 1,
+        stutterTimerId = 2,
+        bendTimerId = 3,
+        smartSeekTimerId = 4,
+        pitchTimerId = 5
+    };
+
+    static constexpr int pitchInitialDelay = 250;
+    static constexpr int pitchDelay = 1;
+    static constexpr int smartSeekInitialDelay = 250;
+    static constexpr int smartSeekDelay = 1;
+    static constexpr int maxSmartSeekMultiplier = 5;
+    static constexpr int scratchTimer = 100;
+    static constexpr int stutterTimer = 100;
+    static constexpr int bendTimer = 100;
+    /** How long a load waits for the audio thread to take the new track. */
+    static constexpr int adoptionWaitMs = 500;
+
+    /** Milliseconds before the end of the track from which a playing deck raises its
+        end-of-track alarm; one value for both decks (setting "End Of Track Alarm"). */
+    static inline double alarmTime = 30000.0;
+
+    using NotificationCallback = void (*) (Player*);
+
+    /** One queued notification. */
+    struct AsynchonousDataStruct
+    {
+        int value = 0;
+        Loop loop;
+        bool flag1 = false;
+        bool flag2 = false;
+        bool flag3 = false;
+        int value2 = 0;
+        NotificationCallback callback = nullptr;
+        Player* deck = nullptr;
+    };
+
+    /** Entries of one kind of event for one deck. */
+    static bool IsSameNotification (const AsynchonousDataStruct& queued, const AsynchonousDataStruct& incoming) noexcept
+    {
+        return queued.callback == incoming.callback && queued.deck == incoming.deck;
+    }
+
+    explicit Player (PlayerAudioProcessor* processor);
+    ~Player() override;
+
+    void setPlayerAudioProcessor (PlayerAudioProcessor* processor);
+    PlayerAudioProcessor* getPlayerAudioProcessor() const noexcept { return processor; }
+
+    /** Audio thread: the deck's scratch movement, from the gesture that claimed it. */
+    static double getScratchRelativeAudioCallback (void* deck);
+
+    /** The scratch gesture that owns this deck, and its argument; null when nobody
+        scratches. Read by the audio thread, data first; claim and release them with
+        claimScratch and releaseScratch, which change them between blocks. */
+    std::atomic<PlayerAudioProcessor::ScratchRelativeCallback> scratchRelativeCallback { nullptr };
+    std::atomic<void*> scratchRelativeCallbackData { nullptr };
+
+    /** Message thread: takes the scratch source when nobody holds it (true), between two
+        blocks. */
+    bool claimScratch (PlayerAudioProcessor::ScratchRelativeCallback callback, void* data);
+    /** Message thread: clears the scratch source, callback first, between two blocks:
+        when it returns no block calls the ended gesture any more. */
+    void releaseScratch();
+
+    void addListener (PlayerListener* listener);
+    void removeListener (PlayerListener* listener);
+
+    //==============================================================================
+    /** Puts a collection medium (a locator text or a path) on the deck; true when it is
+        there afterwards. Message thread. */
+    bool open (const juce::String& location, bool force, bool silent);
+
+    //==============================================================================
+    // Notifications: any thread; the Internal twins run on the message thread.
+    void sendListenerNewMedia();
+    void sendPositionChange();
+    void sendDirectionChange();
+    void sendPlaybackStateChange();
+    void sendPitchChange();
+    void sendPitchModeChange();
+    void sendPitchRangeChange();
+    void sendVinylModeChange();
+    void sendCueStateChange();
+    void sendCuePositionChange (int cue);
+    void sendLoopStart (int loop);
+    void sendLoopStop (int loop);
+    void sendLoopChanged (int loop, const Loop& value);
+    void sendPeakBufferChange();
+    void sendBpmChange();
+    void sendBendStateChange (bool up, bool down);
+    void sendEndOfTrackAlarm (bool on);
+    void sendMediaHasBeenModified();
+
+    //==============================================================================
+    // The deck's state, for the loaded source.
+    MediaSource* getMediaSource() const;
+    int getMedia() const;
+    juce::String getMediaFriendlyName() const;
+    double getMediaLengthInMilliseconds() const;
+    double getCurrentPositionInMilliseconds() const;
+    double getPlaybackPositionInMilliseconds() override;
+    double getSampleRate() const;
+    double getPeakProgress() const;
+    const SampleBuffer<unsigned char>* getPeakBuffer() const;
+    double getPeakGrainSizeInMs() const;
+    double getBpm() const;
+    double getBpmAt (float speed) const;
+    int getFirstPitchRangeIdFor (float speed) const;
+    bool isPlaying() const;
+    bool isCueing() const;
+    bool isScratching() const;
+    bool isScratchingAllowed() const;
+    bool isStuttering() const;
+    bool isReverse() const;
+    bool isPlaybackReversed() override;
+    bool isLooping() const;
+    bool isPlaybackLooping() override;
+    /** The loaded source is the processor's current one (the audio thread took it). */
+    bool isLoadedSourceAdopted() const;
+
+    AutoPlaylistRole getAutoPlaylistRole() const noexcept { return autoPlaylistRole; }
+    void setAutoPlaylistRole (AutoPlaylistRole role) noexcept { autoPlaylistRole = role; }
+    void switchMasterOrSlave() noexcept;
+
+    void savePeak (bool now);
+
+    //==============================================================================
+    // Cue points: 0 is the main cue, 1 to 3 the locators.
+    static int getParameterIndexFromCuePoint (int cue) noexcept;
+    static int getParameterIndexIsCuePointSet (int cue) noexcept;
+    /** The slot's position in ms, -1 without media. */
+    double getCue (int cue) const;
+    /** -1 for the current position; false without media. */
+    bool setCuePoint (int cue, double positionMs);
+
+    /** Moves the play position at the next block. Targets are not clamped, and not yet
+        wrapped into a playing loop whatever wrapInLoop says. With resetCue a paused deck
+        lights its cue. */
+    void seekTo (double positionMs, bool wrapInLoop, bool resetCue);
+    void setMediaSourcePosition (double positionMs);
+
+    void setSeekLength (int id) noexcept { seekLength = id; }
+    int getCurrentSeekLengthId() const noexcept { return seekLength; }
+
+    //==============================================================================
+    bool startScratching (bool autoStop);
+    void stopScratching();
+    bool startStuttering (bool autoStop);
+    void stopStuttering();
+    void setVinylMode (PlayerAudioProcessor::VinylMode mode);
+
+    //==============================================================================
+    void setBpm (double bpm);
+    void setTappedBpm (double tappedBpm);
+
+    /** Only loop 0 is kept in the track's peak file. */
+    void updateLoopInPeak (int n, const Loop& loop);
+
+    /** The deck's tap-tempo detector, tapped and shown by the deck panel. */
+    TempoTapper tempoTapper;
+
+    //==============================================================================
+    void actionListenerCallback (const juce::String& message) override;
+    void handleAsyncUpdate() override;
+    void timerCallback (int timerId) override;
+    void refreshNow (double frameTime) override;
+    void settingChanged (const SettingsManager* manager, int settingId) override;
+    void audioProcessorParameterChanged (juce::AudioProcessor* processor, int parameterIndex, float newValue) override;
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    void tempoTapped (const TempoTapper* tapper, double bpm) override;
+
+    void mediaDeleted (int) override {}
+    void mediasDeleted (Vector<int>) override {}
+    void playlistAdded (const juce::String&, const juce::Colour&, int) override {}
+    void groupAdded (const juce::String&, const juce::Colour&, int) override {}
+    void sessionClosed() override {}
+    void mediaPlaylistChanged() override {}
+    void labelChanged() override {}
+    void mediaLibraryChanged() override {}
+    /** Any thread: the collection tells on the thread that changed it. */
+    void mediaPropertiesChanged (int id) override;
+
+protected:
+    bool updateLoopInSource() override;
+    void startLooping() override;
+    void stopLooping() override;
+    void seekCallback (double milliseconds) override;
+
+private:
+    void unbindProcessor();
+    void queueNotification (NotificationCallback callback, int value = 0, const Loop& loop = {}, bool flag1 = false,
+                            bool flag2 = false, bool flag3 = false, int value2 = 0);
+    void drainNotifications();
+    void showPendingLoadError();
+    void reportLoadError (MediaFormatManager::LoadingError error, bool silent);
+    void onAnalysisDone();
+    void refreshTapRange();
+    float getParameter (int index) const;
+    double getActualSpeed() const;
+
+    void sendListenerNewMediaInternal();
+    void sendPositionChangeInternal();
+    void sendDirectionChangeInternal();
+    void sendPlaybackStateChangeInternal();
+    void sendPitchChangeInternal();
+    void sendPitchModeChangeInternal();
+    void sendPitchRangeChangeInternal();
+    void sendVinylModeChangeInternal();
+    void sendCueStateChangeInternal();
+    void sendCuePositionChangeInternal (int cue);
+    void sendLoopStartInternal (int loop);
+    void sendLoopStopInternal (int loop);
+    void sendLoopChangedInternal (int loop, const Loop& value);
+    void sendPeakBufferChangeInternal();
+    void sendBpmChangeInternal();
+    void sendBendStateChangeInternal (bool up, bool down);
+    void sendEndOfTrackAlarmInternal (bool on);
+    void sendMediaHasBeenModifiedInternal();
+
+    static void sendListenerNewMediaCallback (Player*);
+    static void sendPositionChangeCallback (Player*);
+    static void sendDirectionChangeCallback (Player*);
+    static void sendPlaybackStateChangeCallback (Player*);
+    static void sendPitchChangeCallback (Player*);
+    static void sendPitchModeChangeCallback (Player*);
+    static void sendPitchRangeChangeCallback (Player*);
+    static void sendVinylModeChangeCallback (Player*);
+    static void sendCueStateChangeCallback (Player*);
+    static void sendCuePositionChangeCallback (Player*);
+    static void sendLoopStartCallback (Player*);
+    static void sendLoopStopCallback (Player*);
+    static void sendLoopChangedCallback (Player*);
+    static void sendPeakBufferChangeCallback (Player*);
+    static void sendBpmChangeCallback (Player*);
+    static void sendBendStateChangeCallback (Player*);
+    static void sendEndOfTrackAlarmCallback (Player*);
+    static void sendMediaHasBeenModifiedCallback (Player*);
+
+    template <typename Call>
+    void forEachListener (Call&& call);
+
+    std::unique_ptr<juce::AlertWindow> loadErrorBox;
+    MediaFormatManager::LoadingError pendingLoadingError = MediaFormatManager::noError;
+    MediaFormatManager::LoadingError lastErrorShown = MediaFormatManager::noError;
+    AsynchonousDataStruct currentNotification;
+    Queue<AsynchonousDataStruct, RealTimeCriticalSection> notificationQueue { 32 };
+    std::vector<PlayerListener*> listeners;
+    PlayerAudioProcessor* processor = nullptr;
+    // The source this deck handed to its processor last: adopted, or still pending.
+    MediaSource* loadedSource = nullptr;
+    double lastReportedPosition = 0.0;
+    bool scratchAutoStop = false;
+    bool stutterAutoStop = false;
+    int seekLength = seekOne;
+    bool alarmOn = false;
+    // Read by collection workers.
+    std::atomic<int> loadedMedium { 0 };
+    bool analysisDone = false;
+    bool cuesRestored = false;
+    AutoPlaylistRole autoPlaylistRole = none;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Player)
+};
+} // namespace orva
