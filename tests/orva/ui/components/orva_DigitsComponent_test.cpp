@@ -258,3 +258,32 @@ TEST (DigitsComponent, NewCellsTakeTheRowsColourAndFontAndPaintTheirCharacter)
     EXPECT_TRUE (row.getFont().isBold());
     EXPECT_EQ (row.getFont().getHeight(), (float) row.getCellHeight()) << "the height follows the cells";
 }
+
+TEST (DigitsComponent, ACellChangedWhileHiddenIsNotLeftWithItsOldPicture)
+{
+    refreshtest::FrameWatcher frames;
+    auto makeRow = [] (const char* text)
+    {
+        auto row = std::make_unique<DigitsComponent>();
+        row->setFont (dejaVu);
+        row->setSize (150, 30);
+        row->setDigits (text);
+        return row;
+    };
+    auto snapshot = [] (DigitsComponent& row) { return row.createComponentSnapshot (row.getLocalBounds(), true, 1.0f); };
+
+    // Offscreen nothing is showing, as with a deck panel in a hidden tab.
+    auto row = makeRow ("12:34");
+    ASSERT_TRUE (frames.runFrames (2));
+    snapshot (*row); // fills the cells' buffers
+    row->setDigits ("12:35");
+    ASSERT_TRUE (frames.runFrames (2));
+
+    auto reference = makeRow ("12:35");
+    const auto shown = snapshot (*row), expected = snapshot (*reference);
+    int differing = 0;
+    for (int y = 0; y < shown.getHeight(); ++y)
+        for (int x = 0; x < shown.getWidth(); ++x)
+            differing += shown.getPixelAt (x, y) != expected.getPixelAt (x, y) ? 1 : 0;
+    EXPECT_EQ (differing, 0);
+}
