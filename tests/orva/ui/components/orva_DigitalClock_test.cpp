@@ -2,20 +2,13 @@
 
 #include "orva/ui/components/orva_DigitalClock.h"
 #include "support/refresh_FrameWatcher.h"
+#include "support/ui_RefreshCounting.h"
 
 using namespace orva;
 
 namespace
 {
-struct CountingClock : DigitalClock
-{
-    void refreshNow (double frameTime) override
-    {
-        ++refreshes;
-        DigitalClock::refreshNow (frameTime);
-    }
-    int refreshes = 0;
-};
+using CountingClock = uitest::RefreshCounting<DigitalClock>;
 
 juce::String hoursAndMinutes (const juce::Time& t)
 {

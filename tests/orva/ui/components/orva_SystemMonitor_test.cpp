@@ -3,20 +3,13 @@
 #include "orva/ui/components/orva_SystemMonitor.h"
 #include "orva/ui/utility/orva_ColourPalette.h"
 #include "support/refresh_FrameWatcher.h"
+#include "support/ui_RefreshCounting.h"
 
 using namespace orva;
 
 namespace
 {
-struct CountingMonitor : SystemMonitor
-{
-    void refreshNow (double frameTime) override
-    {
-        ++refreshes;
-        SystemMonitor::refreshNow (frameTime);
-    }
-    int refreshes = 0;
-};
+using CountingMonitor = uitest::RefreshCounting<SystemMonitor>;
 } // namespace
 
 TEST (SystemMonitor, ALightGreySmallBoldItalicClockCoveringIt)
