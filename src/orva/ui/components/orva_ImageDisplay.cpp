@@ -9,6 +9,11 @@ ImageDisplay::ImageDisplay (const juce::Image& img, int top, int right, int bott
     setInterceptsMouseClicks (false, false);
 }
 
+ImageDisplay::ImageDisplay (const juce::Image& img, juce::RectanglePlacement imagePlacement)
+    : ImageDisplay (img, 0, 0, 0, 0, imagePlacement)
+{
+}
+
 void ImageDisplay::setImage (const juce::Image& newImage)
 {
     image = newImage;

@@ -11,6 +11,8 @@ class ImageDisplay : public juce::Component
 public:
     ImageDisplay (const juce::Image& image, int top, int right, int bottom, int left,
                   juce::RectanglePlacement placement);
+    /** No margins. */
+    ImageDisplay (const juce::Image& image, juce::RectanglePlacement placement);
 
     void setImage (const juce::Image& newImage);
     const juce::Image& getImage() const noexcept { return image; }

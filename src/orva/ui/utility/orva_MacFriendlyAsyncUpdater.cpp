@@ -25,6 +25,19 @@ void MacFriendlyAsyncUpdater::cancelPendingUpdate() noexcept
     pending.store (false);
 }
 
+void MacFriendlyAsyncUpdater::handleUpdateNowIfNeeded()
+{
+    if (! pending.load())
+        return;
+
+    // The same order as the timer's delivery: a request made during the call is kept.
+    stopTimer();
+    armed.store (false);
+
+    if (pending.exchange (false))
+        handleAsyncUpdate();
+}
+
 void MacFriendlyAsyncUpdater::timerCallback()
 {
     // Stopped before disarming: a request that re-arms from here on starts the timer anew.

@@ -28,6 +28,9 @@ public:
     /** Drops a request not yet delivered. Message thread. */
     void cancelPendingUpdate() noexcept;
 
+    /** Delivers a waiting request at once, on the calling thread; nothing without one. */
+    void handleUpdateNowIfNeeded();
+
     bool isUpdatePending() const noexcept { return pending.load(); }
 
     /** Called on the message thread after one or more requests. */

@@ -22,3 +22,25 @@ TEST (TabledImageDisplay, HonoursTheMarginsAndPlacementOfAnImageDisplay)
     EXPECT_EQ (snapshot.getPixelAt (11, 0), black) << "the separator line";
     EXPECT_EQ (snapshot.getPixelAt (11, 5), black);
 }
+
+TEST (ImageDisplay, DrawsWithinItsMargins)
+{
+    juce::Image image (juce::Image::ARGB, 2, 2, false);
+    image.clear (image.getBounds(), juce::Colours::white);
+
+    ImageDisplay display (image, 5, 10, 5, 10, juce::RectanglePlacement::stretchToFit);
+    display.setSize (100, 50);
+    const auto snapshot = display.createComponentSnapshot (display.getLocalBounds(), true, 1.0f);
+
+    const juce::Rectangle<int> inside (10, 5, 80, 40);
+    for (int y = 0; y < 50; y += 1)
+        for (int x = 0; x < 100; x += 1)
+            ASSERT_EQ (snapshot.getPixelAt (x, y).getAlpha(), inside.contains (x, y) ? 255 : 0) << x << ", " << y;
+
+    ImageDisplay whole (image, juce::RectanglePlacement::stretchToFit);
+    whole.setSize (20, 10);
+    const auto all = whole.createComponentSnapshot (whole.getLocalBounds(), true, 1.0f);
+    EXPECT_EQ (all.getPixelAt (0, 0), juce::Colour (juce::Colours::white)) << "no margins";
+    EXPECT_EQ (all.getPixelAt (10, 5), juce::Colour (juce::Colours::white));
+    EXPECT_GT (all.getPixelAt (19, 9).getAlpha(), 250) << "up to the far corner, less the resampling";
+}

@@ -92,4 +92,88 @@ TEST (MacFriendlyAsyncUpdater, CancellingOrDeletingDropsAPendingRequest)
     EXPECT_EQ (kept.calls, 0);
     EXPECT_EQ (deletedCalls, 0);
 }
+TEST (MacFriendlyAsyncUpdater, ThreeQuickRequestsGiveOneCallOneTimerPeriodLater)
+{
+    struct Timing : orva::MacFriendlyAsyncUpdater
+    {
+        void handleAsyncUpdate() override
+        {
+            ++calls;
+            calledAt = juce::Time::getMillisecondCounterHiRes();
+        }
+        int calls = 0;
+        double calledAt = 0.0;
+    } updater;
+
+    // The first timer start makes the framework's timer thread, and a loaded machine may
+    // stall: the burst is tried again until it fits in 2 ms.
+    double start = 0.0, burst = 1.0e9;
+    for (int attempt = 0; attempt < 20 && burst >= 2.0; ++attempt)
+    {
+        updater.cancelPendingUpdate();
+        start = juce::Time::getMillisecondCounterHiRes();
+        for (int i = 0; i < 3; ++i)
+            updater.triggerAsyncUpdate();
+        burst = juce::Time::getMillisecondCounterHiRes() - start;
+    }
+    ASSERT_LT (burst, 2.0);
+    EXPECT_EQ (updater.calls, 0);
+
+    runLoop (100);
+    EXPECT_EQ (updater.calls, 1);
+    // One 10 ms period, which the framework may cut short or stretch a little.
+    EXPECT_GT (updater.calledAt - start, 1.0);
+    EXPECT_LT (updater.calledAt - start, 60.0);
+}
+
+TEST (MacFriendlyAsyncUpdater, HandleUpdateNowDeliversAWaitingRequestAtOnceAndOnlyThen)
+{
+    CountingUpdater updater;
+    updater.handleUpdateNowIfNeeded();
+    EXPECT_EQ (updater.calls, 0) << "nothing waits";
+
+    updater.triggerAsyncUpdate();
+    updater.handleUpdateNowIfNeeded();
+    EXPECT_EQ (updater.calls, 1) << "delivered on the calling thread";
+    EXPECT_FALSE (updater.isUpdatePending());
+
+    runLoop (60);
+    EXPECT_EQ (updater.calls, 1) << "the timer was stopped: no second call";
+
+    updater.triggerAsyncUpdate();
+    updater.cancelPendingUpdate();
+    updater.handleUpdateNowIfNeeded();
+    runLoop (60);
+    EXPECT_EQ (updater.calls, 1) << "a cancelled request is gone";
+
+    updater.triggerAsyncUpdate();
+    runLoop (100);
+    EXPECT_EQ (updater.calls, 2) << "a later request is delivered normally";
+}
+
+TEST (MacFriendlyAsyncUpdater, ARequestDuringTheCallGivesASecondCall)
+{
+    struct Rerequesting : orva::MacFriendlyAsyncUpdater
+    {
+        void handleAsyncUpdate() override
+        {
+            if (++calls == 1)
+                triggerAsyncUpdate();
+        }
+        int calls = 0;
+    };
+
+    Rerequesting byTimer;
+    byTimer.triggerAsyncUpdate();
+    runLoop (150);
+    EXPECT_EQ (byTimer.calls, 2);
+
+    Rerequesting byHand;
+    byHand.triggerAsyncUpdate();
+    byHand.handleUpdateNowIfNeeded();
+    EXPECT_EQ (byHand.calls, 1);
+    EXPECT_TRUE (byHand.isUpdatePending());
+    runLoop (150);
+    EXPECT_EQ (byHand.calls, 2);
+}
 } // namespace
