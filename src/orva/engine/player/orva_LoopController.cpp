@@ -135,6 +135,9 @@ bool LoopController::loop (bool on, int n)
         return false;
     }
 
+    if (! isInRange (n))
+        return false;
+
     if (n != activeLoop)
     {
         const int previous = activeLoop;
