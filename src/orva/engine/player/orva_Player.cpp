@@ -710,7 +710,7 @@ void Player::seekTo (double positionMs, bool wrapInLoop, bool resetCue)
 
     // A self-ending stutter lasts until a while after the last seek.
     if (stuttering && stutterAutoStop)
-        startTimer (stutterTimerId, stutterTimer);
+        startTimerWithDeadline (stutterTimerId, stutterTimer);
 
     if (! stuttering && resetCue)
         processor->setParameter (PAP::cueStateIndex, 1.0f);
@@ -787,7 +787,7 @@ void Player::smartSeek (bool backward, bool repeat, double multiplier)
     smartSeekMultiplier = multiplier;
     smartSeekFirstStepPending = true;
     smartSeekInLoop = processor != nullptr && processor->isPlaybackInsideLoop();
-    startTimer (smartSeekTimerId, smartSeekInitialDelay);
+    startTimerWithDeadline (smartSeekTimerId, smartSeekInitialDelay);
 }
 
 void Player::stopSmartSeeking()
@@ -914,7 +914,7 @@ void Player::pitchUp (PlayerAudioProcessor::PitchState state, bool repeat)
     pitchStepState = state;
     pitchFirstStepPending = true;
     pitchRepeat = repeat;
-    startTimer (pitchTimerId, pitchInitialDelay);
+    startTimerWithDeadline (pitchTimerId, pitchInitialDelay);
 }
 
 void Player::pitchDown (PlayerAudioProcessor::PitchState state, bool repeat) { pitchUp (state, repeat); }
@@ -958,7 +958,7 @@ void Player::bend (bool up, bool autoOff, int intensity)
         setProcessorParameter (PAP::bendStateIndex, static_cast<float> (command) / 6.0f);
 
     if (autoOff)
-        startTimer (bendTimerId, bendTimer);
+        startTimerWithDeadline (bendTimerId, bendTimer);
 }
 
 void Player::bendUp (bool autoOff, PitchBendIntensity intensity) { bend (true, autoOff, intensity); }
@@ -999,7 +999,7 @@ bool Player::startScratching (bool autoStop)
     scratchAutoStop = autoStop;
 
     if (autoStop)
-        startTimer (scratchTimerId, scratchTimer);
+        startTimerWithDeadline (scratchTimerId, scratchTimer);
 
     processor->startScratching();
     return true;
@@ -1026,7 +1026,7 @@ bool Player::startStuttering (bool autoStop)
     stutterAutoStop = autoStop;
 
     if (autoStop)
-        startTimer (stutterTimerId, stutterTimer);
+        startTimerWithDeadline (stutterTimerId, stutterTimer);
 
     return true;
 }
@@ -1160,8 +1160,31 @@ void Player::audioProcessorParameterChanged (juce::AudioProcessor*, int index, f
 
 //==============================================================================
 // Timers and the frame poll.
+void Player::startTimerWithDeadline (int timerId, int milliseconds)
+{
+    // The framework's timers can tick early by the time their thread last slept, and keep
+    // a running timer's count when it is started again with the same interval: the
+    // deadline is the deck's own, and an early tick waits out the rest.
+    timerDeadlines[static_cast<size_t> (timerId)] = juce::Time::getMillisecondCounterHiRes() + milliseconds;
+    startTimer (timerId, milliseconds);
+}
+
+bool Player::isBeforeDeadline (int timerId)
+{
+    const double left = timerDeadlines[static_cast<size_t> (timerId)] - juce::Time::getMillisecondCounterHiRes();
+
+    if (left < 1.0)
+        return false;
+
+    startTimer (timerId, static_cast<int> (std::ceil (left)));
+    return true;
+}
+
 void Player::timerCallback (int timerId)
 {
+    if (timerId >= scratchTimerId && timerId <= pitchTimerId && isBeforeDeadline (timerId))
+        return;
+
     switch (timerId)
     {
         case scratchTimerId: stopScratching(); break;

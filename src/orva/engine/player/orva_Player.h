@@ -13,6 +13,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <atomic>
 #include <memory>
 #include <vector>
@@ -58,7 +59,7 @@ public:
         seekSixteen
     };
 
-    enum PitchBendIntensity
+    enum PitchBendIntensity : int
     {
         normalBend = 0,
         fineBend = 1,
@@ -358,6 +359,8 @@ private:
     void refreshTapRange();
     float getParameter (int index) const;
     double getActualSpeed() const;
+    void startTimerWithDeadline (int timerId, int milliseconds);
+    bool isBeforeDeadline (int timerId);
     void endStutter();
     void setProcessorParameter (int index, float value);
     void internalSmartSeek (bool backward, int k);
@@ -428,6 +431,9 @@ private:
     PlayerAudioProcessor::PitchState pitchStepState = PlayerAudioProcessor::pitchStepNone;
     bool pitchFirstStepPending = false;
     bool pitchRepeat = false;
+    // When timers 1 to 5 are due: the end of a self-ending gesture, a held control's
+    // first step.
+    std::array<double, 6> timerDeadlines {};
     bool alarmOn = false;
     // Read by collection workers.
     std::atomic<int> loadedMedium { 0 };

@@ -374,6 +374,7 @@ TEST_F (TransportTest, AHeldSmartSeekStepsByGrowingMultiplesOfTheSeekLengthPerTi
         expected.insert (expected.end(), (size_t) count, k);
 
     deck->smartSeek (false, true, 1.0);
+    juce::Thread::sleep (Player::smartSeekInitialDelay + 10); // the first step is due
     std::vector<int> steps;
     double last = position();
     for (size_t tick = 0; tick < expected.size(); ++tick)
