@@ -411,7 +411,7 @@ bool Player::activateLoop (bool on, int n)
     return true;
 }
 
-bool Player::setLoopIn (int n, double x, bool save)
+bool Player::setLoopPoint (int n, double x, bool save, bool outPoint)
 {
     if (loadedSource == nullptr)
         return false;
@@ -419,29 +419,17 @@ bool Player::setLoopIn (int n, double x, bool save)
     bool ok = false;
     if (x >= 0.0)
     {
-        getUpdatedLoop (n);
-        ok = setInLoop (n, x);
+        getUpdatedLoop (n); // the points follow the direction the deck plays in
+        ok = outPoint ? setOutLoop (n, x) : setInLoop (n, x);
     }
 
     notifyLoopChange (n, save);
     return ok;
 }
 
-bool Player::setLoopOut (int n, double x, bool save)
-{
-    if (loadedSource == nullptr)
-        return false;
+bool Player::setLoopIn (int n, double x, bool save) { return setLoopPoint (n, x, save, false); }
 
-    bool ok = false;
-    if (x >= 0.0)
-    {
-        getUpdatedLoop (n);
-        ok = setOutLoop (n, x);
-    }
-
-    notifyLoopChange (n, save);
-    return ok;
-}
+bool Player::setLoopOut (int n, double x, bool save) { return setLoopPoint (n, x, save, true); }
 
 bool Player::offsetLoop (int n, bool forward, double d, bool save)
 {

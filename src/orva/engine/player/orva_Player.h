@@ -368,6 +368,7 @@ private:
     void pitchTick();
     void bend (bool up, bool autoOff, int intensity);
     Loop getLoopOrEmpty (int n);
+    bool setLoopPoint (int n, double x, bool save, bool outPoint);
 
     void sendListenerNewMediaInternal();
     void sendPositionChangeInternal();
