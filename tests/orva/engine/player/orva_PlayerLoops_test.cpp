@@ -1,6 +1,7 @@
 // The deck's loops on the session's real decks over tracks written at test time, rendered
 // block by block: closed by hand and by beats, forwards and reversed, moved, refused, kept
-// in the peak file and handed to the track's looping stage.
+// in the peak file and handed to the track's looping stage. Blocks come from AudioIO's
+// device callback on a thread of the stepper's.
 
 #include "orva/engine/player/orva_Player.h"
 

@@ -1,6 +1,7 @@
 // The deck's speed and gestures, and its tempo: pitch ranges, fader and steps, bends,
 // vinyl mode, reverse, scratch and stutter, tapped and typed tempos, on the session's
-// real decks over tracks written at test time, rendered block by block.
+// real decks over tracks written at test time, rendered block by block through AudioIO's
+// device callback; the self-ending gestures run on the deck's Timer ticks.
 
 #include "orva/engine/player/orva_Player.h"
 
