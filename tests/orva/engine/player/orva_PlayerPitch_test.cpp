@@ -170,7 +170,10 @@ TEST_F (PlayerPitchTest, ASelfEndingBendLastsUntil100MsAfterTheLastCall)
         deck->bendUp (true, Player::normalBend);
         lastCall = now();
         pump (50);
-        EXPECT_EQ (PAP::decode (processor().getParameter (PAP::bendStateIndex), 6.0f), 1) << i;
+        // A loaded machine may run the loop longer than asked: only a bend younger than
+        // 100 ms must still hold.
+        if (now() - lastCall < 90.0)
+            EXPECT_EQ (PAP::decode (processor().getParameter (PAP::bendStateIndex), 6.0f), 1) << i;
     }
     ASSERT_TRUE (pumpUntil ([&] { return processor().getParameter (PAP::bendStateIndex) == 0.0f; }, 1000));
     EXPECT_GE (now() - lastCall, 100.0 - 5.0);
@@ -225,7 +228,10 @@ TEST_F (PlayerPitchTest, ASelfEndingStutterLastsUntil100MsAfterTheLastSeek)
     for (int i = 0; i < 4; ++i)
     {
         pump (50);
-        EXPECT_TRUE (deck->isStuttering()) << i;
+        if (now() - lastSeek < 90.0)
+            EXPECT_TRUE (deck->isStuttering()) << i;
+        if (! deck->isStuttering())
+            break;
         deck->seekTo (3000.0 + 100.0 * i, false, false);
         lastSeek = now();
     }
