@@ -9,6 +9,7 @@
 #include "orva/core/audio/orva_ReversibleAudioTransportSource.h"
 #include "orva/engine/player/orva_MediaSource.h"
 
+#include "support/EncodedAudioFixtures.h"
 #include "support/analysis_SettingsEnvironment.h"
 #include "support/player_BlockStepper.h"
 #include "support/player_DeckFixtures.h"
@@ -28,6 +29,9 @@ using PAP = orva::PlayerAudioProcessor;
 using playertest::pump;
 using playertest::pumpUntil;
 using TransportTest = playertest::SteppedDeckTest;
+
+// A deck that stops sounding plays a short fade-out, which its position counts.
+constexpr double stopFadeSamples = orva::ReversibleAudioTransportSource::maxFadeLength;
 
 /** The four cue positions and the loop's start and end of a peak file (bytes 48 to 95). */
 std::array<double, 6> peakFileMarks (const juce::File& file)
@@ -163,8 +167,7 @@ TEST_F (TransportTest, TheTransportTakesEffectInTheFirstBlockAfterEachRequest)
             step.request();
             render();
             const double expected = step.position + (step.sounding ? block : 0.0);
-            // A deck that stops sounding plays a short fade-out, which its position counts.
-            const double fade = wasSounding && ! step.sounding ? orva::ReversibleAudioTransportSource::maxFadeLength * sample : 0.0;
+            const double fade = wasSounding && ! step.sounding ? stopFadeSamples * sample : 0.0;
             EXPECT_GE (position(), expected - sample);
             EXPECT_LE (position(), expected + sample + fade);
             EXPECT_EQ (playbackState(), step.playback);
@@ -181,10 +184,27 @@ TEST_F (TransportTest, TheTransportTakesEffectInTheFirstBlockAfterEachRequest)
 
 TEST_F (TransportTest, SeeksLandWithinOneDeviceSampleOfTheMillisecondAskedInTheFirstBlock)
 {
-    for (const double fileRate : { 44100.0, 48000.0 })
+    const struct
     {
-        SCOPED_TRACE (fileRate);
-        load ("precision" + juce::String ((int) fileRate) + ".wav", 20.0, fileRate);
+        const char* name;
+        double rate;
+    } tracks[] = { { "precision44.wav", 44100.0 }, { "precision48.wav", 48000.0 }, { "precision.mp3", 44100.0 } };
+
+    for (const auto& track : tracks)
+    {
+        SCOPED_TRACE (track.name);
+        if (juce::String (track.name).endsWith (".mp3"))
+        {
+            const auto file = folder.getChildFile (track.name);
+            ASSERT_TRUE (fixtures::encodeTone (file, 2, 20.0));
+            ASSERT_TRUE (deck->open (locatorOf (file), false, true));
+            stepper->render();
+            ASSERT_TRUE (deck->isLoadedSourceAdopted());
+        }
+        else
+        {
+            load (track.name, 20.0, track.rate);
+        }
 
         for (const double target : { 0.5, 1234.567, 9999.9, 15000.0, 19990.25 })
         {
@@ -215,6 +235,36 @@ TEST_F (TransportTest, SeeksLandWithinOneDeviceSampleOfTheMillisecondAskedInTheF
         deck->seekToNormalizedPosition (0.25, false, false);
         render();
         EXPECT_NEAR (position(), 5000.0, sampleMs());
+    }
+}
+
+TEST_F (TransportTest, AResetBringsTheDeckBackToRestWithOrWithoutItsCuesAndLoops)
+{
+    for (const bool all : { false, true })
+    {
+        SCOPED_TRACE (all);
+        load (all ? "resetall.wav" : "reset.wav", 10.0);
+        ASSERT_TRUE (deck->setCuePoint (0, 1000.0));
+        ASSERT_TRUE (deck->setCuePoint (3, 3000.0));
+        ASSERT_TRUE (deck->setLoopIn (0, 4000.0, false));
+        ASSERT_TRUE (deck->setLoopOut (0, 5000.0, false));
+        deck->setPitchRange (PAP::pitchRange16);
+        deck->setPitch (0.1);
+        ASSERT_TRUE (deck->setReverse (true));
+        standAt (6000.0);
+        deck->play();
+        render();
+
+        deck->reset (all, all);
+        render();
+        EXPECT_FALSE (deck->isPlaying());
+        EXPECT_NEAR (position(), 0.0, stopFadeSamples * sampleMs());
+        EXPECT_FALSE (deck->isReverse());
+        EXPECT_NEAR (processor().getActualSpeedValue(), 1.0, 1e-5);
+        EXPECT_NEAR (deck->getCue (0), all ? 0.0 : 1000.0, 0.01);
+        EXPECT_NEAR (deck->getCue (3), all ? 0.0 : 3000.0, 0.01);
+        EXPECT_EQ (processor().getParameter (PAP::locator3SetIndex) >= 0.5f, ! all);
+        EXPECT_EQ (deck->getLoop (0).isValid(), ! all);
     }
 }
 
