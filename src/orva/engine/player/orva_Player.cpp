@@ -380,7 +380,8 @@ bool Player::loopOut (int n, double beats)
         out = isReverse() ? current.getIn() - length : current.getIn() + length;
     }
 
-    LoopController::loopOut (n, clampToLength (out, getMediaLengthInMilliseconds()), beats);
+    // No beats, or fewer than none, is a loop closed by hand.
+    LoopController::loopOut (n, clampToLength (out, getMediaLengthInMilliseconds()), beats > 0.0 ? beats : 0.0);
 
     const auto loop = getUpdatedLoop (n);
     sendLoopChanged (n, loop);

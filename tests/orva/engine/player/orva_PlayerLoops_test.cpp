@@ -72,6 +72,7 @@ TEST_F (PlayerLoopsTest, ALoopClosedByHandOrByBeatsSendsThePositionIntoItInTheFi
         { "by beats inside the loop", false, 10000.0, 11000.0, 4.0, 10000.0, 12000.0, 11000.0 },
         { "by beats reversed, past the out point", true, 14000.0, 11000.0, 4.0, 12000.0, 14000.0, 14000.0 - std::fmod (1000.0, 2000.0) },
         { "by half a beat", false, 10000.0, 10100.0, 0.5, 10000.0, 10250.0, 10100.0 },
+        { "by fewer than no beats: by hand", false, 10000.0, 11000.0, -2.0, 10000.0, 11000.0, 10000.0 },
     };
 
     loadAt120();
