@@ -10,9 +10,11 @@
 #include "orva/core/media/orva_PlaylistFile.h"
 #include "orva/core/media/orva_PropertyNames.h"
 #include "orva/core/media/orva_ReloadTagsThread.h"
+#include "orva/engine/main/orva_Session.h"
 #include "orva/engine/media/orva_GroupsManager.h"
 #include "orva/engine/media/orva_MediaPlaylist.h"
 #include "orva/engine/media/orva_MediaPlaylistsManager.h"
+#include "orva/engine/player/orva_Player.h"
 
 namespace orva
 {
@@ -236,7 +238,17 @@ void OrvaMediaLibrary::removeMedias (Vector<int> ids)
 bool OrvaMediaLibrary::setPropertyValue (int id, const juce::String& name, const juce::String& value)
 {
     auto* p = getMediaProperties (id);
-    return p != nullptr && p->setPropertyValue (name, value);
+
+    if (p == nullptr)
+        return false;
+
+    // A tempo typed for a loaded track is the deck's tempo from now on.
+    if (name == PropertyNames::bpm && id != 0)
+        for (unsigned deck = 0; deck < 2; ++deck)
+            if (auto* player = getPlayer (deck); player != nullptr && player->getMedia() == id)
+                player->setBpm (value.getDoubleValue());
+
+    return p->setPropertyValue (name, value);
 }
 
 void OrvaMediaLibrary::changeMediaFullPath (int id, const juce::String& path)

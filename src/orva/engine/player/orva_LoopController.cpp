@@ -1,5 +1,7 @@
 #include "orva/engine/player/orva_LoopController.h"
 
+#include <cmath>
+
 namespace orva
 {
 LoopController::LoopController (int maxNumLoops) : loops (static_cast<size_t> (maxNumLoops > 0 ? maxNumLoops : 0)) {}
@@ -94,6 +96,98 @@ bool LoopController::setOutLoop (int n, double x)
         updateLoopInSource();
 
     return true;
+}
+
+bool LoopController::loopIn (int n, double x)
+{
+    if (n < 0)
+        return false;
+
+    activeLoop = n;
+    return setInLoop (n, x);
+}
+
+bool LoopController::moveLoop (int n, double d)
+{
+    if (! isInRange (n))
+        return false;
+
+    auto& current = loops[static_cast<size_t> (n)];
+    const auto range = current.getRange();
+    const double start = range.start + d;
+
+    if (! current.isValid() || start < 0.0 || start > mediaLength - range.length)
+        return false;
+
+    Loop moved (start, range.length);
+    moved.setReversed (current.isReversed());
+    moved.setActive (current.isActive());
+    current = boundLoop (moved);
+    updateLoopInSource();
+    return true;
+}
+
+bool LoopController::loop (bool on, int n)
+{
+    if (! on)
+    {
+        stopLooping();
+        return false;
+    }
+
+    if (! isInRange (n))
+        return false;
+
+    if (n != activeLoop)
+    {
+        const int previous = activeLoop;
+        activeLoop = n;
+
+        if (! updateLoopInSource())
+        {
+            activeLoop = previous;
+            return false;
+        }
+    }
+
+    startLooping();
+    return true;
+}
+
+void LoopController::loopOut (int n, double out, double beats)
+{
+    if (n < 0)
+        return;
+
+    activeLoop = n;
+    getUpdatedLoop (n); // the points follow the direction the deck plays in
+
+    if (! setOutLoop (n, out) || ! getLoopConst (n).isValid())
+        return;
+
+    startLooping();
+    const double p = getPlaybackPositionInMilliseconds();
+    const auto closed = getUpdatedLoop (n);
+    const double in = closed.getIn();
+
+    if (beats == 0.0)
+    {
+        seekCallback (in);
+        return;
+    }
+
+    const double b = beats * 60000.0 / (loopBpm > 0.0 ? loopBpm : 120.0);
+
+    // Outside the loop the position keeps its place in the beat grid of the loop.
+    if (isPlaybackReversed())
+    {
+        if (out >= p || p > in)
+            seekCallback (in - std::fmod (out - p, b));
+    }
+    else if (out <= p || p < in)
+    {
+        seekCallback (std::fmod (p - out, b) + in);
+    }
 }
 
 bool LoopController::isLoopInPointSet (int n) const { return isInRange (n) && loops[static_cast<size_t> (n)].isInSet(); }

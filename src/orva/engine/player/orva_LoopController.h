@@ -48,6 +48,18 @@ public:
     bool isLoopInPointSet (int n) const;
     bool isLoopOutPointSet (int n) const;
 
+    /** Makes n the active loop and places its in point. */
+    bool loopIn (int n, double x);
+    /** Shifts loop n by d ms, refused whole (false) when any part would leave the track.
+        The source gets the active loop again whichever loop moved. */
+    bool moveLoop (int n, double d);
+    /** On: n becomes the active loop and the deck loops; false, with the previous active
+        loop kept, when the source refuses n's range. Off: the deck stops looping. */
+    bool loop (bool on, int n);
+    /** Closes loop n at out and sends the play position into it: back to the in point
+        for a loop closed by hand (beats 0), else to the same offset in the beat grid. */
+    void loopOut (int n, double out, double beats);
+
 protected:
     /** The active loop's range into the track's looping stage; false without one. */
     virtual bool updateLoopInSource() = 0;

@@ -1,6 +1,7 @@
 #include "orva/engine/player/orva_Player.h"
 
 #include "orva/core/audio/orva_Peak.h"
+#include "orva/core/audio/orva_StutteringAudioSource.h"
 #include "orva/core/media/orva_MediaReference.h"
 #include "orva/core/media/orva_OrvaMediaLibrary.h"
 #include "orva/engine/main/orva_AudioIO.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace orva
 {
@@ -341,6 +343,246 @@ void Player::updateLoopInPeak (int n, const Loop& loop)
         loadedSource->savePeak (false);
 }
 
+Loop Player::getLoopOrEmpty (int n) { return isInRange (n) ? getUpdatedLoop (n) : Loop::emptyLoop; }
+
+bool Player::loopIn (int n)
+{
+    if (loadedSource == nullptr)
+        return false;
+
+    if (! isInRange (n))
+    {
+        sendLoopChanged (n, Loop::emptyLoop);
+        return false;
+    }
+
+    getUpdatedLoop (n); // the in point follows the direction the deck plays in
+    const bool ok = LoopController::loopIn (n, getCurrentPositionInMilliseconds());
+    const auto loop = getUpdatedLoop (n);
+    sendLoopChanged (n, loop);
+    updateLoopInPeak (n, loop);
+    return ok;
+}
+
+bool Player::loopOut (int n, double beats)
+{
+    if (loadedSource == nullptr || ! isInRange (n))
+        return false;
+
+    const auto current = getUpdatedLoop (n);
+
+    if (! current.isInSet())
+        return false;
+
+    double out = getCurrentPositionInMilliseconds();
+
+    if (beats > 0.0)
+    {
+        double bpm = getBpmAt (1.0f);
+        if (static_cast<int> (bpm) == 0)
+            bpm = 120.0;
+
+        const double length = beats * 60000.0 / bpm;
+        out = isReverse() ? current.getIn() - length : current.getIn() + length;
+    }
+
+    // No beats, or fewer than none, is a loop closed by hand.
+    LoopController::loopOut (n, clampToLength (out, getMediaLengthInMilliseconds()), beats > 0.0 ? beats : 0.0);
+
+    const auto loop = getUpdatedLoop (n);
+    sendLoopChanged (n, loop);
+    updateLoopInPeak (n, loop);
+    return true;
+}
+
+bool Player::activateLoop (bool on, int n)
+{
+    if (loadedSource == nullptr)
+        return false;
+
+    if (! on)
+    {
+        stopLooping();
+        sendLoopStop (n);
+        return false;
+    }
+
+    // The controller keeps the previous active loop when the source refuses this one.
+    if (! loop (true, n))
+    {
+        sendLoopStop (n);
+        return false;
+    }
+
+    sendLoopStart (n);
+    return true;
+}
+
+bool Player::setLoopPoint (int n, double x, bool save, bool outPoint)
+{
+    if (loadedSource == nullptr)
+        return false;
+
+    bool ok = false;
+    if (x >= 0.0)
+    {
+        getUpdatedLoop (n); // the points follow the direction the deck plays in
+        ok = outPoint ? setOutLoop (n, x) : setInLoop (n, x);
+    }
+
+    notifyLoopChange (n, save);
+    return ok;
+}
+
+bool Player::setLoopIn (int n, double x, bool save) { return setLoopPoint (n, x, save, false); }
+
+bool Player::setLoopOut (int n, double x, bool save) { return setLoopPoint (n, x, save, true); }
+
+bool Player::offsetLoop (int n, bool forward, double d, bool save)
+{
+    if (loadedSource == nullptr || ! moveLoop (n, forward ? d : -d))
+        return false;
+
+    if (save)
+        notifyLoopChange (n, true);
+
+    return true;
+}
+
+bool Player::offsetLoop (int n, bool forward, int count, double d, bool save)
+{
+    return offsetLoop (n, forward, d < 0.0 ? count * getCurrentSeekLength() : d, save);
+}
+
+void Player::notifyLoopChange (int n, bool save)
+{
+    const auto loop = getLoopOrEmpty (n);
+    sendLoopChanged (n, loop);
+
+    if (save)
+        updateLoopInPeak (n, loop);
+}
+
+Loop Player::getActiveLoop()
+{
+    if (loadedSource == nullptr)
+        return Loop::emptyLoop;
+
+    return getLoopOrEmpty (getActiveLoopNum());
+}
+
+bool Player::isPositionInLoop (double x) { return isLooping() && getActiveLoop().contains (x); }
+
+bool Player::isCurrentPositionInLoop() { return isPositionInLoop (getCurrentPositionInMilliseconds()); }
+
+TimeRange Player::getActivePlaybackRange()
+{
+    if (loadedSource == nullptr)
+        return {};
+
+    const double length = getMediaLengthInMilliseconds();
+    const double p = length == 0.0 ? 0.0 : lastReportedPosition;
+    const bool reverse = isReverse();
+    double start = reverse ? 0.0 : p;
+    double end = reverse ? p : length;
+    const auto loop = getActiveLoop();
+
+    if (loop.isActive() && isLooping())
+    {
+        if (! reverse)
+        {
+            if (loop.getOut() >= p)
+                end = loop.getOut();
+            if (loop.getIn() <= p)
+                start = loop.getIn();
+        }
+        else
+        {
+            if (loop.getOut() <= p)
+                start = loop.getOut();
+            if (loop.getIn() >= p)
+                end = loop.getIn();
+        }
+    }
+
+    return { start, end - start };
+}
+
+//==============================================================================
+// Transport.
+void Player::endStutter()
+{
+    if (isStuttering())
+        stopStuttering();
+}
+
+void Player::play()
+{
+    endStutter();
+    setProcessorParameter (PAP::playbackStateIndex, 0.0f);
+}
+
+void Player::pause() { setProcessorParameter (PAP::playbackStateIndex, 0.5f); }
+
+void Player::playPause()
+{
+    // A stuttering deck counts as playing, yet the press means "play on".
+    if (isPlaying() && ! isStuttering())
+    {
+        pause();
+        return;
+    }
+
+    endStutter();
+    setProcessorParameter (PAP::playbackStateIndex, 0.0f);
+}
+
+void Player::cuePlay (int)
+{
+    endStutter();
+    setProcessorParameter (PAP::cueStateIndex, 0.5f);
+}
+
+void Player::cuePause (int)
+{
+    endStutter();
+    setProcessorParameter (PAP::cueStateIndex, 0.0f);
+}
+
+void Player::playFromCue (int cue)
+{
+    endStutter();
+
+    if (cue == 0)
+    {
+        setProcessorParameter (PAP::cueStateIndex, 0.5f);
+        setProcessorParameter (PAP::playbackStateIndex, 0.0f);
+        setProcessorParameter (PAP::cueStateIndex, 0.0f);
+    }
+    else if (cue >= 1 && cue <= 3 && loadedSource != nullptr)
+    {
+        seekTo (getCue (cue), false, true);
+    }
+}
+
+void Player::reset (bool resetCues, bool clearAllLoops)
+{
+    stopStuttering();
+    stopScratching();
+
+    if (processor != nullptr)
+        processor->reset (resetCues);
+
+    if (clearAllLoops)
+        clearLoops();
+}
+
+void Player::setProcessorParameter (int index, float value)
+{
+    if (processor != nullptr)
+        processor->setParameter (index, value);
+}
+
 //==============================================================================
 // Cue points and seeks.
 int Player::getParameterIndexFromCuePoint (int cue) noexcept
@@ -366,6 +608,8 @@ int Player::getParameterIndexIsCuePointSet (int cue) noexcept
     }
 }
 
+// Cue numbers come from MIDI mappings too, and the processor's parameters are not
+// range-checked: a number without a slot must not reach them.
 double Player::getCue (int cue) const
 {
     const int index = getParameterIndexFromCuePoint (cue);
@@ -399,7 +643,10 @@ bool Player::setCuePoint (int cue, double x)
             return true;
 
         if (x >= 0.0)
+        {
+            getUpdatedLoop (0);
             setInLoop (0, x);
+        }
 
         const auto loop = getUpdatedLoop (0);
         sendLoopChanged (0, loop);
@@ -409,10 +656,48 @@ bool Player::setCuePoint (int cue, double x)
     return true;
 }
 
-void Player::seekTo (double positionMs, bool /*wrapInLoop*/, bool resetCue)
+void Player::resetCuePoint (int cue)
+{
+    const int index = getParameterIndexFromCuePoint (cue);
+
+    if (processor == nullptr || index < 0)
+        return;
+
+    if (const int setIndex = getParameterIndexIsCuePointSet (cue); setIndex >= 0)
+        processor->setParameter (setIndex, 0.0f);
+
+    processor->setParameter (index, 0.0f);
+}
+
+double Player::wrapIntoLoop (double x, TimeRange loop) noexcept
+{
+    const double s = loop.start;
+    const double len = loop.length;
+
+    if (len <= 0.0)
+        return x;
+
+    if (x >= s)
+        x = s + std::fmod (x - s, len);
+
+    if (x < s)
+        x = s + len - std::fmod (s - x, len);
+
+    return x;
+}
+
+void Player::seekTo (double positionMs, bool wrapInLoop, bool resetCue)
 {
     if (loadedSource == nullptr || processor == nullptr)
         return;
+
+    if (wrapInLoop && isLooping())
+    {
+        const auto& loop = getLoopConst (0);
+
+        if (loop.isValid() && loop.getLength() > 0.0 && loop.contains (getCurrentPositionInMilliseconds()))
+            positionMs = wrapIntoLoop (positionMs, loop.getRange());
+    }
 
     processor->seekTo (positionMs);
 
@@ -420,10 +705,35 @@ void Player::seekTo (double positionMs, bool /*wrapInLoop*/, bool resetCue)
 
     // A self-ending stutter lasts until a while after the last seek.
     if (stuttering && stutterAutoStop)
-        startTimer (stutterTimerId, stutterTimer);
+        startTimerWithDeadline (stutterTimerId, stutterTimer);
 
     if (! stuttering && resetCue)
         processor->setParameter (PAP::cueStateIndex, 1.0f);
+}
+
+void Player::seekRelative (double d, bool wrapInLoop, bool resetCue)
+{
+    seekTo (getCurrentPositionInMilliseconds() + d, wrapInLoop, resetCue);
+}
+
+void Player::seekForward (double d, bool wrapInLoop, bool resetCue)
+{
+    seekTo (getCurrentPositionInMilliseconds() + d, wrapInLoop, resetCue);
+}
+
+void Player::seekBackward (double d, bool wrapInLoop, bool resetCue)
+{
+    seekTo (getCurrentPositionInMilliseconds() - d, wrapInLoop, resetCue);
+}
+
+void Player::seekForward (int n, bool resetCue) { seekForward (n * getCurrentSeekLength(), false, resetCue); }
+
+void Player::seekBackward (int n, bool resetCue) { seekBackward (n * getCurrentSeekLength(), false, resetCue); }
+
+void Player::seekToNormalizedPosition (double fraction, bool wrapInLoop, bool resetCue)
+{
+    const double length = getMediaLengthInMilliseconds();
+    seekTo (clampToLength (length * fraction, length), wrapInLoop, resetCue);
 }
 
 void Player::setMediaSourcePosition (double positionMs)
@@ -432,6 +742,244 @@ void Player::setMediaSourcePosition (double positionMs)
         processor->seekTo (positionMs);
 
     sendPositionChange();
+}
+
+double Player::getSeekLengthForBeat (int id, double beat) noexcept
+{
+    switch (id)
+    {
+        case seekCD: return 1000.0 / StutteringAudioSource::cdFramesPerSeconds;
+        case seekEighth: return beat * 0.125;
+        case seekQuarter: return beat * 0.25;
+        case seekHalf: return beat * 0.5;
+        case seekOne: return beat;
+        case seekTwo: return beat * 2.0;
+        case seekFour: return beat * 4.0;
+        case seekEight: return beat * 8.0;
+        case seekSixteen: return beat * 16.0;
+        default: return 0.0;
+    }
+}
+
+double Player::getSeekLengthFor (int id) const
+{
+    const double bpm = getBpmAt (1.0f);
+    return getSeekLengthForBeat (id, bpm > 0.0 ? 60000.0 / bpm : 500.0);
+}
+
+juce::String Player::getSeekLengthText (int id)
+{
+    static const char* const texts[] = { "CD", "1/8", "1/4", "1/2", "1", "2", "4", "8", "16" };
+    return id >= 0 && id < static_cast<int> (std::size (texts)) ? juce::String (texts[id]) : juce::String();
+}
+
+//==============================================================================
+// Smart seek.
+void Player::smartSeek (bool backward, bool repeat, double multiplier)
+{
+    smartSeekBackward = backward;
+    smartSeekRepeat = repeat;
+    smartSeekMultiplier = multiplier;
+    smartSeekFirstStepPending = true;
+    smartSeekInLoop = processor != nullptr && processor->isPlaybackInsideLoop();
+    startTimerWithDeadline (smartSeekTimerId, smartSeekInitialDelay);
+}
+
+void Player::stopSmartSeeking()
+{
+    stopTimer (smartSeekTimerId);
+
+    // Released before the first step: a press is one step.
+    if (smartSeekFirstStepPending)
+    {
+        smartSeekFirstStepPending = false;
+        internalSmartSeek (smartSeekBackward, 1);
+    }
+}
+
+void Player::smartSeekTick()
+{
+    internalSmartSeek (smartSeekBackward, std::min (static_cast<int> (smartSeekMultiplier), maxSmartSeekMultiplier));
+
+    if (smartSeekFirstStepPending)
+    {
+        smartSeekFirstStepPending = false;
+
+        if (smartSeekRepeat)
+            startTimer (smartSeekTimerId, smartSeekDelay);
+        else
+            stopTimer (smartSeekTimerId);
+    }
+
+    if (smartSeekMultiplier < maxSmartSeekMultiplier)
+        smartSeekMultiplier += 0.1;
+}
+
+void Player::internalSmartSeek (bool backward, int k)
+{
+    if (loadedSource == nullptr || processor == nullptr)
+        return;
+
+    const double c = getCurrentPositionInMilliseconds();
+    const double length = getMediaLengthInMilliseconds();
+    smartSeekInLoop = processor->isPlaybackInsideLoop();
+    double step = getCurrentSeekLength() * k;
+
+    if (backward && c - step < 0.0)
+        step = c;
+    else if (! backward && c + step > length)
+        step = length - c;
+
+    if (smartSeekInLoop)
+    {
+        // Inside a playing loop the loop travels, and the position only when it must.
+        if (! moveLoop (0, backward ? -step : step))
+        {
+            stopTimer (smartSeekTimerId);
+            return;
+        }
+
+        if (! getLoopConst (0).contains (c))
+            seekTo (backward ? c - step : c + step, false, true);
+    }
+    else if (backward)
+    {
+        seekBackward (step, false, ! isPlaying());
+    }
+    else
+    {
+        seekForward (step, false, ! isPlaying());
+    }
+
+    sendLoopChanged (0, getUpdatedLoop (0));
+}
+
+//==============================================================================
+// Pitch and bend.
+double Player::getPitchRangeDeviation (int range) noexcept
+{
+    static constexpr double deviations[] = { 0.04, 0.06, 0.08, 0.16, 0.32, 1.0 };
+    return range >= 0 && range < static_cast<int> (std::size (deviations)) ? deviations[range] : 0.0;
+}
+
+int Player::getBendCommand (bool up, int intensity) noexcept
+{
+    switch (intensity)
+    {
+        case normalBend: return up ? 1 : 2;
+        case fineBend: return up ? 5 : 6;
+        case coarseBend: return up ? 3 : 4;
+        default: return -1;
+    }
+}
+
+void Player::setPitch (double value) { setProcessorParameter (PAP::pitchValueIndex, static_cast<float> (value)); }
+
+void Player::setPitchDenormalized (double speed, bool autoRange)
+{
+    if (processor == nullptr)
+        return;
+
+    double d = getPitchRangeDeviation (processor->getActivePitchRangeId());
+
+    if (autoRange && (speed < 1.0 - d || speed > 1.0 + d))
+    {
+        const int range = getFirstPitchRangeIdFor (static_cast<float> (speed));
+        processor->setParameter (PAP::pitchRangeIndex, static_cast<float> (range) / 5.0f);
+        d = getPitchRangeDeviation (processor->getActivePitchRangeId());
+    }
+
+    const double low = 1.0 - d;
+    const double high = 1.0 + d;
+    processor->setParameter (PAP::pitchValueIndex, static_cast<float> (1.0 - (speed - low) / (high - low)));
+}
+
+void Player::setPitchRange (PlayerAudioProcessor::PitchRange range)
+{
+    setProcessorParameter (PAP::pitchRangeIndex, static_cast<float> (range) / 5.0f);
+}
+
+void Player::setPitchMode (PlayerAudioProcessor::PitchMode mode)
+{
+    setProcessorParameter (PAP::pitchModeIndex, static_cast<float> (mode) * 0.5f);
+}
+
+void Player::pitchUp (PlayerAudioProcessor::PitchState state, bool repeat)
+{
+    pitchStepState = state;
+    pitchFirstStepPending = true;
+    pitchRepeat = repeat;
+    startTimerWithDeadline (pitchTimerId, pitchInitialDelay);
+}
+
+void Player::pitchDown (PlayerAudioProcessor::PitchState state, bool repeat) { pitchUp (state, repeat); }
+
+void Player::pitchTick()
+{
+    internalPitchUpDown (pitchStepState);
+
+    if (pitchFirstStepPending)
+    {
+        pitchFirstStepPending = false;
+
+        if (pitchRepeat)
+            startTimer (pitchTimerId, pitchDelay);
+        else
+            stopTimer (pitchTimerId);
+    }
+}
+
+void Player::stopPitching()
+{
+    stopTimer (pitchTimerId);
+
+    if (pitchFirstStepPending)
+    {
+        pitchFirstStepPending = false;
+        internalPitchUpDown (pitchStepState);
+    }
+}
+
+void Player::internalPitchUpDown (PlayerAudioProcessor::PitchState state)
+{
+    setProcessorParameter (PAP::pitchStateIndex, static_cast<float> (state) / 7.0f);
+}
+
+void Player::resetPitch() { internalPitchUpDown (PAP::pitchStepReset); }
+
+void Player::bend (bool up, bool autoOff, int intensity)
+{
+    if (const int command = getBendCommand (up, intensity); command >= 0)
+        setProcessorParameter (PAP::bendStateIndex, static_cast<float> (command) / 6.0f);
+
+    if (autoOff)
+        startTimerWithDeadline (bendTimerId, bendTimer);
+}
+
+void Player::bendUp (bool autoOff, PitchBendIntensity intensity) { bend (true, autoOff, intensity); }
+
+void Player::bendDown (bool autoOff, PitchBendIntensity intensity) { bend (false, autoOff, intensity); }
+
+void Player::bendOff()
+{
+    setProcessorParameter (PAP::bendStateIndex, 0.0f);
+    stopTimer (bendTimerId);
+}
+
+void Player::setLegatoMode (bool legato) { setProcessorParameter (PAP::legatoModeIndex, legato ? 1.0f : 0.0f); }
+
+bool Player::setReverse (bool reverse)
+{
+    if (loadedSource == nullptr || processor == nullptr)
+        return false;
+
+    const bool wasReverse = isReverse();
+    processor->setReverse (reverse);
+
+    if (isReverse() != wasReverse)
+        sendDirectionChange();
+
+    return true;
 }
 
 //==============================================================================
@@ -446,7 +994,7 @@ bool Player::startScratching (bool autoStop)
     scratchAutoStop = autoStop;
 
     if (autoStop)
-        startTimer (scratchTimerId, scratchTimer);
+        startTimerWithDeadline (scratchTimerId, scratchTimer);
 
     processor->startScratching();
     return true;
@@ -473,7 +1021,7 @@ bool Player::startStuttering (bool autoStop)
     stutterAutoStop = autoStop;
 
     if (autoStop)
-        startTimer (stutterTimerId, stutterTimer);
+        startTimerWithDeadline (stutterTimerId, stutterTimer);
 
     return true;
 }
@@ -607,8 +1155,31 @@ void Player::audioProcessorParameterChanged (juce::AudioProcessor*, int index, f
 
 //==============================================================================
 // Timers and the frame poll.
+void Player::startTimerWithDeadline (int timerId, int milliseconds)
+{
+    // The framework's timers can tick early by the time their thread last slept, and keep
+    // a running timer's count when it is started again with the same interval: the
+    // deadline is the deck's own, and an early tick waits out the rest.
+    timerDeadlines[static_cast<size_t> (timerId)] = juce::Time::getMillisecondCounterHiRes() + milliseconds;
+    startTimer (timerId, milliseconds);
+}
+
+bool Player::isBeforeDeadline (int timerId)
+{
+    const double left = timerDeadlines[static_cast<size_t> (timerId)] - juce::Time::getMillisecondCounterHiRes();
+
+    if (left < 1.0)
+        return false;
+
+    startTimer (timerId, static_cast<int> (std::ceil (left)));
+    return true;
+}
+
 void Player::timerCallback (int timerId)
 {
+    if (timerId >= scratchTimerId && timerId <= pitchTimerId && isBeforeDeadline (timerId))
+        return;
+
     switch (timerId)
     {
         case scratchTimerId: stopScratching(); break;
@@ -618,11 +1189,9 @@ void Player::timerCallback (int timerId)
                 processor->setParameter (PAP::bendStateIndex, 0.0f);
             stopTimer (bendTimerId);
             break;
-        default:
-            // The smart-seek and pitch-step timers belong to the transport and pitch
-            // controls, which start them.
-            stopTimer (timerId);
-            break;
+        case smartSeekTimerId: smartSeekTick(); break;
+        case pitchTimerId: pitchTick(); break;
+        default: stopTimer (timerId); break;
     }
 }
 

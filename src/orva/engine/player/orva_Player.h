@@ -13,6 +13,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <atomic>
 #include <memory>
 #include <vector>
@@ -56,6 +57,13 @@ public:
         seekFour,
         seekEight,
         seekSixteen
+    };
+
+    enum PitchBendIntensity : int
+    {
+        normalBend = 0,
+        fineBend = 1,
+        coarseBend = 2
     };
 
     enum AutoPlaylistRole
@@ -195,22 +203,86 @@ public:
     void savePeak (bool now);
 
     //==============================================================================
-    // Cue points: 0 is the main cue, 1 to 3 the locators.
+    // Transport.
+    void play();
+    void pause();
+    void playPause();
+    /** The cue button's press and release; the argument is not used. */
+    void cuePlay (int);
+    void cuePause (int);
+    /** Cue 0: plays on from the cue point. Locators: jumps there in the deck's play state. */
+    void playFromCue (int cue);
+    void reset (bool resetCues, bool clearLoops);
+
+    //==============================================================================
+    // Cue points: 0 is the main cue, 1 to 3 the locators; other numbers do nothing.
     static int getParameterIndexFromCuePoint (int cue) noexcept;
     static int getParameterIndexIsCuePointSet (int cue) noexcept;
-    /** The slot's position in ms, -1 without media. */
+    /** The slot's position in ms, -1 without media or for other numbers. */
     double getCue (int cue) const;
-    /** -1 for the current position; false without media. */
+    /** -1 for the current position; false without media or for other numbers. */
     bool setCuePoint (int cue, double positionMs);
+    /** Back to 0, a locator unset; the caller tells the listeners when it wants to. */
+    void resetCuePoint (int cue);
 
-    /** Moves the play position at the next block. Targets are not clamped, and not yet
-        wrapped into a playing loop whatever wrapInLoop says. With resetCue a paused deck
-        lights its cue. */
+    //==============================================================================
+    // Seeks, in ms from the processor's current position.
+    /** Moves the play position at the next block. Targets are not clamped; with
+        wrapInLoop a target outside a playing loop lands at the same offset inside it.
+        With resetCue a paused deck lights its cue. */
     void seekTo (double positionMs, bool wrapInLoop, bool resetCue);
+    void seekRelative (double deltaMs, bool wrapInLoop, bool resetCue);
+    void seekForward (double deltaMs, bool wrapInLoop, bool resetCue);
+    void seekBackward (double deltaMs, bool wrapInLoop, bool resetCue);
+    /** By n seek lengths, never wrapped. */
+    void seekForward (int n, bool resetCue);
+    void seekBackward (int n, bool resetCue);
+    void seekToNormalizedPosition (double fraction, bool wrapInLoop, bool resetCue);
     void setMediaSourcePosition (double positionMs);
 
     void setSeekLength (int id) noexcept { seekLength = id; }
     int getCurrentSeekLengthId() const noexcept { return seekLength; }
+    /** CD frames are fixed; the others are beats of the track at speed 1 (500 ms when its
+        tempo is unknown); 0 for ids outside 0..8. */
+    double getSeekLengthFor (int id) const;
+    double getCurrentSeekLength() const { return getSeekLengthFor (seekLength); }
+    static juce::String getSeekLengthText (int id);
+    /** Seek length of an id for a beat of beatMs. */
+    static double getSeekLengthForBeat (int id, double beatMs) noexcept;
+    /** A target outside a loop at the same offset inside it. */
+    static double wrapIntoLoop (double positionMs, TimeRange loop) noexcept;
+
+    /** A fast-search control's press: one step after a while, then one per tick while held
+        with repeat, growing up to maxSmartSeekMultiplier seek lengths. */
+    void smartSeek (bool backward, bool repeat, double multiplier);
+    void stopSmartSeeking();
+
+    //==============================================================================
+    // Pitch and bend.
+    void setPitch (double value);
+    /** The fader for a speed; with autoRange the first range that holds it. */
+    void setPitchDenormalized (double speed, bool autoRange);
+    void setPitchRange (PlayerAudioProcessor::PitchRange range);
+    void setPitchMode (PlayerAudioProcessor::PitchMode mode);
+    /** The state gives the direction: one step after a while, then one per tick with repeat. */
+    void pitchUp (PlayerAudioProcessor::PitchState state, bool repeat);
+    void pitchDown (PlayerAudioProcessor::PitchState state, bool repeat);
+    void stopPitching();
+    void internalPitchUpDown (PlayerAudioProcessor::PitchState state);
+    void resetPitch();
+    /** The speed deviation a range allows (0.04 .. 1); 0 for other ids. */
+    static double getPitchRangeDeviation (int range) noexcept;
+    /** The "Bend State" request of a bend, -1 for other intensities. */
+    static int getBendCommand (bool up, int intensity) noexcept;
+
+    /** With autoOff the bend ends bendTimer ms after the last call. */
+    void bendUp (bool autoOff, PitchBendIntensity intensity);
+    void bendDown (bool autoOff, PitchBendIntensity intensity);
+    void bendOff();
+
+    void setLegatoMode (bool legato);
+    /** False without media. */
+    bool setReverse (bool reverse);
 
     //==============================================================================
     bool startScratching (bool autoStop);
@@ -222,6 +294,26 @@ public:
     //==============================================================================
     void setBpm (double bpm);
     void setTappedBpm (double tappedBpm);
+
+    //==============================================================================
+    // Loops: the deck has loop 0 only; other numbers change nothing and report the
+    // empty loop. False without media.
+    bool loopIn (int n);
+    /** Closes loop n at the current position (beats 0) or beats after its in point. */
+    bool loopOut (int n, double beats);
+    bool activateLoop (bool on, int n);
+    bool setLoopIn (int n, double x, bool save);
+    bool setLoopOut (int n, double x, bool save);
+    bool offsetLoop (int n, bool forward, double d, bool save);
+    /** d < 0 moves by count seek lengths. */
+    bool offsetLoop (int n, bool forward, int count, double d, bool save);
+    void notifyLoopChange (int n, bool save);
+    Loop getActiveLoop();
+    bool isPositionInLoop (double positionMs);
+    bool isCurrentPositionInLoop();
+    /** What the play position can still reach: to the track's end (its start in reverse)
+        or to the playing loop's bounds. */
+    TimeRange getActivePlaybackRange();
 
     /** Only loop 0 is kept in the track's peak file. */
     void updateLoopInPeak (int n, const Loop& loop);
@@ -267,6 +359,16 @@ private:
     void refreshTapRange();
     float getParameter (int index) const;
     double getActualSpeed() const;
+    void startTimerWithDeadline (int timerId, int milliseconds);
+    bool isBeforeDeadline (int timerId);
+    void endStutter();
+    void setProcessorParameter (int index, float value);
+    void internalSmartSeek (bool backward, int k);
+    void smartSeekTick();
+    void pitchTick();
+    void bend (bool up, bool autoOff, int intensity);
+    Loop getLoopOrEmpty (int n);
+    bool setLoopPoint (int n, double x, bool save, bool outPoint);
 
     void sendListenerNewMediaInternal();
     void sendPositionChangeInternal();
@@ -322,6 +424,17 @@ private:
     bool scratchAutoStop = false;
     bool stutterAutoStop = false;
     int seekLength = seekOne;
+    bool smartSeekBackward = false;
+    bool smartSeekFirstStepPending = false;
+    bool smartSeekRepeat = false;
+    double smartSeekMultiplier = 1.0;
+    bool smartSeekInLoop = false;
+    PlayerAudioProcessor::PitchState pitchStepState = PlayerAudioProcessor::pitchStepNone;
+    bool pitchFirstStepPending = false;
+    bool pitchRepeat = false;
+    // When timers 1 to 5 are due: the end of a self-ending gesture, a held control's
+    // first step.
+    std::array<double, 6> timerDeadlines {};
     bool alarmOn = false;
     // Read by collection workers.
     std::atomic<int> loadedMedium { 0 };

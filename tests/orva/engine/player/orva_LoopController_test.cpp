@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 namespace
 {
 /** The deck side of the loop bookkeeping, recorded: what the source was told. */
@@ -12,20 +15,23 @@ public:
 
     bool reversed = false;
     bool looping = false;
+    bool refuseSource = false;
     int sourceUpdates = 0;
+    double position = 0.0;
+    std::vector<double> seeks;
 
 protected:
     bool updateLoopInSource() override
     {
         ++sourceUpdates;
-        return getLoopConst (getActiveLoopNum()).isValid();
+        return ! refuseSource && getLoopConst (getActiveLoopNum()).isValid();
     }
     bool isPlaybackReversed() override { return reversed; }
     bool isPlaybackLooping() override { return looping; }
-    void startLooping() override {}
-    void stopLooping() override {}
-    double getPlaybackPositionInMilliseconds() override { return 0.0; }
-    void seekCallback (double) override {}
+    void startLooping() override { looping = true; }
+    void stopLooping() override { looping = false; }
+    double getPlaybackPositionInMilliseconds() override { return position; }
+    void seekCallback (double ms) override { seeks.push_back (ms); }
 };
 
 TEST (LoopController, AFreshControllerHasItsEmptyLoopsAndNoActiveLoop)
@@ -98,5 +104,105 @@ TEST (LoopController, TheUpdatedLoopFollowsTheDecksDirectionAndLooping)
 
     deck.clearLoops();
     EXPECT_FALSE (deck.getUpdatedLoop (0).isActive()) << "an empty loop is never active";
+}
+
+TEST (LoopController, AMoveThatWouldLeaveTheTrackIsRefusedWhole)
+{
+    const struct
+    {
+        double start, length, by;
+        bool moved;
+        double newStart;
+    } cases[] = { { 1000.0, 2000.0, 500.0, true, 1500.0 },  { 1000.0, 2000.0, -1000.0, true, 0.0 },
+                  { 1000.0, 2000.0, -1001.0, false, 1000.0 }, { 7700.0, 2000.0, 500.0, false, 7700.0 }, // ends 300 ms before the end
+                  { 7700.0, 2000.0, 300.0, true, 8000.0 } };
+
+    for (const auto& c : cases)
+    {
+        RecordingDeck deck;
+        deck.setMediaLength (10000.0);
+        deck.reversed = true;
+        deck.setLoop (0, orva::Loop (c.start, c.length));
+        deck.getUpdatedLoop (0);
+        const int updates = deck.sourceUpdates;
+        EXPECT_EQ (deck.moveLoop (0, c.by), c.moved) << c.start << " by " << c.by;
+        EXPECT_DOUBLE_EQ (deck.getLoopConst (0).getRange().start, c.newStart);
+        EXPECT_DOUBLE_EQ (deck.getLoopConst (0).getLength(), c.length);
+        EXPECT_TRUE (deck.getLoopConst (0).isReversed()) << "the flags stay";
+        EXPECT_EQ (deck.sourceUpdates, updates + (c.moved ? 1 : 0));
+    }
+
+    RecordingDeck deck;
+    deck.setMediaLength (10000.0);
+    EXPECT_FALSE (deck.moveLoop (0, 100.0)) << "an empty loop";
+    EXPECT_FALSE (deck.moveLoop (1, 100.0));
+}
+
+TEST (LoopController, LoopingOnARefusedLoopKeepsThePreviousActiveLoop)
+{
+    RecordingDeck deck;
+    deck.setMediaLength (10000.0);
+    EXPECT_FALSE (deck.loop (true, 0)) << "an empty loop";
+    EXPECT_EQ (deck.getActiveLoopNum(), -1);
+    EXPECT_FALSE (deck.looping);
+
+    deck.setLoop (0, orva::Loop (1000.0, 1000.0));
+    deck.refuseSource = true;
+    EXPECT_FALSE (deck.loop (true, 0));
+    EXPECT_EQ (deck.getActiveLoopNum(), -1);
+
+    deck.refuseSource = false;
+    EXPECT_TRUE (deck.loop (true, 0));
+    EXPECT_EQ (deck.getActiveLoopNum(), 0);
+    EXPECT_TRUE (deck.looping);
+    EXPECT_FALSE (deck.loop (true, 1)) << "no loop 1";
+    EXPECT_EQ (deck.getActiveLoopNum(), 0);
+    EXPECT_FALSE (deck.loop (false, 0));
+    EXPECT_FALSE (deck.looping);
+}
+
+TEST (LoopController, LoopOutSendsThePositionBackIntoTheLoop)
+{
+    const struct
+    {
+        bool reversed;
+        double in, out, position, beats, bpm;
+        std::vector<double> seeks;
+    } cases[] = {
+        { false, 12000.0, 14000.0, 14000.0, 0.0, 120.0, { 12000.0 } },                         // by hand: back to the in point
+        { false, 10000.0, 12000.0, 13000.0, 4.0, 120.0, { 10000.0 + std::fmod (1000.0, 2000.0) } },
+        { false, 10000.0, 12000.0, 17000.0, 4.0, 120.0, { 10000.0 + std::fmod (5000.0, 2000.0) } },
+        { false, 10000.0, 12000.0, 9000.0, 4.0, 120.0, { 10000.0 + std::fmod (-3000.0, 2000.0) } }, // before the in point
+        { false, 10000.0, 12000.0, 11000.0, 4.0, 120.0, {} },                                  // already inside
+        { false, 10000.0, 12000.0, 13000.0, 4.0, 0.0, { 10000.0 + std::fmod (1000.0, 2000.0) } }, // no tempo: 120
+        { false, 10000.0, 11000.0, 13000.0, 4.0, 240.0, { 10000.0 + std::fmod (2000.0, 1000.0) } },
+        { true, 14000.0, 12000.0, 11000.0, 4.0, 120.0, { 14000.0 - std::fmod (1000.0, 2000.0) } },
+        { true, 14000.0, 12000.0, 13000.0, 4.0, 120.0, {} },
+        { true, 14000.0, 12000.0, 12000.0, 0.0, 120.0, { 14000.0 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        RecordingDeck deck;
+        deck.setMediaLength (20000.0);
+        deck.reversed = c.reversed;
+        deck.setLoopBpm (c.bpm);
+        deck.getUpdatedLoop (0);
+        ASSERT_TRUE (deck.loopIn (0, c.in));
+        deck.position = c.position;
+        deck.loopOut (0, c.out, c.beats);
+
+        EXPECT_EQ (deck.getActiveLoopNum(), 0);
+        EXPECT_TRUE (deck.looping);
+        EXPECT_DOUBLE_EQ (deck.getUpdatedLoop (0).getIn(), c.in);
+        EXPECT_DOUBLE_EQ (deck.getUpdatedLoop (0).getOut(), c.out);
+        EXPECT_EQ (deck.seeks, c.seeks) << c.reversed << " " << c.position << " " << c.beats;
+    }
+
+    RecordingDeck deck;
+    deck.setMediaLength (20000.0);
+    deck.loopOut (0, 5000.0, 0.0);
+    EXPECT_TRUE (deck.seeks.empty()) << "no in point";
+    EXPECT_FALSE (deck.looping);
 }
 } // namespace
