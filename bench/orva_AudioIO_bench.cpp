@@ -89,8 +89,13 @@ struct Spine
 
     ~Spine()
     {
-        io->setOtherAudioIODeviceCallback (nullptr);
-        io->audioDeviceStopped();
+        // Another benchmark may have deleted the device owner since (the deck benchmarks
+        // end theirs): only one that still exists is stopped.
+        if (auto* owner = orva::AudioIO::getInstanceIfMade())
+        {
+            owner->setOtherAudioIODeviceCallback (nullptr);
+            owner->audioDeviceStopped();
+        }
         // Once deleted, the recorder is never made again: it goes with the spine.
         orva::Recorder::deleteInstance();
         orva::AudioIO::deleteInstance();

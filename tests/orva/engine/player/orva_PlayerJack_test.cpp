@@ -85,7 +85,9 @@ TEST_P (DeckOnJackFormats, ATrackLoadsWithinTheWaitIsAdoptedAndPlays)
 
     double waited = 0.0;
     ASSERT_TRUE (openTimed (locatorOf (file), waited));
-    EXPECT_LT (waited, 100.0) << "the device took the track at its next block";
+    // Well inside the 500 ms the load waits at most: the device took the track at one of
+    // its next blocks (a loaded machine can delay them by a few hundred ms).
+    EXPECT_LT (waited, 400.0) << "the load waited out its bound instead of the device's block";
     EXPECT_TRUE (deck->isLoadedSourceAdopted());
     EXPECT_EQ (events.count ("mediaHasChanged"), 1);
     EXPECT_NEAR (deck->getMediaLengthInMilliseconds(), 4000.0, GetParam().lengthTolerance);

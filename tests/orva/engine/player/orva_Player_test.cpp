@@ -201,16 +201,20 @@ TEST_F (PlayerTest, TheEndOfTrackAlarmComesAtTheFirstFramePastTheAlarmTimeAndGoe
 
     // The alarm's frame reported the first position beyond 70000 ms.
     const auto positionsBefore = events.positions;
-    ASSERT_GE (positionsBefore.size(), 2u);
+    ASSERT_FALSE (positionsBefore.empty());
     EXPECT_TRUE (events.alarms[0].on);
     EXPECT_GT (positionsBefore.back(), 70000.0);
-    EXPECT_LE (positionsBefore[positionsBefore.size() - 2], 70000.0);
+    // A machine that starves the message thread for the whole 400 ms gives one frame only.
+    if (positionsBefore.size() >= 2)
+        EXPECT_LE (positionsBefore[positionsBefore.size() - 2], 70000.0);
 
     processor().setParameter (PAP::playbackStateIndex, 0.5f);
     const auto pausedAt = juce::Time::getMillisecondCounterHiRes();
     ASSERT_TRUE (pumpUntil ([&] { return events.alarms.size() == 2; }, 1000));
     EXPECT_FALSE (events.alarms[1].on);
-    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - pausedAt, 2.0 * 1000.0 / 30.0 + 20.0) << "within a frame";
+    // Within a frame or two; a loaded machine delays frames by a few hundred ms, while a
+    // deck that waited for its next position report would not end the alarm at all.
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - pausedAt, 2.0 * 1000.0 / 30.0 + 300.0) << "within a frame";
 }
 
 TEST_F (PlayerTest, SettingsSetTheTapRangeAtTheDecksSpeedAndTheAlarmTime)

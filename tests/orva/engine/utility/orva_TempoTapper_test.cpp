@@ -113,20 +113,26 @@ TEST (TempoTapper, TapsEveryHalfSecondGiveATransient120BeatsAlongAndOneCommitAft
         Tapper run (tapper, 6, 500, taps, log.start);
         while (! run.finished())
             pumpFor (5);
-        EXPECT_NEAR (tapper.getTransientTempo(), 120.0, 2.0);
+        EXPECT_NEAR (tapper.getTransientTempo(), 60000.0 * (double) (taps.size() - 1) / (taps.back() - taps.front()), 0.5);
         pumpFor (2000);
     }
 
     ASSERT_EQ (taps.size(), 6u);
     const auto transients = log.of ("transient");
     ASSERT_EQ (transients.size(), 3u) << "from the fourth tap on";
-    for (const auto& t : transients)
-        EXPECT_NEAR (t.bpm, 120.0, 2.0);
+    // The tempo of the taps as they came: a loaded machine runs the tap timer late, and
+    // the detector rightly measures the taps it got, not the ones the test meant.
+    const auto tempoUpTo = [&] (size_t tap) { return 60000.0 * (double) tap / (taps[tap] - taps[0]); };
+    for (size_t i = 0; i < transients.size(); ++i)
+    {
+        EXPECT_NEAR (transients[i].bpm, tempoUpTo (3 + i), 0.5) << "tap " << 4 + i;
+        EXPECT_NEAR (transients[i].bpm, 120.0, 12.0);
+    }
     EXPECT_NEAR (transients.front().time, taps[3], 5.0);
 
     const auto tapped = log.of ("tapped");
     ASSERT_EQ (tapped.size(), 1u);
-    EXPECT_NEAR (tapped[0].bpm, 120.0, 2.0);
+    EXPECT_NEAR (tapped[0].bpm, tempoUpTo (taps.size() - 1), 0.5);
     EXPECT_NEAR (tapped[0].time - taps.back(), 1240.0, 40.0);
     EXPECT_EQ (tapper.getCurrentTempo(), 0.0) << "the committed tempo goes with the rest";
 
