@@ -31,5 +31,11 @@ Player* getPlayer (unsigned index)
     return session != nullptr && index < 2 ? &session->getPlayer (static_cast<int> (index)) : nullptr;
 }
 
+PreviewPlayer* getPreviewPlayer()
+{
+    auto* session = currentSession.load();
+    return session != nullptr ? &session->getPreviewPlayer() : nullptr;
+}
+
 void setSessionComponent (SessionComponent* component) { currentSession = component; }
 } // namespace orva

@@ -3,6 +3,7 @@
 namespace orva
 {
 class Player;
+class PreviewPlayer;
 class SessionComponent;
 class SessionAudioProcessor;
 class VirtualAudioIO;
@@ -16,6 +17,9 @@ VirtualAudioIO* getVirtualAudioIO();
 /** Deck A (0, the left deck) or deck B (1) of the session; null for another index or
     outside the session component's life. */
 Player* getPlayer (unsigned index);
+
+/** The preview player of the session; null outside the session component's life. */
+PreviewPlayer* getPreviewPlayer();
 
 /** Called by the session component alone, on construction and destruction. */
 void setSessionComponent (SessionComponent* component);

@@ -28,7 +28,8 @@ SessionComponent::SessionComponent (SettingsManager* settings)
       virtualAudioIO (std::make_unique<VirtualAudioIO> (VirtualAudioIO::defaultNumInputChannels,
                                                         VirtualAudioIO::defaultNumOutputChannels)),
       deckA (std::make_unique<Player> (nullptr)),
-      deckB (std::make_unique<Player> (nullptr))
+      deckB (std::make_unique<Player> (nullptr)),
+      previewPlayer (std::make_unique<PreviewPlayer> (sessionAudioProcessor->getTrackPreviewer()))
 {
     bindMixerChannelsToDecks (sessionAudioProcessor->getMixer());
 
@@ -51,6 +52,7 @@ SessionComponent::~SessionComponent()
 
     deckA.reset();
     deckB.reset();
+    previewPlayer.reset();
 
     virtualAudioIO.reset();
     sessionAudioProcessor.reset();

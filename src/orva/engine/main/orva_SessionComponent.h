@@ -4,6 +4,7 @@
 #include "orva/core/audio/audioProcessors/orva_VirtualAudioIO.h"
 
 #include "orva/engine/player/orva_Player.h"
+#include "orva/engine/player/orva_PreviewPlayer.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -20,7 +21,8 @@ namespace orva
     detached before the graph goes, so no block ever runs on a half-built or deleted
     graph; the decks are made with no processor and bound to theirs, and go after the
     callback is detached and before the graph. While it lives, getSessionComponent,
-    getSessionAudioProcessor, getVirtualAudioIO and getPlayer return its objects.
+    getSessionAudioProcessor, getVirtualAudioIO, getPlayer and getPreviewPlayer return its
+    objects.
 */
 class SessionComponent : public juce::Component
 {
@@ -38,12 +40,14 @@ public:
     VirtualAudioIO& getVirtualAudioIO() noexcept { return *virtualAudioIO; }
     /** Deck A for 0, deck B for 1. */
     Player& getPlayer (int index) noexcept { return index == 0 ? *deckA : *deckB; }
+    PreviewPlayer& getPreviewPlayer() noexcept { return *previewPlayer; }
 
 private:
     std::unique_ptr<SessionAudioProcessor> sessionAudioProcessor;
     std::unique_ptr<VirtualAudioIO> virtualAudioIO;
     std::unique_ptr<Player> deckA;
     std::unique_ptr<Player> deckB;
+    std::unique_ptr<PreviewPlayer> previewPlayer;
 
     JUCE_DECLARE_NON_COPYABLE (SessionComponent)
 };

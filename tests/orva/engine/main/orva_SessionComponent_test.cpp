@@ -44,6 +44,8 @@ TEST (SessionComponent, PublishesItsGraphWhileItLives)
         EXPECT_EQ (session.getSessionAudioProcessor().getTotalNumInputChannels(), 4);
         EXPECT_EQ (session.getSessionAudioProcessor().getTotalNumOutputChannels(), 8);
         EXPECT_EQ (orva::getPlayerAudioPocessor (0), &session.getSessionAudioProcessor().getDeckA());
+        EXPECT_EQ (orva::getPreviewPlayer(), &session.getPreviewPlayer());
+        EXPECT_FALSE (session.getPreviewPlayer().isOn());
         EXPECT_NE (orva::Recorder::getInstance(), nullptr);
 
         // Until the mixer panel exists each mixer channel is bound to its deck.
@@ -56,6 +58,7 @@ TEST (SessionComponent, PublishesItsGraphWhileItLives)
     EXPECT_EQ (orva::getSessionAudioProcessor(), nullptr);
     EXPECT_EQ (orva::getVirtualAudioIO(), nullptr);
     EXPECT_EQ (orva::getPlayerAudioPocessor (0), nullptr);
+    EXPECT_EQ (orva::getPreviewPlayer(), nullptr);
 }
 
 TEST (SessionComponent, DeviceBlocksRunTheWholeGraphFromDeckToDeviceOutput)

@@ -71,6 +71,15 @@ bool TrackPreviewerAudioProcessor::setFile (const juce::String& filePath)
     return loaded;
 }
 
+void TrackPreviewerAudioProcessor::unloadFile()
+{
+    // The transport lets go of the source under its own lock before the source goes.
+    transport.setSource (nullptr);
+    readerSource.reset();
+    totalLength = 0;
+    currentFile = juce::String();
+}
+
 void TrackPreviewerAudioProcessor::setStartPosition (double relativePosition)
 {
     startPosition = relativePosition;

@@ -37,6 +37,9 @@ public:
         and leaves the previewer silent. A path is remembered only once it loaded, so a
         retry after a failure tries again. */
     bool setFile (const juce::String& filePath);
+    /** Message thread: drops the loaded file, leaving the previewer silent with a length
+        of 0, so a later play() cannot bring back a track the user has left. */
+    void unloadFile();
     /** Message thread: the relative position (0..1) from which play starts; moves there now. */
     void setStartPosition (double relativePosition);
     /** Message thread. */

@@ -106,6 +106,23 @@ TEST_F (PreviewerTest, AMissingFileKeepsWhatWasLoaded)
     EXPECT_EQ (previewer.getCurrentFile(), tone.getFullPathName());
 }
 
+TEST_F (PreviewerTest, UnloadingLeavesItSilentAndTheSamePathLoadsAgain)
+{
+    ASSERT_TRUE (previewer.setFile (tone.getFullPathName()));
+    previewer.unloadFile();
+    EXPECT_EQ (previewer.getTotalLength(), 0);
+    EXPECT_TRUE (previewer.getCurrentFile().isEmpty());
+    EXPECT_EQ (previewer.getTransport().getTotalLength(), 0);
+
+    previewer.play();
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ (runBlock().getMagnitude (0, blockSize), 0.0f);
+
+    EXPECT_TRUE (previewer.setFile (tone.getFullPathName()));
+    EXPECT_EQ (previewer.getTotalLength(), 100000);
+    EXPECT_NEAR (runUntilSounding().getSample (0, blockSize - 1), 0.25f, 1e-3f);
+}
+
 TEST_F (PreviewerTest, AFileThatCannotBeDecodedLeavesItSilentAndARetryFailsAgain)
 {
     const auto broken = folder.getChildFile ("broken.wav");

@@ -1,0 +1,266 @@
+// End to end: the session's preview player on a JACK server with its dummy driver, heard
+// on the cue outputs of the External Mixer routing.
+
+#include "orva/engine/player/orva_PreviewPlayer.h"
+
+#include "orva/engine/main/orva_AudioIO.h"
+#include "orva/engine/main/orva_Session.h"
+#include "orva/engine/main/orva_SessionComponent.h"
+#include "orva/engine/media/orva_MediaFormatManager.h"
+#include "orva/engine/settings/orva_KestruneSettingsProvider.h"
+#include "orva/engine/utility/orva_Recorder.h"
+#include "support/MediaLibraryTestSupport.h"
+#include "support/orvatest_JackDummyServer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <functional>
+
+using namespace orva;
+
+namespace
+{
+class PreviewJackEnvironment : public testing::Environment
+{
+public:
+    void TearDown() override
+    {
+        Recorder::deleteInstance();
+        AudioIO::deleteInstance();
+        MediaFormatManager::deleteInstance();
+    }
+};
+
+const auto* const environment = testing::AddGlobalTestEnvironment (new PreviewJackEnvironment);
+
+constexpr double serverRate = 44100.0;
+constexpr int serverBlock = 512;
+constexpr int externalMixerPreset = 4; // the cue bus on device outputs 5 and 6
+constexpr int firstCueOutput = 4;
+
+void runFor (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
+
+bool runUntil (const std::function<bool()>& condition, int timeoutMs = 3000)
+{
+    for (int waited = 0; waited < timeoutMs && ! condition(); waited += 5)
+        runFor (5);
+    return condition();
+}
+
+/** Sits between AudioIO and the session's VirtualAudioIO: the peak of the cue outputs and
+    of the deck outputs in the last block, and when the cue outputs first sounded after
+    arm(). */
+class CueProbe : public juce::AudioIODeviceCallback
+{
+public:
+    explicit CueProbe (juce::AudioIODeviceCallback& graphToUse) : graph (graphToUse) {}
+
+    void audioDeviceIOCallbackWithContext (const float* const* inputs, int numInputs, float* const* outputs,
+                                           int numOutputs, int numSamples,
+                                           const juce::AudioIODeviceCallbackContext& context) override
+    {
+        graph.audioDeviceIOCallbackWithContext (inputs, numInputs, outputs, numOutputs, numSamples, context);
+
+        if (numOutputs < firstCueOutput + 2)
+            return;
+
+        const auto peakOf = [&] (int first, int count)
+        {
+            float peak = 0.0f;
+            for (int channel = first; channel < first + count; ++channel)
+                if (outputs[channel] != nullptr)
+                {
+                    const auto range = juce::FloatVectorOperations::findMinAndMax (outputs[channel], numSamples);
+                    peak = std::max ({ peak, std::abs (range.getStart()), std::abs (range.getEnd()) });
+                }
+            return peak;
+        };
+
+        const float cue = peakOf (firstCueOutput, 2);
+        cueLevel = cue;
+        deckLevel = std::max (deckLevel.load(), peakOf (0, firstCueOutput));
+        ++blocks;
+
+        if (armed && cue > 0.01f)
+        {
+            firstSoundAt = juce::Time::getMillisecondCounterHiRes();
+            armed = false;
+        }
+    }
+
+    void audioDeviceAboutToStart (juce::AudioIODevice* device) override { graph.audioDeviceAboutToStart (device); }
+    void audioDeviceStopped() override { graph.audioDeviceStopped(); }
+
+    void arm()
+    {
+        firstSoundAt = 0.0;
+        armed = true;
+    }
+
+    std::atomic<float> cueLevel { 0.0f };
+    std::atomic<float> deckLevel { 0.0f };
+    std::atomic<int> blocks { 0 };
+    std::atomic<double> firstSoundAt { 0.0 };
+
+private:
+    juce::AudioIODeviceCallback& graph;
+    std::atomic<bool> armed { false };
+};
+
+juce::String runTool (const juce::StringArray& command)
+{
+    juce::ChildProcess tool;
+    if (! tool.start (command))
+        return "could not start " + command[0];
+    const auto output = tool.readAllProcessOutput();
+    return tool.getExitCode() == 0 ? juce::String() : output;
+}
+
+struct DeliveryCounter : public FocusedMediaListener
+{
+    void focusedMediaChanged (juce::Array<MediaReference*>) override { delivered(); }
+    void focusingNothing() override { delivered(); }
+    void delivered()
+    {
+        ++count;
+        lastAt = juce::Time::getMillisecondCounterHiRes();
+    }
+    int count = 0;
+    double lastAt = 0.0;
+};
+
+class PreviewOnJack : public test::MediaLibraryTest,
+                      public testing::WithParamInterface<const char*>
+{
+protected:
+    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("preview-jack-" + juce::Uuid().toString());
+
+    void TearDown() override
+    {
+        folder.deleteRecursively();
+        MediaLibraryTest::TearDown();
+    }
+
+    /** A five-minute sine in the format under test. */
+    juce::File writeLongTrack (const juce::String& name, int frequency)
+    {
+        const juce::String extension (GetParam());
+        const auto wav = folder.getChildFile (name + ".wav");
+        const auto encoded = folder.getChildFile (name + "." + extension);
+        EXPECT_EQ (runTool ({ "sox", "-n", "-r", "44100", "-c", "2", "-b", "16", wav.getFullPathName(), "synth", "300",
+                              "sine", juce::String (frequency), "vol", "0.5" }),
+                   "");
+        if (extension == "mp3")
+            EXPECT_EQ (runTool ({ "lame", "--quiet", "-b", "192", wav.getFullPathName(), encoded.getFullPathName() }), "");
+        else
+            EXPECT_EQ (runTool ({ "flac", "--silent", "-f", "-o", encoded.getFullPathName(), wav.getFullPathName() }), "");
+        wav.deleteFile();
+        return encoded;
+    }
+};
+} // namespace
+
+// The latency is held by the median of five focus changes: opening a five-minute track
+// costs tens of milliseconds on a loaded machine, the slowest case is reported.
+TEST_P (PreviewOnJack, AFocusedTrackIsHeardOnTheCueOutputsOnlyWithin100MsOfTheFocus)
+{
+    folder.createDirectory();
+    const juce::File tracks[] = { writeLongTrack ("first", 440), writeLongTrack ("second", 660) };
+    MediaReference media[] = { MediaReference (insert (tracks[0].getFullPathName(), 1)),
+                               MediaReference (insert (tracks[1].getFullPathName(), 2)) };
+    ASSERT_TRUE (media[0].exists() && media[1].exists());
+
+    orvatest::JackDummyServer server (serverRate, serverBlock, 6, 2);
+    ASSERT_TRUE (server.isRunning()) << "JACK's dummy server is needed for this test: " << server.getError();
+
+    auto* io = AudioIO::getInstance();
+    ASSERT_NE (io, nullptr);
+    auto& manager = io->getAudioDeviceManager();
+    manager.setCurrentAudioDeviceType ("JACK", true);
+    ASSERT_EQ (manager.getCurrentAudioDeviceType(), "JACK");
+    manager.getCurrentDeviceTypeObject()->scanForDevices();
+    auto setup = manager.getAudioDeviceSetup();
+    setup.outputDeviceName = "system";
+    setup.inputDeviceName = {};
+    setup.useDefaultInputChannels = false;
+    setup.inputChannels.clear();
+    setup.useDefaultOutputChannels = false;
+    setup.outputChannels.clear();
+    setup.outputChannels.setRange (0, 6, true);
+    setup.sampleRate = serverRate;
+    setup.bufferSize = serverBlock;
+    ASSERT_EQ (manager.setAudioDeviceSetup (setup, true), "");
+    ASSERT_NE (io->getCurrentDevice(), nullptr);
+
+    KestruneSettingsProvider provider;
+    SettingsManager settings;
+    settings.registerSettings (provider);
+    settings.setValueOf (4, PropertyValue (externalMixerPreset), true);
+
+    {
+        SessionComponent session (&settings);
+        CueProbe probe (session.getVirtualAudioIO());
+        io->setOtherAudioIODeviceCallback (nullptr);
+        io->setOtherAudioIODeviceCallback (&probe);
+        ASSERT_TRUE (runUntil ([&] { return probe.blocks.load() > 10; })) << "the device ran no block";
+
+        auto* player = getPreviewPlayer();
+        ASSERT_EQ (player, &session.getPreviewPlayer());
+        DeliveryCounter deliveries;
+        FocusedMedia::getInstance()->addListener (&deliveries);
+
+        const auto focus = [&] (MediaReference* medium)
+        {
+            const int before = deliveries.count;
+            if (medium != nullptr)
+                FocusedMedia::getInstance()->sendListenerFocusedMediaChanged ({ medium });
+            else
+                FocusedMedia::getInstance()->sendListenerNoMediaFocused();
+            return runUntil ([&] { return deliveries.count > before; });
+        };
+
+        ASSERT_TRUE (focus (&media[0]));
+        player->play();
+        ASSERT_TRUE (runUntil ([&] { return probe.cueLevel.load() > 0.4f; }));
+        session.getSessionAudioProcessor().getTrackPreviewer().setStartPosition (0.5);
+
+        std::vector<double> latencies;
+        constexpr int trials = 5;
+
+        for (int trial = 0; trial < trials; ++trial)
+        {
+            // Focusing nothing stops the preview and leaves it on.
+            ASSERT_TRUE (focus (nullptr));
+            ASSERT_TRUE (runUntil ([&] { return probe.cueLevel.load() == 0.0f; }));
+            runFor (50);
+            ASSERT_EQ (probe.cueLevel.load(), 0.0f);
+
+            probe.arm();
+            ASSERT_TRUE (focus (&media[(trial + 1) % 2]));
+            ASSERT_TRUE (runUntil ([&] { return probe.firstSoundAt.load() > 0.0; }, 2000));
+            latencies.push_back (probe.firstSoundAt.load() - deliveries.lastAt);
+            EXPECT_NEAR (session.getSessionAudioProcessor().getTrackPreviewer().getPosition(), 0.5, 0.05);
+        }
+
+        FocusedMedia::getInstance()->removeListener (&deliveries);
+        // The decks' outputs never carried the preview: nothing above -120 dB.
+        EXPECT_LT (probe.deckLevel.load(), 1.0e-6f);
+
+        // Stopped while the device runs: the framework's transport waits for a block.
+        player->switchOff();
+        io->setOtherAudioIODeviceCallback (nullptr);
+
+        std::sort (latencies.begin(), latencies.end());
+        const double median = latencies[trials / 2];
+        std::cout << GetParam() << " on the cue outputs after the focus delivery: " << median << " ms (median), "
+                  << latencies.back() << " ms (slowest)\n";
+        RecordProperty ("medianLatencyMs", juce::String (median, 1).toStdString());
+        EXPECT_LT (median, 100.0);
+    }
+
+    manager.closeAudioDevice();
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats, PreviewOnJack, testing::Values ("mp3", "flac"));

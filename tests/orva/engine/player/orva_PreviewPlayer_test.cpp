@@ -1,0 +1,477 @@
+#include "orva/engine/player/orva_PreviewPlayer.h"
+
+#include "orva/core/audio/audioProcessors/orva_TrackPreviewerAudioProcessor.h"
+#include "orva/engine/media/orva_MediaFormatManager.h"
+#include "support/MediaLibraryTestSupport.h"
+#include "support/session_PreviewFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <algorithm>
+#include <limits>
+#include <thread>
+
+using namespace orva;
+
+namespace
+{
+class PreviewPlayerEnvironment : public testing::Environment
+{
+public:
+    void TearDown() override { MediaFormatManager::deleteInstance(); }
+};
+
+const auto* const environment = testing::AddGlobalTestEnvironment (new PreviewPlayerEnvironment);
+
+constexpr double sampleRate = 44100.0;
+constexpr int blockSize = 512;
+constexpr float levelA = 0.25f;
+constexpr float levelB = 0.125f;
+
+void runFor (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
+
+/** Runs the message loop until the condition holds or the time is up; whether it holds. */
+bool runUntil (const std::function<bool()>& condition, int timeoutMs = 3000)
+{
+    for (int waited = 0; waited < timeoutMs && ! condition(); waited += 5)
+        runFor (5);
+    return condition();
+}
+
+/** Runs the previewer's blocks at the pace of a 44.1 kHz device on a thread of its own,
+    as the session's device callback does: the framework's transport waits for a block
+    to see a stop, so blocks must keep coming while the message thread works. Records the
+    level of the last block and when a block first sounded after arm(). */
+class BlockRunner
+{
+public:
+    explicit BlockRunner (TrackPreviewerAudioProcessor& p) : previewer (p)
+    {
+        previewer.prepareToPlay (sampleRate, blockSize);
+        audio = std::thread ([this] { run(); });
+    }
+
+    ~BlockRunner()
+    {
+        running = false;
+        audio.join();
+        previewer.releaseResources();
+    }
+
+    float getLevel() const noexcept { return level.load(); }
+
+    void arm()
+    {
+        firstSoundAt = 0.0;
+        armed = true;
+    }
+
+    double getFirstSoundTime() const noexcept { return firstSoundAt.load(); }
+
+private:
+    void run()
+    {
+        juce::AudioSampleBuffer buffer (2, blockSize);
+        juce::MidiBuffer midi;
+        const double period = 1000.0 * blockSize / sampleRate;
+        double next = juce::Time::getMillisecondCounterHiRes();
+
+        while (running)
+        {
+            buffer.clear();
+            previewer.processBlock (buffer, midi);
+            const float peak = buffer.getMagnitude (0, 0, blockSize);
+            level = peak;
+
+            if (armed && peak > 0.01f)
+            {
+                firstSoundAt = juce::Time::getMillisecondCounterHiRes();
+                armed = false;
+            }
+
+            next += period;
+            const double wait = next - juce::Time::getMillisecondCounterHiRes();
+            if (wait > 0.0)
+                juce::Thread::sleep (static_cast<int> (wait));
+        }
+    }
+
+    TrackPreviewerAudioProcessor& previewer;
+    std::thread audio;
+    std::atomic<bool> running { true };
+    std::atomic<bool> armed { false };
+    std::atomic<float> level { 0.0f };
+    std::atomic<double> firstSoundAt { 0.0 };
+};
+
+struct RecordingPreviewListener : public PreviewPlayerListener
+{
+    void updateRelativePosition (double relativePosition, bool on, bool playing) override
+    {
+        positions.push_back (relativePosition);
+        lastOn = on;
+        lastPlaying = playing;
+    }
+
+    std::vector<double> positions;
+    bool lastOn = false;
+    bool lastPlaying = false;
+};
+
+/** Counts the focused-media broadcaster's deliveries and notes when the last came. */
+struct DeliveryCounter : public FocusedMediaListener
+{
+    void focusedMediaChanged (juce::Array<MediaReference*>) override { delivered(); }
+    void focusingNothing() override { delivered(); }
+
+    void delivered()
+    {
+        if (onDelivery)
+            onDelivery();
+        ++count;
+        lastAt = juce::Time::getMillisecondCounterHiRes();
+    }
+
+    std::function<void()> onDelivery;
+    int count = 0;
+    double lastAt = 0.0;
+};
+
+/** Counts the previewer's transport starts and stops. */
+struct ChangeCounter : public juce::ChangeListener
+{
+    void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
+    int count = 0;
+};
+
+class PreviewPlayerTest : public test::MediaLibraryTest
+{
+protected:
+    void SetUp() override
+    {
+        MediaLibraryTest::SetUp();
+        folder.createDirectory();
+        fileA = sessiontest::writeConstantWav (folder.getChildFile ("a.wav"), 10 * (int) sampleRate, levelA, sampleRate);
+        fileB = sessiontest::writeConstantWav (folder.getChildFile ("b.wav"), 20 * (int) sampleRate, levelB, sampleRate);
+        mediumA = MediaReference (insert (fileA.getFullPathName(), 1));
+        mediumB = MediaReference (insert (fileB.getFullPathName(), 2));
+        ASSERT_TRUE (mediumA.exists() && mediumB.exists());
+
+        player = std::make_unique<PreviewPlayer> (previewer);
+        player->addListener (&positions);
+        // Added after the player, so the broadcaster (last to first) calls it first.
+        FocusedMedia::getInstance()->addListener (&deliveries);
+    }
+
+    void TearDown() override
+    {
+        FocusedMedia::getInstance()->removeListener (&deliveries);
+        if (player != nullptr)
+            player->removeListener (&positions);
+        player.reset();
+        runFor (300); // nothing pending spills into the next test
+        blocks.reset();
+        folder.deleteRecursively();
+        MediaLibraryTest::TearDown();
+    }
+
+    /** Focuses the medium through the real broadcaster and waits for its delivery. */
+    void focus (MediaReference& medium)
+    {
+        const int before = deliveries.count;
+        FocusedMedia::getInstance()->sendListenerFocusedMediaChanged ({ &medium });
+        ASSERT_TRUE (runUntil ([&] { return deliveries.count > before; }));
+    }
+
+    bool waitForLevel (float expected, int timeoutMs = 3000)
+    {
+        return runUntil ([&] { return std::abs (blocks->getLevel() - expected) < 1e-3f; }, timeoutMs);
+    }
+
+    /** The blocks fall silent (a stop fades out over one block) and stay silent for the
+        time given. */
+    bool staysSilent (int ms)
+    {
+        if (! runUntil ([&] { return blocks->getLevel() == 0.0f; }, 300))
+            return false;
+
+        for (int waited = 0; waited < ms; waited += 10)
+        {
+            runFor (10);
+            if (blocks->getLevel() != 0.0f)
+                return false;
+        }
+        return true;
+    }
+
+    void seekPreview (double relative) { previewer.setStartPosition (relative); }
+
+    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("preview-player-" + juce::Uuid().toString());
+    juce::File fileA, fileB;
+    MediaReference mediumA, mediumB;
+    TrackPreviewerAudioProcessor previewer { juce::String() };
+    std::unique_ptr<BlockRunner> blocks { std::make_unique<BlockRunner> (previewer) };
+    std::unique_ptr<PreviewPlayer> player;
+    RecordingPreviewListener positions;
+    DeliveryCounter deliveries;
+};
+} // namespace
+
+TEST_F (PreviewPlayerTest, StartsOffAndFocusingOnlyRecordsTheMedium)
+{
+    EXPECT_FALSE (player->isOn());
+    EXPECT_EQ (player->getRelativePosition(), 0.0);
+
+    focus (mediumA);
+    EXPECT_EQ (player->getFocusedMedium().getID(), mediumA.getID());
+    EXPECT_EQ (player->getPreviewedMedium().getID(), 0);
+    EXPECT_TRUE (previewer.getCurrentFile().isEmpty());
+    EXPECT_TRUE (staysSilent (200));
+
+    player->play();
+    EXPECT_TRUE (player->isOn());
+    EXPECT_EQ (player->getPreviewedMedium().getID(), mediumA.getID());
+    EXPECT_EQ (previewer.getCurrentFile(), fileA.getFullPathName());
+    EXPECT_TRUE (waitForLevel (levelA));
+}
+
+TEST_F (PreviewPlayerTest, TheNextFocusedTrackStartsWhereThePreviousHadReached)
+{
+    focus (mediumA);
+    player->play();
+    ASSERT_TRUE (waitForLevel (levelA));
+
+    seekPreview (0.4);
+    ASSERT_TRUE (runUntil ([&] { return player->getRelativePosition() >= 0.4; }));
+
+    // A plays on through the focus delay; B takes the position A had when B came.
+    double carried = -1.0;
+    deliveries.onDelivery = [&] { carried = player->getRelativePosition(); };
+    focus (mediumB);
+    const double startedAt = previewer.getStartPosition();
+    EXPECT_EQ (previewer.getCurrentFile(), fileB.getFullPathName());
+    EXPECT_GE (carried, 0.4);
+    EXPECT_LT (carried, 0.5);
+    // A few blocks may have run since: 10 ms of B's 20 s is 0.0005 of it.
+    EXPECT_GE (startedAt, carried);
+    EXPECT_LT (startedAt, carried + 0.005);
+    EXPECT_TRUE (waitForLevel (levelB));
+}
+
+TEST_F (PreviewPlayerTest, FocusingThePreviewedMediumDoesNotRestartIt)
+{
+    focus (mediumA);
+    player->play();
+    ASSERT_TRUE (waitForLevel (levelA));
+
+    ChangeCounter transportChanges;
+    previewer.addChangeListener (&transportChanges);
+    const double before = previewer.getPosition();
+
+    MediaReference sameMedium (mediumA.getID());
+    focus (sameMedium);
+    runFor (100);
+
+    previewer.removeChangeListener (&transportChanges);
+    EXPECT_EQ (transportChanges.count, 0);
+    EXPECT_TRUE (previewer.isPlaying());
+    EXPECT_GT (previewer.getPosition(), before);
+    EXPECT_NEAR (blocks->getLevel(), levelA, 1e-3f);
+}
+
+TEST_F (PreviewPlayerTest, OffAndOnResumesTheSameTrackWhereItStood)
+{
+    focus (mediumA);
+    player->play();
+    ASSERT_TRUE (waitForLevel (levelA));
+    seekPreview (0.5);
+    runFor (200);
+
+    player->switchOff();
+    EXPECT_FALSE (player->isOn());
+    EXPECT_FALSE (previewer.isPlaying());
+    ASSERT_TRUE (staysSilent (100));
+    const double stoodAt = previewer.getPosition();
+    EXPECT_GT (stoodAt, 0.5);
+    EXPECT_TRUE (staysSilent (200));
+    EXPECT_EQ (previewer.getPosition(), stoodAt);
+
+    // Focusing nothing while off keeps the track open.
+    FocusedMedia::getInstance()->sendListenerNoMediaFocused();
+    runUntil ([&] { return deliveries.count == 2; });
+
+    player->play();
+    EXPECT_EQ (previewer.getCurrentFile(), fileA.getFullPathName());
+    EXPECT_EQ (previewer.getTransport().getNextReadPosition(), std::llround (stoodAt * previewer.getTotalLength()));
+    EXPECT_TRUE (waitForLevel (levelA));
+}
+
+TEST_F (PreviewPlayerTest, ListenersHearOfMovesWhilePlayingButNotWhileTheSliderIsDragged)
+{
+    focus (mediumA);
+    player->play();
+    ASSERT_TRUE (runUntil ([&] { return positions.positions.size() >= 5; }));
+    EXPECT_TRUE (positions.lastOn);
+    EXPECT_TRUE (positions.lastPlaying);
+    for (size_t i = 1; i < positions.positions.size(); ++i)
+        EXPECT_GT (positions.positions[i] - positions.positions[i - 1], std::numeric_limits<double>::epsilon());
+
+    auto& muteGain = previewer.getMutingAudioProcessor().getVolumeStageAudioProcessor().getGainStageAudioProcessor();
+    muteGain.internalSetGain (0.0f);
+    positions.positions.clear();
+    const double positionBefore = player->getRelativePosition();
+    runFor (400);
+    EXPECT_TRUE (positions.positions.empty());
+    // The player still follows the position: only the reports are held back.
+    EXPECT_GT (player->getRelativePosition(), positionBefore);
+
+    muteGain.internalSetGain (1.0f);
+    EXPECT_TRUE (runUntil ([&] { return ! positions.positions.empty(); }));
+}
+
+TEST_F (PreviewPlayerTest, AutoRefreshesEvery50MsOnlyWhileTheTransportPlays)
+{
+    focus (mediumA);
+    player->play();
+    ASSERT_TRUE (runUntil ([&] { return ! positions.positions.empty(); }));
+
+    positions.positions.clear();
+    runFor (1000);
+    // 20 polls a second; frames and a loaded machine can merge or delay a few.
+    EXPECT_GE (positions.positions.size(), 10u);
+    EXPECT_LE (positions.positions.size(), 21u);
+
+    player->switchOff();
+    runFor (200); // the stop's own last report
+    positions.positions.clear();
+    runFor (500);
+    EXPECT_TRUE (positions.positions.empty());
+}
+
+TEST_F (PreviewPlayerTest, AMissingFilePlaysNothingAgainAndAfterOffAndOn)
+{
+    focus (mediumA);
+    player->play();
+    ASSERT_TRUE (waitForLevel (levelA));
+
+    fileB.deleteFile();
+    focus (mediumB);
+    EXPECT_EQ (player->getPreviewedMedium().getID(), mediumB.getID());
+    EXPECT_EQ (previewer.getTotalLength(), 0);
+    EXPECT_TRUE (staysSilent (300));
+
+    // Focused a second time: nothing happens, nothing plays.
+    MediaReference bAgain (mediumB.getID());
+    focus (bAgain);
+    EXPECT_TRUE (staysSilent (200));
+
+    // Off and on must not bring back the track that was left.
+    player->switchOff();
+    player->play();
+    EXPECT_TRUE (player->isOn());
+    EXPECT_TRUE (staysSilent (400));
+
+    // The preview stays on: the next focused track plays, and the file, once it is
+    // there again, is opened when it is focused anew.
+    focus (mediumA);
+    EXPECT_TRUE (waitForLevel (levelA));
+    sessiontest::writeConstantWav (fileB, 20 * (int) sampleRate, levelB, sampleRate);
+    focus (mediumB);
+    EXPECT_EQ (previewer.getCurrentFile(), fileB.getFullPathName());
+    EXPECT_TRUE (waitForLevel (levelB));
+}
+
+TEST_F (PreviewPlayerTest, AFocusedMediumNoLongerInTheCollectionStopsThePreviewAndIsNotKept)
+{
+    focus (mediumA);
+    player->play();
+    ASSERT_TRUE (waitForLevel (levelA));
+
+    MediaReference gone (999);
+    ASSERT_FALSE (gone.exists());
+    focus (gone);
+    EXPECT_FALSE (previewer.isPlaying());
+    EXPECT_EQ (player->getFocusedMedium().getID(), mediumA.getID());
+    EXPECT_TRUE (staysSilent (200));
+}
+
+//==============================================================================
+// A newly focused long track sounds soon after the focus delivery. Opening a track
+// costs tens of milliseconds on a loaded machine, so the goal is held by the median of
+// several focus changes between two such tracks; the slowest is reported too.
+class PreviewPlayerLatencyTest : public PreviewPlayerTest,
+                                 public testing::WithParamInterface<const char*>
+{
+protected:
+    static juce::String runTool (const juce::StringArray& command)
+    {
+        juce::ChildProcess tool;
+        if (! tool.start (command))
+            return "could not start " + command[0];
+        const auto output = tool.readAllProcessOutput();
+        return tool.getExitCode() == 0 ? juce::String() : output;
+    }
+
+    /** A five-minute 440 Hz or 660 Hz tone encoded in the format under test. */
+    juce::File writeLongTrack (const juce::String& name, int frequency)
+    {
+        const juce::String extension (GetParam());
+        const auto wav = folder.getChildFile (name + ".wav");
+        const auto encoded = folder.getChildFile (name + "." + extension);
+        EXPECT_EQ (runTool ({ "sox", "-n", "-r", "44100", "-c", "2", "-b", "16", wav.getFullPathName(), "synth", "300",
+                              "sine", juce::String (frequency), "vol", "0.5" }),
+                   "");
+        if (extension == "mp3")
+            EXPECT_EQ (runTool ({ "lame", "--quiet", "-b", "192", wav.getFullPathName(), encoded.getFullPathName() }), "");
+        else
+            EXPECT_EQ (runTool ({ "flac", "--silent", "-f", "-o", encoded.getFullPathName(), wav.getFullPathName() }), "");
+        wav.deleteFile();
+        return encoded;
+    }
+};
+
+TEST_P (PreviewPlayerLatencyTest, ANewlyFocusedFiveMinuteTrackSoundsWithin100MsOfTheFocus)
+{
+    const juce::File tracks[] = { writeLongTrack ("first", 440), writeLongTrack ("second", 660) };
+    MediaReference media[] = { MediaReference (insert (tracks[0].getFullPathName(), 3)),
+                               MediaReference (insert (tracks[1].getFullPathName(), 4)) };
+    ASSERT_TRUE (media[0].exists() && media[1].exists());
+
+    focus (mediumA);
+    player->play();
+    ASSERT_TRUE (waitForLevel (levelA));
+    seekPreview (0.5);
+
+    constexpr int trials = 5;
+    std::vector<double> latencies;
+
+    for (int trial = 0; trial < trials; ++trial)
+    {
+        // Focusing nothing stops the preview and leaves it on: the next sound is the new track's.
+        const int before = deliveries.count;
+        FocusedMedia::getInstance()->sendListenerNoMediaFocused();
+        ASSERT_TRUE (runUntil ([&] { return deliveries.count > before; }));
+        ASSERT_TRUE (player->isOn());
+        ASSERT_TRUE (staysSilent (50));
+
+        auto& medium = media[trial % 2];
+        blocks->arm();
+        focus (medium);
+        ASSERT_TRUE (runUntil ([&] { return blocks->getFirstSoundTime() > 0.0; }, 2000));
+        EXPECT_EQ (previewer.getCurrentFile(), tracks[trial % 2].getFullPathName());
+        // Each track starts where the previous one stood, about half way in.
+        EXPECT_NEAR (previewer.getPosition(), 0.5, 0.05);
+        latencies.push_back (blocks->getFirstSoundTime() - deliveries.lastAt);
+    }
+
+    std::sort (latencies.begin(), latencies.end());
+    const double median = latencies[trials / 2];
+    std::cout << GetParam() << ": audible after the focus delivery in " << median << " ms (median), "
+              << latencies.back() << " ms (slowest)\n";
+    RecordProperty ("medianLatencyMs", juce::String (median, 1).toStdString());
+    EXPECT_LT (median, 100.0);
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats, PreviewPlayerLatencyTest, testing::Values ("mp3", "flac"));
