@@ -287,14 +287,20 @@ TEST_F (ITunesPlaylistModelTest, TheModelsEmptyOnClearAndRefreshOnChangeWithTheM
     watchedTable.createComponentSnapshot (watchedTable.getLocalBounds());
     ASSERT_NE (watchedTable.getCellComponent (ratingColumn, 0), nullptr);
 
-    std::thread worker ([&] { iTunes->updateContent(); });
-    while (! watching.held)
-        pump (5);
+    // The workers wait for the message thread, which serves them here.
+    std::atomic<bool> changed { false }, cleared { false };
+    const auto serveUntil = [] (std::atomic<bool>& done)
+    {
+        for (int i = 0; i < 500 && ! done; ++i)
+            pump (10);
+    };
+    std::thread worker ([&] { iTunes->updateContent(); changed = true; });
+    serveUntil (changed);
     worker.join();
+    EXPECT_TRUE (watching.held);
 
-    std::thread clearing ([&] { iTunes->clear(); });
-    while (iTunes->getMediaCount() != 0)
-        pump (5);
+    std::thread clearing ([&] { iTunes->clear(); cleared = true; });
+    serveUntil (cleared);
     clearing.join();
 
     // The rows and the cells that pointed into them are gone before any paint.
