@@ -1,5 +1,6 @@
 #include "orva/core/media/orva_ITunesHelper.h"
 
+#include "orva/core/media/iTunes/orva_ITunesManager.h"
 #include "orva/utility/orva_StringTools.h"
 
 namespace orva
@@ -102,5 +103,47 @@ juce::String ITunesHelper::stripLocationPrefix (const juce::String& location)
 {
     const auto at = location.lastIndexOfIgnoreCase (locationPrefix);
     return at < 0 ? location : location.substring (at + locationPrefix.length());
+}
+
+juce::String ITunesHelper::getITunesPersistentID (const juce::String& path)
+{
+    const auto file = ITunesManager::getITunesLibrary();
+
+    if (! file.existsAsFile() || path.isEmpty())
+        return {};
+
+    const auto text = file.loadFileAsString();
+    const auto at = text.indexOf (addITunesEscapeChars (path));
+
+    if (at < 0)
+        return {};
+
+    // iTunes writes a track's "Persistent ID" a few lines before its "Location".
+    juce::String window;
+
+    for (int width = 50; width <= 950; width += 100)
+    {
+        window = text.substring (juce::jmax (0, at - width), at);
+
+        if (window.contains ("Persistent ID"))
+            break;
+    }
+
+    return window.fromFirstOccurrenceOf ("<key>Persistent ID</key><string>", false, false)
+        .upToFirstOccurrenceOf ("</string>", false, false);
+}
+
+juce::String ITunesHelper::getNewPath (const juce::String& key)
+{
+    const auto file = ITunesManager::getITunesLibrary();
+
+    if (! file.existsAsFile() || key.isEmpty())
+        return {};
+
+    const auto entry = file.loadFileAsString().fromFirstOccurrenceOf (key, false, false)
+                           .upToFirstOccurrenceOf ("</dict>", false, false);
+    const auto url = entry.fromFirstOccurrenceOf ("<key>Location</key><string>", false, false)
+                         .upToFirstOccurrenceOf ("</string>", false, false);
+    return stripLocationPrefix (removeITunesEscapeChars (url));
 }
 } // namespace orva

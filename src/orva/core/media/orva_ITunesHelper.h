@@ -29,5 +29,16 @@ public:
     /** The part of a decoded location after the last "file://localhost" (any case); the
         whole text when there is none. */
     static juce::String stripLocationPrefix (const juce::String& location);
+
+    /** The "Persistent ID" of the iTunes track at a path, looked up in the text of the
+        iTunes library file: the nearest one written before the path's escaped location
+        (looked for up to 950 characters back); empty when the file or the path is not
+        there. */
+    static juce::String getITunesPersistentID (const juce::String& path);
+
+    /** The decoded path of the "Location" that follows the first occurrence of a key
+        (a track's persistent id, say) in the iTunes library file, within that track's
+        entry; empty when the file or the key is not there. */
+    static juce::String getNewPath (const juce::String& key);
 };
 } // namespace orva

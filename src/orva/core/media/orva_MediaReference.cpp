@@ -1,5 +1,7 @@
 #include "orva/core/media/orva_MediaReference.h"
 
+#include "orva/core/media/iTunes/orva_ITunesMediaLibrary.h"
+
 #include "orva/core/media/orva_MediaInfo.h"
 #include "orva/core/media/orva_MediaProperties.h"
 #include "orva/core/media/orva_MediaStateMonitor.h"
@@ -12,11 +14,13 @@ namespace orva
 {
 namespace
 {
-    // The library whose media a reference of this kind names. There is no iTunes
-    // library in the program (yet no iTunes import), so iTunes ids name no medium.
+    // The library whose media a reference of this kind names.
     MediaLibrary* libraryFor (bool iTunes)
     {
-        return iTunes ? nullptr : OrvaMediaLibrary::getInstance();
+        if (iTunes)
+            return ITunesMediaLibrary::getInstance();
+
+        return OrvaMediaLibrary::getInstance();
     }
 } // namespace
 

@@ -2,9 +2,11 @@
 
 #include <unordered_set>
 
+#include "orva/core/media/iTunes/orva_ITunesMediaLibrary.h"
 #include "orva/core/media/orva_CollectionImportThread.h"
 #include "orva/core/media/orva_CreatedOnceInstance.h"
 #include "orva/core/media/orva_ITunesHelper.h"
+#include "orva/core/media/orva_ITunesToCollectionImportThread.h"
 #include "orva/core/media/orva_MediaInfo.h"
 #include "orva/core/media/orva_MediaPropertiesManager.h"
 #include "orva/core/media/orva_PlaylistFile.h"
@@ -488,19 +490,29 @@ void OrvaMediaLibrary::importDirectory (const juce::String& path)
 
 int OrvaMediaLibrary::importITunesMedia (const juce::String& locator)
 {
-    // No iTunes library to copy from until the iTunes import exists.
-    juce::ignoreUnused (locator);
-    return 0;
+    auto* iTunes = ITunesMediaLibrary::getInstance();
+
+    if (iTunes == nullptr)
+        return 0;
+
+    const auto iTunesId = locator.removeCharacters (iTunesMediaLocatorString).getIntValue();
+
+    if (! iTunes->mediaExists (iTunesId))
+        return 0;
+
+    // The copy takes the id a file import would give it; the iTunes track keeps its own,
+    // so it can be copied, loaded or dragged again.
+    auto values = iTunes->getMediaPropertiesArray (iTunesId);
+    const auto location = values[PropertyNames::location];
+    values.set (PropertyNames::trackID, juce::String (hashPath (location)));
+    return insertMediaFromAudioFile (location, values, true);
 }
 
 Vector<int> OrvaMediaLibrary::importITunesMedias (const juce::StringArray& locators)
 {
-    Vector<int> ids;
-
-    for (auto& locator : locators)
-        ids.add (importITunesMedia (locator));
-
-    return ids;
+    ITunesToCollectionImportThread job (locators);
+    job.runThread (1);
+    return job.getImportedIds();
 }
 
 void OrvaMediaLibrary::importFiles (const juce::StringArray& paths)

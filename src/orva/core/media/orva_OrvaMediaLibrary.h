@@ -116,11 +116,13 @@ public:
     Vector<int> importMediasFromPlaylistFile (const juce::String& path);
 
     /** Copies the iTunes track that an "iTunesMedia://" locator names into the
-        collection and answers its collection id. The program has no iTunes library
-        yet, so no locator names a track: 0. */
+        collection (the names the collection knows; "Track ID" the hash of its location)
+        and answers its collection id: the stored one for a file already present, 0 for
+        an unknown iTunes id or a location that is not an accepted audio file. */
     int importITunesMedia (const juce::String& locator);
 
-    /** The same for several locators, one id each (0 for a locator not imported). */
+    /** The same for several locators behind a cancellable progress window ("File
+        Import"; message thread), one id per locator handled (0 for one not imported). */
     Vector<int> importITunesMedias (const juce::StringArray& locators);
 
     /** Imports a folder tree, or files and folders, behind a cancellable progress

@@ -11,6 +11,7 @@ namespace
     // Keys in the image cache, chosen not to collide with hashes of embedded data.
     constexpr juce::int64 warningKey = 0x4f52564157524e31LL;
     constexpr juce::int64 okKey = 0x4f5256414f4b2031LL;
+    constexpr juce::int64 iTunesKey = 0x4f52564149545531LL;
 
     template <typename Draw>
     juce::Image cached (juce::int64 key, Draw&& draw)
@@ -56,6 +57,25 @@ juce::Image getOkImage()
         tick.lineTo (11.5f, 5.0f);
         g.setColour (juce::Colours::white);
         g.strokePath (tick, juce::PathStrokeType (2.0f));
+    });
+}
+juce::Image getITunesImage()
+{
+    return cached (iTunesKey, [] (juce::Graphics& g)
+    {
+        g.setColour (juce::Colour (61, 128, 223));
+        g.fillEllipse (0.5f, 0.5f, 15.0f, 15.0f);
+
+        // A beamed pair of eighth notes.
+        g.setColour (juce::Colours::white);
+        g.fillEllipse (3.5f, 9.5f, 3.5f, 3.0f);
+        g.fillEllipse (9.0f, 8.5f, 3.5f, 3.0f);
+        g.fillRect (5.8f, 4.5f, 1.2f, 6.5f);
+        g.fillRect (11.3f, 3.5f, 1.2f, 6.5f);
+
+        juce::Path beam;
+        beam.addQuadrilateral (5.8f, 4.5f, 12.5f, 3.5f, 12.5f, 5.0f, 5.8f, 6.0f);
+        g.fillPath (beam);
     });
 }
 } // namespace MediaStateImages

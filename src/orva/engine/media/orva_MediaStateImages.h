@@ -4,7 +4,7 @@
 
 namespace orva
 {
-/** The two 16 by 16 icons of the state cells, drawn once and kept in the framework's
+/** The 16 by 16 icons of the state cells, drawn once and kept in the framework's
     image cache. */
 namespace MediaStateImages
 {
@@ -13,5 +13,8 @@ namespace MediaStateImages
 
     /** An OK mark: the medium's file is present and analysed. */
     juce::Image getOkImage();
+
+    /** The iTunes mark of an iTunes row: a white note on a blue disc. */
+    juce::Image getITunesImage();
 } // namespace MediaStateImages
 } // namespace orva

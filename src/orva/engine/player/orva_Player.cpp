@@ -1235,11 +1235,17 @@ bool Player::open (const juce::String& location, bool force, bool silent)
     if (! force && boolSetting (Id::securityMode, true) && isPlaying())
         return false;
 
-    // The iTunes library's import into the collection is not wired in yet: such a text
-    // names no collection medium.
+    // An iTunes track is copied into the collection first and loaded from there.
     Vector<int> ids;
-    if (! location.startsWith (iTunesMediaLocatorString))
+    if (location.startsWith (iTunesMediaLocatorString))
+    {
+        if (auto* collection = OrvaMediaLibrary::getInstance())
+            ids.add (collection->importITunesMedia (location));
+    }
+    else
+    {
         ids = MediaReference::getMediaReferences (location);
+    }
 
     // An import that refused the file answers the id 0: no medium either.
     if (ids.size() == 0 || ids[0] == 0)

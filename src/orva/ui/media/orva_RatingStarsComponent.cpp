@@ -114,4 +114,18 @@ void TabledEditableRatingStarsComponent::paint (juce::Graphics& g)
     g.setColour (juce::Colours::black);
     g.drawVerticalLine (getWidth() - 1, 0.0f, (float) getHeight());
 }
+
+//==============================================================================
+TabledRatingStarsComponent::TabledRatingStarsComponent (unsigned int numStars, const juce::Colour& starsColour)
+    : RatingStarsComponent (numStars, starsColour)
+{
+    setInterceptsMouseClicks (false, false);
+}
+
+void TabledRatingStarsComponent::paint (juce::Graphics& g)
+{
+    paintStars (g);
+    g.setColour (lineColour);
+    g.drawVerticalLine (getWidth() - 1, 0.0f, (float) getHeight());
+}
 } // namespace orva

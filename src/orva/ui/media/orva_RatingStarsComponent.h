@@ -65,4 +65,20 @@ public:
 
     void paint (juce::Graphics& g) override;
 };
+
+/** The read-only stars of an iTunes table's "Rating" cell: they take no clicks and
+    draw the column line in their line colour (black at construction). */
+class TabledRatingStarsComponent : public RatingStarsComponent
+{
+public:
+    TabledRatingStarsComponent (unsigned int count, const juce::Colour& colour);
+
+    void setLineColour (juce::Colour colour) noexcept { lineColour = colour; }
+    juce::Colour getLineColour() const noexcept { return lineColour; }
+
+    void paint (juce::Graphics& g) override;
+
+private:
+    juce::Colour lineColour { juce::Colours::black };
+};
 } // namespace orva

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "orva/core/media/orva_ITunesHelper.h"
+#include "support/ITunesLibraryFixtures.h"
 
 using orva::ITunesHelper;
 
@@ -77,4 +78,37 @@ TEST (ITunesHelper, PrefixIsCutAtItsLastOccurrenceInAnyCase)
     EXPECT_EQ (ITunesHelper::stripLocationPrefix ("FILE://LOCALHOST/a.mp3"), "/a.mp3");
     EXPECT_EQ (ITunesHelper::stripLocationPrefix ("file://localhostfile://localhost/b.mp3"), "/b.mp3");
     EXPECT_EQ (ITunesHelper::stripLocationPrefix ("/plain.mp3"), "/plain.mp3");
+}
+
+TEST (ITunesHelper, TheTwoLookUpsReadTheLibraryFileAsText)
+{
+    itunestest::ScopedHome home;
+    EXPECT_EQ (ITunesHelper::getITunesPersistentID ("/Music/a b.mp3"), "");
+    EXPECT_EQ (ITunesHelper::getNewPath ("AAAA000000000001"), "");
+
+    // The library as iTunes writes it: one key and value per line.
+    juce::String text ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n\t<key>Tracks</key>\n\t<dict>\n");
+    const auto entry = [&] (int id, const juce::String& persistentId, const juce::String& path, int padding)
+    {
+        text << "\t\t<key>" << id << "</key>\n\t\t<dict>\n\t\t\t<key>Track ID</key><integer>" << id << "</integer>\n"
+             << "\t\t\t<key>Persistent ID</key><string>" << persistentId << "</string>\n"
+             << "\t\t\t<key>Comments</key><string>" << juce::String::repeatedString ("x", padding) << "</string>\n"
+             << "\t\t\t<key>Location</key><string>" << ITunesHelper::addITunesEscapeChars (path) << "</string>\n"
+             << "\t\t</dict>\n";
+    };
+    entry (1, "AAAA000000000001", "/Music/a b.mp3", 0);
+    entry (2, "BBBB000000000002", utf8 ("/Music/\xc3\xa9t\xc3\xa9.mp3"), 600); // the id 700 characters back
+    entry (3, "CCCC000000000003", "/Music/far.mp3", 1200);                   // beyond the 950 looked at
+    text << "\t</dict>\n</dict>\n</plist>\n";
+    ASSERT_TRUE (home.libraryFile().getParentDirectory().createDirectory());
+    ASSERT_TRUE (home.libraryFile().replaceWithText (text));
+
+    EXPECT_EQ (ITunesHelper::getITunesPersistentID ("/Music/a b.mp3"), "AAAA000000000001");
+    EXPECT_EQ (ITunesHelper::getITunesPersistentID (utf8 ("/Music/\xc3\xa9t\xc3\xa9.mp3")), "BBBB000000000002");
+    EXPECT_EQ (ITunesHelper::getITunesPersistentID ("/Music/far.mp3"), "");
+    EXPECT_EQ (ITunesHelper::getITunesPersistentID ("/Music/absent.mp3"), "");
+
+    EXPECT_EQ (ITunesHelper::getNewPath ("AAAA000000000001"), "/Music/a b.mp3");
+    EXPECT_EQ (ITunesHelper::getNewPath ("BBBB000000000002"), utf8 ("/Music/\xc3\xa9t\xc3\xa9.mp3"));
+    EXPECT_EQ (ITunesHelper::getNewPath ("DDDD000000000004"), "");
 }

@@ -6,7 +6,9 @@
 #include "orva/engine/player/orva_Player.h"
 
 #include "orva/core/audio/orva_Peak.h"
+#include "orva/core/media/iTunes/orva_ITunesMediaLibrary.h"
 #include "orva/core/media/orva_MediaReference.h"
+#include "orva/core/media/orva_OrvaMediaLibrary.h"
 #include "orva/core/media/orva_PropertyNames.h"
 #include "orva/engine/main/orva_Session.h"
 #include "orva/engine/main/orva_SessionComponent.h"
@@ -265,6 +267,25 @@ TEST_F (PlayerTest, ADeletedMediumOrAClosedSessionLeavesTheTrackPlayingAndTellsN
     EXPECT_GT (deck->getCurrentPositionInMilliseconds(), before);
     for (const auto& e : events.events)
         EXPECT_TRUE (e.startsWith ("positionChanged")) << e;
+}
+
+TEST_F (PlayerTest, AnITunesTrackIsCopiedIntoTheCollectionAndLoadedFromThere)
+{
+    const auto file = writeTone ("from itunes.wav", 2.0);
+    juce::StringPairArray values;
+    values.set (orva::PropertyNames::trackID, "4321");
+    values.set (orva::PropertyNames::name, "From iTunes");
+    values.set (orva::PropertyNames::location, file.getFullPathName());
+    values.set (orva::PropertyNames::state, "1");
+    auto* iTunes = orva::ITunesMediaLibrary::getInstance();
+    ASSERT_EQ (iTunes->insertMediaFromAudioFile (file.getFullPathName(), values, false), 4321);
+
+    ASSERT_TRUE (deck->open (orva::iTunesMediaLocatorString + "4321", false, true));
+
+    const auto id = orva::OrvaMediaLibrary::hashPath (file.getFullPathName());
+    EXPECT_EQ (deck->getMedia(), id);
+    EXPECT_EQ (collection->getMediaPropertyValue (id, orva::PropertyNames::name), "From iTunes");
+    iTunes->clear();
 }
 
 TEST_F (PlayerTest, AChangeOfTheLoadedMediumOnACollectionWorkerReachesTheListenersOnceOnTheMessageThread)
