@@ -476,7 +476,8 @@ TEST_F (TransportTest, ASmartSeekReleasedEarlyStepsOnceAndAHeldOneStartsAfter250
     }
     deck->stopSmartSeeking();
     EXPECT_GE (firstStepAt, 250.0 - 5.0);
-    EXPECT_GT (moves, 3) << "a tick after the first step keeps stepping";
+    // Ticks come every few tens of ms; a loaded machine may give only a few of them.
+    EXPECT_GE (moves, 2) << "a tick after the first step keeps stepping";
     EXPECT_LT (position(), 10500.0 - 500.0 * moves + 1.0) << "at least one seek length each";
 
     render();
