@@ -3,6 +3,7 @@
 #include "orva/core/audio/audioProcessors/orva_SessionAudioProcessor.h"
 #include "orva/core/audio/audioProcessors/orva_VirtualAudioIO.h"
 
+#include "orva/engine/player/orva_BeatMatcher.h"
 #include "orva/engine/player/orva_Player.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -38,12 +39,15 @@ public:
     VirtualAudioIO& getVirtualAudioIO() noexcept { return *virtualAudioIO; }
     /** Deck A for 0, deck B for 1. */
     Player& getPlayer (int index) noexcept { return index == 0 ? *deckA : *deckB; }
+    /** The synchroniser of the two decks, which the beat-matcher view drives. */
+    BeatMatcher& getBeatMatcher() noexcept { return *beatMatcher; }
 
 private:
     std::unique_ptr<SessionAudioProcessor> sessionAudioProcessor;
     std::unique_ptr<VirtualAudioIO> virtualAudioIO;
     std::unique_ptr<Player> deckA;
     std::unique_ptr<Player> deckB;
+    std::unique_ptr<BeatMatcher> beatMatcher;
 
     JUCE_DECLARE_NON_COPYABLE (SessionComponent)
 };
