@@ -176,6 +176,23 @@ TEST_F (MediaAnalysisTest, AThreeSecondTrackTakesFiveBlocksAndReportsEachOne)
     EXPECT_EQ (reference->updateState(), MediaStateMonitor::fileAnalysed);
 }
 
+TEST_F (MediaAnalysisTest, AMarkChangeArrivingAfterItsMediumWentTouchesNothing)
+{
+    const auto file = temp.get().getChildFile ("short.wav");
+    ASSERT_TRUE (fixtures::writeWav (file, fixtures::makeTone (2, 20000, 44100.0), 44100.0));
+    auto* reference = add (file, 9);
+
+    MediaAnalysis analysis (listOf ({ reference }), true, true);
+    ASSERT_TRUE (analysis.executeNextJob()); // the only block: the mark change is on its way
+    EXPECT_FALSE (analysis.executeNextJob());
+
+    // The medium goes (and its reference with it) before the change arrives.
+    collection->removeMedias (test::idList ({ 9 }));
+    ASSERT_EQ (model->getMediaReference (9), nullptr);
+    pump();
+    EXPECT_TRUE (peakFileOf (file).existsAsFile());
+}
+
 TEST_F (MediaAnalysisTest, TotalProgressIsHalfWhenTheFirstOfTwoEqualMediaIsDone)
 {
     const auto tone = fixtures::makeTone (2, 70000, 44100.0);
