@@ -88,6 +88,7 @@ std::vector<int> MediaAnalysis::getMediaIds() const
 
 juce::File MediaAnalysis::getPeakFile() const
 {
+    const juce::ScopedLock sl (lock);
     return PeakFileLocation::fileFor (location, PeakFileLocation::currentPeakFolder());
 }
 

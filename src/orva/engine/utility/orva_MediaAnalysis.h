@@ -50,7 +50,8 @@ public:
     /** The ids of the current medium and of the later ones. */
     std::vector<int> getMediaIds() const;
 
-    /** The peak file of the current medium. */
+    /** The peak file of the current medium: the one its loaded track and its state
+        monitor use. */
     juce::File getPeakFile() const;
 
     /** The progress message of a medium. */
