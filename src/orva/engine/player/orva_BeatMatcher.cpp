@@ -18,6 +18,19 @@ namespace
     constexpr int settleWaitMs = 2;
     constexpr double settledBpmDifference = 0.001;
     constexpr double defaultGrainMs = 5.0;
+
+    /** Where the deck stands once the seek it was asked for lands: the tries of a full
+        match come faster than the audio blocks that carry out their seeks, and a try
+        measured from the old position would move the deck by the same offset again. */
+    double positionOf (const Player& deck)
+    {
+        double pending = 0.0;
+
+        if (const auto* processor = deck.getPlayerAudioProcessor(); processor != nullptr && processor->getPendingSeekPosition (pending))
+            return pending;
+
+        return deck.getCurrentPositionInMilliseconds();
+    }
 } // namespace
 
 BeatMatcher::BeatMatcher (Player* deckA, Player* deckB)
@@ -151,10 +164,10 @@ void BeatMatcher::follow (Player* leader, Side& leaderSide, Player* follower, Si
             break;
 
         // A target outside the track is skipped; the try still counts.
-        const auto target = follower->getCurrentPositionInMilliseconds() + offset;
+        const auto target = positionOf (*follower) + offset;
 
         if (target >= 0.0 && target < follower->getMediaLengthInMilliseconds())
-            follower->seekRelative (offset, true, false);
+            follower->seekTo (target, true, false);
     }
 }
 
@@ -183,9 +196,9 @@ double BeatMatcher::match (Player* reference, Player* other, int method)
         return 0.0;
 
     return matching.process (referenceProcessor->getActualSpeedValue(),
-                             reference->getCurrentPositionInMilliseconds() / referenceLength,
+                             positionOf (*reference) / referenceLength,
                              otherProcessor->getActualSpeedValue(),
-                             other->getCurrentPositionInMilliseconds() / otherLength,
+                             positionOf (*other) / otherLength,
                              otherLength,
                              method);
 }

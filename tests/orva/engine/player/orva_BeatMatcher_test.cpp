@@ -177,6 +177,11 @@ TEST_F (BeatMatcherTest, FullMatchWithMaximumLinesUpTheBeats)
 
         std::cout << "[ report ] round " << round << ": beat offset " << beatOffsetMs()
                   << " ms (target 10 ms or less), request " << elapsed << " ms\n";
+        // The tries refine on the positions their seeks lead to: what is left to move
+        // is within a grain.
+        const auto residual = matcher->match (deckA, deckB, BeatMatching::maximum);
+        std::cout << "[ report ] residual " << residual << " ms\n";
+        EXPECT_LE (std::abs (residual), MediaSource::getDefaultPeakGrainSizeInMs());
         EXPECT_FALSE (deckB->isPlaying());
         EXPECT_LT (deckB->getCurrentPositionInMilliseconds(), deckB->getMediaLengthInMilliseconds());
     }
