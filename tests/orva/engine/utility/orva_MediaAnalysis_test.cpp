@@ -12,6 +12,7 @@
 #include "orva/core/media/orva_MediaStateMonitor.h"
 #include "orva/core/media/orva_PeakFileLocation.h"
 #include "orva/engine/media/orva_MediaFormatManager.h"
+#include "orva/engine/media/orva_SessionManager.h"
 #include "orva/engine/settings/orva_KestruneSettingsProvider.h"
 #include "orva/engine/settings/orva_SettingsManager.h"
 #include "support/EncodedAudioFixtures.h"
@@ -349,5 +350,19 @@ TEST_F (MediaAnalysisTest, AStopClearsTheMarksWritesNoPeakAndLetsTheMediaBeDelet
     EXPECT_EQ (recorder.events(), test::lines ({ "mediasDeleted 1,2", "mediaLibraryChanged" }));
     pump();
     EXPECT_EQ (model->getMediaReference (1), nullptr);
+}
+TEST_F (MediaAnalysisTest, ClosingTheSessionStopsTheAnalysisBeforeItsMediaGo)
+{
+    const auto longFile = temp.get().getChildFile ("long.wav");
+    ASSERT_TRUE (fixtures::writeWav (longFile, fixtures::makeTone (1, 8000 * 900, 8000.0), 8000.0));
+    collection->analyseMedias (listOf ({ add (longFile, 1) }));
+    ASSERT_TRUE (collection->isAnalysing());
+
+    SessionManager sessions;
+    EXPECT_TRUE (sessions.closeKestruneSession());
+    EXPECT_EQ (collection->getAnalysis(), nullptr);
+    EXPECT_EQ (collection->getMediaCount(), 0);
+    pump();
+    EXPECT_FALSE (peakFileOf (longFile).exists());
 }
 } // namespace
