@@ -1,6 +1,7 @@
 // The deck controller: open() of a five-minute track to the first audible block of the
 // session at 512 frames (goal: under 100 ms), and one drain of the notification queue
-// holding all eighteen kinds (goal: under 20 microseconds).
+// holding all eighteen kinds (goal: under 20 microseconds); one full deck sync request
+// on the message thread (goal: under 25 ms).
 
 #include "orva/core/media/orva_MediaReference.h"
 #include "orva/core/media/orva_OrvaMediaLibrary.h"
@@ -12,6 +13,7 @@
 #include "orva/engine/player/orva_Player.h"
 #include "orva/engine/utility/orva_Recorder.h"
 
+#include "../tests/support/analysis_MusicGenerator.h"
 #include "../tests/support/orva_FakeAudioDevice.h"
 #include "BenchSupport.h"
 
@@ -289,5 +291,83 @@ void BM_PlayerDrainOfAllEighteenKinds (benchmark::State& state)
 }
 } // namespace
 
+// One full sync of deck B to deck A (tempo, play state and up to ten phase tries),
+// both decks playing analysed music at 128 and 120 BPM; message-thread time.
+void BM_PlayerFullSyncRequest (benchmark::State& state)
+{
+    auto& b = bench();
+    juce::StringArray tracks;
+
+    for (double bpm : { 128.0, 120.0 })
+    {
+        const auto file = b.folder.getChildFile ("sync" + juce::String ((int) bpm) + ".wav");
+        analysis::MusicStyle style;
+        style.bpm = bpm;
+        style.seconds = 30.0;
+        const auto audio = analysis::renderMusic (style);
+        juce::WavAudioFormat format;
+        std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (new juce::FileOutputStream (file), sampleRate, 2, 16, {}, 0));
+        if (writer == nullptr || ! writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()))
+        {
+            state.SkipWithError ("the music could not be written");
+            return;
+        }
+        tracks.add (file.getFullPathName());
+    }
+
+    auto* a = orva::getPlayer (0);
+    auto* d = orva::getPlayer (1);
+
+    for (int i = 0; i < 2; ++i)
+    {
+        auto* deck = i == 0 ? a : d;
+        if (! deck->open (tracks[i], true, true))
+        {
+            state.SkipWithError ("open refused the track");
+            return;
+        }
+    }
+
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + 60000.0;
+    const auto analysed = [] (orva::Player* p) { return p->getMediaSource() != nullptr && p->getMediaSource()->isPeakComplete() && p->getBpmAt (1.0f) > 0.0; };
+
+    while (! (analysed (a) && analysed (d)) && juce::Time::getMillisecondCounterHiRes() < deadline)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+
+    if (! (analysed (a) && analysed (d)))
+    {
+        state.SkipWithError ("the tracks were not analysed");
+        return;
+    }
+
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+    auto& matcher = b.session->getBeatMatcher();
+    a->play();
+    juce::Random random (5);
+
+    for (auto _ : state)
+    {
+        d->setPitchDenormalized (1.0, true);
+        d->seekTo (2000.0 + random.nextDouble() * 20000.0, false, false);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+
+        const auto start = std::chrono::steady_clock::now();
+        matcher.matchWithA (false);
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime (elapsed.count());
+
+        if (! d->isPlaying() || std::abs (d->getBpm() - a->getBpm()) > 0.5)
+        {
+            state.SkipWithError ("deck B did not follow deck A");
+            break;
+        }
+    }
+
+    a->pause();
+    d->pause();
+    state.counters["goal_ms"] = 25.0;
+}
+
 BENCHMARK (BM_PlayerOpenToFirstAudibleBlock)->Arg (0)->Arg (1)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (orvabench::iterations (10));
 BENCHMARK (BM_PlayerDrainOfAllEighteenKinds)->Unit (benchmark::kMicrosecond)->MinTime (orvabench::minTime (1.0));
+BENCHMARK (BM_PlayerFullSyncRequest)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (orvabench::iterations (20));

@@ -1,5 +1,6 @@
 #include "orva/core/media/orva_OrvaMediaLibrary.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 #include "orva/core/media/iTunes/orva_ITunesMediaLibrary.h"
@@ -17,6 +18,7 @@
 #include "orva/engine/media/orva_MediaPlaylist.h"
 #include "orva/engine/media/orva_MediaPlaylistsManager.h"
 #include "orva/engine/player/orva_Player.h"
+#include "orva/engine/utility/orva_MediaAnalysis.h"
 
 namespace orva
 {
@@ -45,6 +47,9 @@ OrvaMediaLibrary::OrvaMediaLibrary()
 
 OrvaMediaLibrary::~OrvaMediaLibrary()
 {
+    // A job still running would store its tempo in a collection being taken apart.
+    analysis.reset();
+
     // The playlists unregister from this object while it is still whole.
     groupsManager.reset();
     playlistsManager.reset();
@@ -190,8 +195,21 @@ bool OrvaMediaLibrary::isAlreadyInLibrary (const MediaProperties& properties) co
 }
 
 //==============================================================================
-void OrvaMediaLibrary::removeMedias (Vector<int> ids)
+void OrvaMediaLibrary::removeMedias (Vector<int> requested)
 {
+    // Asked once and before the write lock: the analysis job stores its tempo (a read
+    // of the collection) while it holds the task's lock, which getMediaIds waits for.
+    std::vector<int> analysed;
+
+    if (analysis != nullptr && analysis->isActive())
+        analysed = analysis->getMediaIds();
+
+    Vector<int> ids;
+
+    for (auto id : requested.getStorage())
+        if (std::find (analysed.begin(), analysed.end(), id) == analysed.end())
+            ids.add (id);
+
     // Pending messages are not dispatched here: running the message loop in the middle
     // of a removal let other code see (and change) a half-removed collection.
     std::vector<std::unique_ptr<MediaProperties>> removed;
@@ -282,6 +300,29 @@ void OrvaMediaLibrary::setBpm (int id, double bpm)
 
     sendListenerMediaPropertiesChanged (id);
     sendListenerLibraryChanged();
+}
+
+//==============================================================================
+void OrvaMediaLibrary::analyseMedias (const Vector<MediaReference*>& references)
+{
+    stopAnalysis();
+    analysis = std::make_unique<MediaAnalysis> (references, true, true);
+    analysis->start();
+}
+
+bool OrvaMediaLibrary::isAnalysing() const
+{
+    return analysis != nullptr && analysis->isActive();
+}
+
+void OrvaMediaLibrary::stopAnalysis()
+{
+    // No message dispatch here: the mark changes still queued find their media by id
+    // when they arrive, after cancel() has cleared the marks.
+    if (analysis != nullptr)
+        analysis->stop();
+
+    analysis.reset();
 }
 
 //==============================================================================

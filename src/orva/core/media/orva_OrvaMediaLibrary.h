@@ -15,6 +15,7 @@ namespace orva
 {
 class GroupsManager;
 class MediaPlaylistsManager;
+class MediaAnalysis;
 class MediaReference;
 
 /** The collection: the program's own library of tracks.
@@ -78,8 +79,9 @@ public:
     bool isAlreadyInLibrary (const MediaProperties& properties) const;
 
     //==============================================================================
-    /** Removes the media, then tells `mediasDeleted` (with every id asked for) and
-        `mediaLibraryChanged`. */
+    /** Removes the media, then tells `mediasDeleted` (with the ids removed) and
+        `mediaLibraryChanged`. Media that the running analysis still has to do are
+        kept and not reported. */
     void removeMedias (Vector<int> ids);
 
     /** Stores one value through the medium's set; false for an unknown id or name.
@@ -94,6 +96,16 @@ public:
     /** Stores a detected tempo, with two decimals, in the collection and the file's tags,
         unless the medium already has one. */
     void setBpm (int id, double bpm);
+
+    //==============================================================================
+    /** Replaces any analysis by one over these media (tempo and envelope) and starts
+        it. The references must stay valid while it runs. Message thread. */
+    void analyseMedias (const Vector<MediaReference*>& references);
+    bool isAnalysing() const;
+    /** Stops and deletes the analysis; the marks of the media it had still to do are
+        cleared. Message thread. */
+    void stopAnalysis();
+    MediaAnalysis* getAnalysis() const noexcept { return analysis.get(); }
 
     //==============================================================================
     /** Imports one audio file with its tags and stream data; answers its id (0 when it
@@ -179,6 +191,7 @@ private:
     std::unordered_map<int, MediaProperties*> mediaById;
     std::unordered_map<juce::String, std::vector<MediaProperties*>> mediaByLocation;
     mutable juce::ReadWriteLock lock;
+    std::unique_ptr<MediaAnalysis> analysis;
 
     JUCE_DECLARE_NON_COPYABLE (OrvaMediaLibrary)
 };

@@ -36,6 +36,8 @@ SessionComponent::SessionComponent (SettingsManager* settings)
     setSessionComponent (this);
     deckA->setPlayerAudioProcessor (getPlayerAudioPocessor (0));
     deckB->setPlayerAudioProcessor (getPlayerAudioPocessor (1));
+    beatMatcher = std::make_unique<BeatMatcher> (deckA.get(), deckB.get());
+    beatMatcher->setMethodToUse (BeatMatching::correlationWithComb);
     virtualAudioIO->setMainAudioProcessor (sessionAudioProcessor.get());
 
     if (auto* audioIO = AudioIO::getInstance())
@@ -50,6 +52,7 @@ SessionComponent::~SessionComponent()
     virtualAudioIO->setMainAudioProcessor (nullptr);
     setSessionComponent (nullptr);
 
+    beatMatcher.reset();
     deckA.reset();
     deckB.reset();
     previewPlayer.reset();

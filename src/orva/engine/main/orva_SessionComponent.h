@@ -3,6 +3,7 @@
 #include "orva/core/audio/audioProcessors/orva_SessionAudioProcessor.h"
 #include "orva/core/audio/audioProcessors/orva_VirtualAudioIO.h"
 
+#include "orva/engine/player/orva_BeatMatcher.h"
 #include "orva/engine/player/orva_Player.h"
 #include "orva/engine/player/orva_PreviewPlayer.h"
 
@@ -41,6 +42,8 @@ public:
     /** Deck A for 0, deck B for 1. */
     Player& getPlayer (int index) noexcept { return index == 0 ? *deckA : *deckB; }
     PreviewPlayer& getPreviewPlayer() noexcept { return *previewPlayer; }
+    /** The synchroniser of the two decks, which the beat-matcher view drives. */
+    BeatMatcher& getBeatMatcher() noexcept { return *beatMatcher; }
 
 private:
     std::unique_ptr<SessionAudioProcessor> sessionAudioProcessor;
@@ -48,6 +51,7 @@ private:
     std::unique_ptr<Player> deckA;
     std::unique_ptr<Player> deckB;
     std::unique_ptr<PreviewPlayer> previewPlayer;
+    std::unique_ptr<BeatMatcher> beatMatcher;
 
     JUCE_DECLARE_NON_COPYABLE (SessionComponent)
 };

@@ -86,9 +86,10 @@ bool SessionManager::openKestruneSession (const juce::String& path)
 
 bool SessionManager::closeKestruneSession()
 {
-    // The batch analysis is stopped here once the collection runs one.
     if (auto* collection = OrvaMediaLibrary::getInstance())
     {
+        // Its media are about to go.
+        collection->stopAnalysis();
         collection->sendListenerPlaylistChanged();
         collection->sendListenerSessionClosed();
         collection->clear();
