@@ -9,6 +9,7 @@ namespace orva
 namespace
 {
 std::atomic<SessionComponent*> currentSession { nullptr };
+Player* focusedPlayer = nullptr;
 } // namespace
 
 SessionComponent* getSessionComponent() { return currentSession.load(); }
@@ -32,4 +33,8 @@ Player* getPlayer (unsigned index)
 }
 
 void setSessionComponent (SessionComponent* component) { currentSession = component; }
+
+Player* getFocusedPlayer() { return currentSession.load() != nullptr ? focusedPlayer : nullptr; }
+
+void setFocusedPlayer (Player* player) { focusedPlayer = player; }
 } // namespace orva

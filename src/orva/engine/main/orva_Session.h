@@ -17,6 +17,11 @@ VirtualAudioIO* getVirtualAudioIO();
     outside the session component's life. */
 Player* getPlayer (unsigned index);
 
+/** The deck that receives the focus commands (deck A until deck B is focused); null
+    outside the session component's life. */
+Player* getFocusedPlayer();
+
 /** Called by the session component alone, on construction and destruction. */
 void setSessionComponent (SessionComponent* component);
+void setFocusedPlayer (Player* player);
 } // namespace orva
