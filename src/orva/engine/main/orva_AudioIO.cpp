@@ -73,7 +73,11 @@ bool AudioIO::isDeviceAvailable (const AudioDeviceChoice& choice)
 {
     for (auto* type : deviceManager->getAvailableDeviceTypes())
         if (type->getTypeName() == choice.getDeviceType())
+        {
+            // The list may date from before the device (or its server) appeared.
+            type->scanForDevices();
             return type->getDeviceNames().contains (choice.getDeviceName()) && tryOpeningDevice (choice);
+        }
     return false;
 }
 
