@@ -153,6 +153,19 @@ void AudioIO::showNoDeviceMessage()
 
 AudioIO::~AudioIO()
 {
+    // A recording still running is finished and written out; the recorder's life ends
+    // with the owner's (the application has normally ended it already).
+    if (auto* recorder = Recorder::getInstanceIfMade())
+    {
+        if (recorder->isRecording() || recorder->isWaiting() || recorder->hasOpenRecording())
+        {
+            stopRecording();
+            if (! recorder->isRecording())
+                flushOutputStream (-1);
+        }
+        Recorder::deleteInstance();
+    }
+
     // No block may arrive while the members go.
     if (receivesBlocks)
         deviceManager->removeAudioCallback (this);

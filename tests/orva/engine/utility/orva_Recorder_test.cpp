@@ -104,10 +104,22 @@ TEST (RecordingThroughTheDeviceOwner, StartsTogglesAndStopsARecording)
     EXPECT_TRUE (io->startRecording());
     EXPECT_FALSE (recorder->isRecording());
 
-    io->audioDeviceStopped();
-    orva::Recorder::deleteInstance();
+    // Recording once more, and then the owner goes, as at the end of shutdown: the
+    // recording is stopped and written out, and the recorder goes with the owner.
+    recorder->getRecorderThread()->setPattern ("shutdown");
+    recorder->setRecordMix (true);
+    ASSERT_TRUE (io->startRecording());
+    ASSERT_TRUE (recorder->isRecording());
+    EXPECT_FALSE (io->flushOutputStream (-1)) << "refused while recording";
+    feedTap (*recorder->getCallback(), 10000, 0.5f);
+
+    orva::AudioIO::deleteInstance();
+    EXPECT_EQ (orva::Recorder::getInstanceIfMade(), nullptr);
     EXPECT_EQ (orva::Recorder::getInstance(), nullptr);
     EXPECT_EQ (rec::RecorderThread::getInstance(), nullptr);
-    orva::AudioIO::deleteInstance();
+
+    std::unique_ptr<juce::AudioFormatReader> shutdown (formats.createReaderFor (folder.getChildFile ("shutdown.wav")));
+    ASSERT_NE (shutdown, nullptr);
+    EXPECT_EQ (shutdown->lengthInSamples, 10000);
 }
 } // namespace
