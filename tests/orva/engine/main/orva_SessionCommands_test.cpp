@@ -150,6 +150,89 @@ TEST (SessionCommands, FocusBroadcastAndChannelCommandsReachTheirPanels)
     EXPECT_EQ (previous.flags & juce::ApplicationCommandInfo::hiddenFromKeyEditor, juce::ApplicationCommandInfo::hiddenFromKeyEditor);
 }
 
+bool hasDisplay()
+{
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr)
+        return true;
+    if (std::getenv ("ORVA_TEST_EXPECT_DISPLAY") != nullptr)
+        ADD_FAILURE() << "no display under Xvfb";
+    return false;
+}
+
+void pump() { juce::MessageManager::getInstance()->runDispatchLoopUntil (50); }
+
+TEST (SessionCommands, TabSwitchesTheFocusedDeckAndAMomentaryControlEndsWhereItBegan)
+{
+    if (! hasDisplay())
+        GTEST_SKIP() << "keyboard focus needs a window on a display (run under Xvfb)";
+
+    juce::Component outside;
+    outside.setWantsKeyboardFocus (true);
+    orva::SessionComponent session;
+    auto* deckA = new TestPanel (2, true);
+    auto* deckB = new TestPanel (3, true);
+    for (auto* deck : { deckA, deckB })
+        deck->setWantsKeyboardFocus (true);
+    session.getSessionBox().findSlot ("playerA")->setComponent (deckA);
+    session.getSessionBox().findSlot ("playerB")->setComponent (deckB);
+
+    juce::Component content;
+    content.addAndMakeVisible (session);
+    content.addAndMakeVisible (outside);
+    session.setBounds (0, 0, 1300, 400);
+    outside.setBounds (0, 400, 100, 100);
+    juce::DocumentWindow window ("session", juce::Colours::black, 0, true);
+    window.setContentNonOwned (&content, false);
+    window.setBounds (0, 0, 1300, 500);
+    window.setVisible (true);
+    window.toFront (true);
+    pump();
+
+    const auto tab = [&session] { session.perform (invocation (session.focusOnNextPlayer, true)); pump(); };
+
+    session.switchFocusedPlayer();
+    pump();
+    ASSERT_TRUE (deckA->hasKeyboardFocus (true)) << "deck A's panel takes the focus";
+    EXPECT_EQ (orva::getFocusedPlayer(), &session.getPlayer (0));
+
+    // A momentary control pressed on deck A, released after Tab: both halves reach deck A.
+    const auto momentary = Words::makeParameterCommand (7, 0, 21, 0);
+    EXPECT_TRUE (session.perform (invocation (momentary, true, true)));
+
+    tab();
+    EXPECT_TRUE (deckB->hasKeyboardFocus (true));
+    EXPECT_EQ (session.getFocusedDeckPanel(), deckB);
+    EXPECT_EQ (orva::getFocusedPlayer(), &session.getPlayer (1));
+
+    EXPECT_TRUE (session.perform (invocation (momentary, true, false)));
+    EXPECT_EQ (deckA->performed, juce::Array<juce::CommandID> ({ momentary, momentary }));
+    EXPECT_TRUE (deckB->performed.isEmpty());
+
+    tab();
+    EXPECT_EQ (session.getFocusedDeckPanel(), deckA);
+
+    // Focus elsewhere: the key is used up, and Tab first brings the focus back to deck A.
+    outside.grabKeyboardFocus();
+    pump();
+    EXPECT_EQ (session.getFocusedDeckPanel(), deckA);
+    const auto play = Words::makeParameterCommand (0, 0, 20, 0);
+    deckA->performed.clear();
+    EXPECT_TRUE (session.perform (invocation (play, true)));
+    EXPECT_TRUE (deckA->performed.isEmpty());
+    tab();
+    EXPECT_TRUE (deckA->hasKeyboardFocus (true));
+    EXPECT_EQ (session.getFocusedDeckPanel(), deckA);
+
+    // A click into deck B's panel (its focus) makes it the focused deck.
+    deckB->grabKeyboardFocus();
+    pump();
+    EXPECT_EQ (session.getFocusedDeckPanel(), deckB);
+    EXPECT_TRUE (session.perform (invocation (play, true)));
+    EXPECT_EQ (deckB->performed, juce::Array<juce::CommandID> ({ play }));
+
+    window.clearContentComponent();
+}
+
 TEST (SessionCommands, OnceTheSessionIsGoneItsAccessorsAnswerNone)
 {
     {
