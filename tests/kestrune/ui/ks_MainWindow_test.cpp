@@ -6,7 +6,7 @@
 #include "orva/engine/main/orva_AudioIO.h"
 #include "orva/engine/utility/orva_Recorder.h"
 #include "support/ProgressWindowTestSupport.h"
-#include "support/analysis_SettingsEnvironment.h"
+#include "support/shell_ShellEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -16,17 +16,7 @@ namespace
 {
 using Id = orva::KestruneSettingsProvider::SettingId;
 
-class Environment : public analysis::SettingsEnvironment
-{
-public:
-    void TearDown() override
-    {
-        orva::Recorder::deleteInstance();
-        analysis::SettingsEnvironment::TearDown();
-    }
-};
-
-const auto* const environment = testing::AddGlobalTestEnvironment (new Environment);
+const auto* const environment = testing::AddGlobalTestEnvironment (new shelltest::ShellEnvironment);
 
 juce::Point<int> pairOf (int id)
 {
@@ -36,12 +26,8 @@ juce::Point<int> pairOf (int id)
 
 TEST (MainWindow, TakesAndKeepsItsPlaceAndSizeAndTogglesFullscreen)
 {
-    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
-    {
-        if (std::getenv ("ORVA_TEST_EXPECT_DISPLAY") != nullptr)
-            FAIL() << "no display under Xvfb";
+    if (! orvatest::hasDisplayForWindows())
         GTEST_SKIP() << "the main window needs a display (run under Xvfb)";
-    }
 
     auto* settings = orva::getSettingsManager();
     const auto largest = juce::Desktop::getInstance().getDisplays().getTotalBounds (false);

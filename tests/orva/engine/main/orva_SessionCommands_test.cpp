@@ -18,7 +18,7 @@
 #include "support/MediaSourceFixtures.h"
 #include "support/ProgressWindowTestSupport.h"
 #include "support/orva_FakeAudioDevice.h"
-#include "support/analysis_SettingsEnvironment.h"
+#include "support/shell_ShellEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -29,17 +29,7 @@ namespace
 using Words = orva::ParametersCommandsManager;
 using Id = orva::KestruneSettingsProvider::SettingId;
 
-class Environment : public analysis::SettingsEnvironment
-{
-public:
-    void TearDown() override
-    {
-        orva::Recorder::deleteInstance();
-        analysis::SettingsEnvironment::TearDown();
-    }
-};
-
-const auto* const environment = testing::AddGlobalTestEnvironment (new Environment);
+const auto* const environment = testing::AddGlobalTestEnvironment (new shelltest::ShellEnvironment);
 
 /** A panel of one channel that counts what reaches it; a deck also takes focus commands. */
 class TestPanel : public orva::DeviceComponent
@@ -150,20 +140,11 @@ TEST (SessionCommands, FocusBroadcastAndChannelCommandsReachTheirPanels)
     EXPECT_EQ (previous.flags & juce::ApplicationCommandInfo::hiddenFromKeyEditor, juce::ApplicationCommandInfo::hiddenFromKeyEditor);
 }
 
-bool hasDisplay()
-{
-    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr)
-        return true;
-    if (std::getenv ("ORVA_TEST_EXPECT_DISPLAY") != nullptr)
-        ADD_FAILURE() << "no display under Xvfb";
-    return false;
-}
-
 void pump() { juce::MessageManager::getInstance()->runDispatchLoopUntil (50); }
 
 TEST (SessionCommands, TabSwitchesTheFocusedDeckAndAMomentaryControlEndsWhereItBegan)
 {
-    if (! hasDisplay())
+    if (! orvatest::hasDisplayForWindows())
         GTEST_SKIP() << "keyboard focus needs a window on a display (run under Xvfb)";
 
     juce::Component outside;
@@ -329,12 +310,8 @@ private:
 
 TEST (QuitCheck, AsksOnlyWhileADeckPlaysWithSecurityModeOn)
 {
-    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
-    {
-        if (std::getenv ("ORVA_TEST_EXPECT_DISPLAY") != nullptr)
-            FAIL() << "no display under Xvfb";
+    if (! orvatest::hasDisplayForWindows())
         GTEST_SKIP() << "the quit question needs a display (run under Xvfb)";
-    }
 
     auto* settings = orva::getSettingsManager();
     auto* audio = orva::AudioIO::getInstance();
