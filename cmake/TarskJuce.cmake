@@ -56,3 +56,12 @@ endif()
 
 # JUCE's own sources are third-party code: no warnings from them.
 target_compile_options(tarsk_juce PRIVATE -w)
+
+# JACK lists the program's ports under its own name; only the audio-device module reads it.
+get_target_property(TARSK_JUCE_AUDIO_DEVICES_SOURCES juce::juce_audio_devices INTERFACE_SOURCES)
+foreach(source IN LISTS TARSK_JUCE_AUDIO_DEVICES_SOURCES)
+  if(source MATCHES "juce_audio_devices\\.cpp$")
+    set_property(SOURCE ${source} TARGET_DIRECTORY tarsk_juce APPEND PROPERTY
+      COMPILE_DEFINITIONS "JUCE_JACK_CLIENT_NAME=\"Tarsk\"")
+  endif()
+endforeach()

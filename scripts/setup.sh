@@ -13,7 +13,7 @@ packages=(
   libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev fonts-dejavu-core
   libmpg123-dev libtag1-dev libsoundtouch-dev librubberband-dev
   libavformat-dev libavcodec-dev libavutil-dev libswresample-dev
-  jackd2 xvfb xauth
+  jackd2 xvfb xauth xdotool x11-utils imagemagick fonts-ipafont-gothic
   lame vorbis-tools flac ffmpeg sox mpg123 python3-mutagen
 )
 

@@ -1,79 +1,54 @@
-// The program's entry point. Until the application shell exists it starts what there
-// is: the framework without a window, the settings file and the global services with
-// the audio device owner, which opens the default device, and the session, whose graph
-// (decks, previewer, mixer, routing) then runs in the device callback. It runs until
-// interrupted (Ctrl-C) or terminated, and then saves the settings.
+// The program's entry point: the product's application object run by the framework.
 
-#include "kestrune/ks_StartUpServices.h"
-#include "kestrune/ks_Version.h"
-#include "orva/engine/main/orva_AudioIO.h"
-#include "orva/engine/main/orva_SessionComponent.h"
+#include "kestrune/ks_Application.h"
+#include "orva/engine/main/orva_Product.h"
 
-#include <juce_events/juce_events.h>
-
-#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <dlfcn.h>
 
 namespace
 {
-volatile std::sig_atomic_t stopRequested = 0;
-
-extern "C" void requestStop (int)
+juce::JUCEApplicationBase* createApplication()
 {
-    stopRequested = 1;
+    return new kestrune::TarskApplication ("Tarsk", "Kestrune", new orva::Product());
 }
 
-void installStopHandlers()
+/** Whether an X display accepts us: without one the framework would crash on its first window. */
+bool canOpenDisplay()
 {
-    struct sigaction action {};
-    action.sa_handler = requestStop;
-    sigemptyset (&action.sa_mask);
-    sigaction (SIGINT, &action, nullptr);
-    sigaction (SIGTERM, &action, nullptr);
-}
+    void* x11 = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
+    if (x11 == nullptr)
+        return false;
 
-void reportDevice (orva::AudioIO& io)
-{
-    if (auto* device = io.getAudioDeviceManager().getCurrentAudioDevice())
-    {
-        std::printf ("Audio device opened: %s \"%s\", %g Hz, %d samples per block, %d output channels\n",
-                     device->getTypeName().toRawUTF8(), device->getName().toRawUTF8(),
-                     device->getCurrentSampleRate(), device->getCurrentBufferSizeSamples(),
-                     device->getActiveOutputChannels().countNumberOfSetBits());
-    }
-    else if (io.getDeviceOpenError().isNotEmpty())
-    {
-        std::printf ("No audio device could be opened: %s\n", io.getDeviceOpenError().toRawUTF8());
-    }
-    else
-    {
-        std::printf ("No audio device could be opened: no sound card or audio server was found.\n");
-    }
+    using OpenDisplay = void* (*) (const char*);
+    using CloseDisplay = int (*) (void*);
+    auto open = reinterpret_cast<OpenDisplay> (dlsym (x11, "XOpenDisplay"));
+    auto close = reinterpret_cast<CloseDisplay> (dlsym (x11, "XCloseDisplay"));
+
+    bool ok = false;
+    if (open != nullptr && close != nullptr)
+        if (void* display = open (nullptr))
+        {
+            close (display);
+            ok = true;
+        }
+
+    dlclose (x11);
+    return ok;
 }
 } // namespace
 
-int main()
+int main (int argc, char* argv[])
 {
-    installStopHandlers();
-
+    if (! canOpenDisplay())
     {
-        const juce::ScopedJuceInitialiser_GUI framework;
-
-        std::printf ("Tarsk %s\n", kestrune::getVersionString().toRawUTF8());
-
-        {
-            const kestrune::StartUpServices services ("Tarsk", "Kestrune");
-            reportDevice (*orva::AudioIO::getInstance());
-            const orva::SessionComponent session;
-            std::printf ("Settings: %s\n", services.getSettingsFile().getFile().getFullPathName().toRawUTF8());
-            std::printf ("Running; press Ctrl-C to quit.\n");
-            std::fflush (stdout);
-
-            while (stopRequested == 0)
-                juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
-        }
+        const char* name = std::getenv ("DISPLAY");
+        std::fprintf (stderr, "Tarsk needs a graphical display, and none could be opened (DISPLAY is %s).\n",
+                      name != nullptr && *name != 0 ? name : "not set");
+        return 1;
     }
 
-    std::printf ("Stopped.\n");
-    return 0;
+    juce::JUCEApplicationBase::createInstance = &createApplication;
+    return juce::JUCEApplicationBase::main (argc, const_cast<const char**> (argv));
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdlib>
 #include <functional>
+
+#include <gtest/gtest.h>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -18,6 +21,17 @@ struct StandaloneForDisplay
         juce::JUCEApplicationBase::createInstance = [] () -> juce::JUCEApplicationBase* { return nullptr; };
     }
 };
+
+/** Whether a display is there for windows; under Xvfb (ORVA_TEST_EXPECT_DISPLAY set)
+    its absence is a failure. The caller skips when false. */
+inline bool hasDisplayForWindows()
+{
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr)
+        return true;
+    if (std::getenv ("ORVA_TEST_EXPECT_DISPLAY") != nullptr)
+        ADD_FAILURE() << "no display under Xvfb";
+    return false;
+}
 
 /** The progress window now showing, or null. */
 inline orva::ProgressAlertWindow* findProgressWindow()

@@ -1,7 +1,11 @@
 #include "orva/engine/main/orva_AudioIO.h"
 
+#include "orva/engine/main/orva_AudioDeviceChooser.h"
 #include "orva/engine/utility/orva_Recorder.h"
 #include "recording/rec_RecorderCallback.h"
+#include "recording/rec_RecorderThread.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstring>
 
@@ -51,16 +55,117 @@ AudioIO::AudioIO()
 
     deviceOpenError = deviceManager->initialise (0, 2, nullptr, true);
 
-    // A device that failed to open leaves the owner detached for the rest of the run.
-    if (deviceOpenError.isEmpty())
+    // Installed even after an error: a device chosen later must still be heard.
+    deviceManager->addAudioCallback (this);
+    receivesBlocks = true;
+
+    // Only a running program says so: a box in a test would wait for ever.
+    if (auto* app = juce::JUCEApplicationBase::getInstance())
     {
-        deviceManager->addAudioCallback (this);
-        receivesBlocks = true;
+        if (deviceOpenError.isNotEmpty())
+            juce::AlertWindow::showMessageBox (juce::AlertWindow::WarningIcon, app->getApplicationName(),
+                                               juce::LocalisedStrings::translateWithCurrentMappings ("Couldn't open an output device!\n\n")
+                                                   + deviceOpenError);
     }
+}
+
+bool AudioIO::isDeviceAvailable (const AudioDeviceChoice& choice)
+{
+    for (auto* type : deviceManager->getAvailableDeviceTypes())
+        if (type->getTypeName() == choice.getDeviceType())
+        {
+            // The list may date from before the device (or its server) appeared.
+            type->scanForDevices();
+            return type->getDeviceNames().contains (choice.getDeviceName()) && tryOpeningDevice (choice);
+        }
+    return false;
+}
+
+bool AudioIO::tryOpeningDevice (const AudioDeviceChoice& choice)
+{
+    juce::OwnedArray<juce::AudioIODeviceType> types;
+    deviceManager->createAudioDeviceTypes (types);
+
+    for (auto* type : types)
+    {
+        if (type->getTypeName() != choice.getDeviceType())
+            continue;
+
+        type->scanForDevices();
+        std::unique_ptr<juce::AudioIODevice> device (type->createDevice (choice.getDeviceName(), choice.getDeviceName()));
+        if (device == nullptr)
+            return false;
+
+        const auto error = device->open (choice.getInputChannels(), choice.getOutputChannels(),
+                                         choice.getPreferredSampleRate(), choice.getPreferredBlockSize());
+        device->close();
+        return error.isEmpty();
+    }
+    return false;
+}
+
+bool AudioIO::selectDevice (const AudioDeviceChoice& choice)
+{
+    deviceManager->setCurrentAudioDeviceType (choice.getDeviceType(), false);
+
+    auto setup = deviceManager->getAudioDeviceSetup();
+    setup.outputDeviceName = choice.getDeviceName();
+    setup.inputDeviceName = choice.getInputChannels().isZero() ? juce::String() : choice.getDeviceName();
+    setup.bufferSize = choice.getPreferredBlockSize();
+    setup.sampleRate = choice.getPreferredSampleRate();
+    setup.inputChannels = choice.getInputChannels();
+    setup.outputChannels = choice.getOutputChannels();
+    setup.useDefaultInputChannels = false;
+    setup.useDefaultOutputChannels = false;
+    return deviceManager->setAudioDeviceSetup (setup, true).isEmpty() && deviceManager->getCurrentAudioDevice() != nullptr;
+}
+
+bool AudioIO::selectDefaultDevice()
+{
+    if (deviceManager->initialise (0, 2, nullptr, true).isNotEmpty())
+        return false;
+
+    // The framework keeps a default device out of its saved state; the first run's choice
+    // is made once, so it is opened again as the chosen one and the settings keep it.
+    if (auto* device = deviceManager->getCurrentAudioDevice())
+    {
+        const auto setup = deviceManager->getAudioDeviceSetup();
+        juce::XmlElement state ("DEVICESETUP");
+        state.setAttribute ("deviceType", device->getTypeName());
+        state.setAttribute ("audioOutputDeviceName", setup.outputDeviceName);
+        state.setAttribute ("audioInputDeviceName", setup.inputDeviceName);
+        state.setAttribute ("audioDeviceRate", setup.sampleRate);
+        state.setAttribute ("audioDeviceBufferSize", setup.bufferSize);
+        state.setAttribute ("audioDeviceInChans", setup.inputChannels.toString (2));
+        state.setAttribute ("audioDeviceOutChans", setup.outputChannels.toString (2));
+        return deviceManager->initialise (0, 2, &state, true).isEmpty();
+    }
+    return true;
+}
+
+void AudioIO::showNoDeviceMessage()
+{
+    // Not modal: the program goes on without sound until a device is chosen.
+    if (auto* app = juce::JUCEApplicationBase::getInstance())
+        juce::AlertWindow::showMessageBoxAsync (juce::AlertWindow::WarningIcon, app->getApplicationName(),
+                                                juce::LocalisedStrings::translateWithCurrentMappings ("No audio output device found."));
 }
 
 AudioIO::~AudioIO()
 {
+    // A recording still running is finished and written out; the recorder's life ends
+    // with the owner's (the application has normally ended it already).
+    if (auto* recorder = Recorder::getInstanceIfMade())
+    {
+        if (recorder->isRecording() || recorder->isWaiting() || recorder->hasOpenRecording())
+        {
+            stopRecording();
+            if (! recorder->isRecording())
+                flushOutputStream (-1);
+        }
+        Recorder::deleteInstance();
+    }
+
     // No block may arrive while the members go.
     if (receivesBlocks)
         deviceManager->removeAudioCallback (this);
@@ -194,7 +299,7 @@ bool AudioIO::startRecording()
     auto* recorder = Recorder::getInstance();
 
     if (recorder == nullptr)
-        return true;
+        return false;
 
     // A paused recording counts as one too: starting another over it would leave its
     // files open.
@@ -204,14 +309,36 @@ bool AudioIO::startRecording()
         return true;
     }
 
+    // Without a device nothing would ever reach the files.
+    auto* device = getCurrentDevice();
+    if (device == nullptr)
+        return false;
+
     juce::BigInteger allTappedChannels;
     allTappedChannels.setRange (0, 8, true);
     recorder->setChannels (allTappedChannels);
 
-    auto* device = getCurrentDevice();
-    recorder->setSampleRate (device != nullptr ? device->getCurrentSampleRate() : 44100.0);
+    recorder->setSampleRate (device->getCurrentSampleRate());
     recorder->getCallback()->audioDeviceAboutToStart (device);
     recorder->startRecord();
+    return true;
+}
+
+bool AudioIO::flushOutputStream (int index)
+{
+    auto* recorder = Recorder::getInstanceIfMade();
+
+    if (recorder == nullptr || recorder->isRecording())
+        return false;
+
+    if (auto* thread = recorder->getRecorderThread())
+    {
+        if (index < 0)
+            thread->flush();
+        else
+            thread->flush (index);
+    }
+
     return true;
 }
 

@@ -10,6 +10,8 @@
 
 namespace orva
 {
+class AudioDeviceChoice;
+
 /** The process-wide owner of the audio device manager and the one callback the device
     drives.
 
@@ -36,8 +38,8 @@ public:
     juce::AudioDeviceManager& getAudioDeviceManager() { return *deviceManager; }
 
     /** The device manager's error text from opening the default device at creation;
-        empty when it opened one, or when there was none to open. After an error the
-        owner never receives blocks. */
+        empty when it opened one, or when there was none to open. The owner receives the
+        blocks of any device opened later either way. */
     const juce::String& getDeviceOpenError() const { return deviceOpenError; }
 
     /** Message thread: attaches the callback that receives the blocks (null detaches).
@@ -60,10 +62,31 @@ public:
 
     /** Message thread. When the recording control neither records, nor waits to start,
         nor holds a paused recording:
-        selects all eight tapped channels, gives the recorder the device's rate (44100
-        without a device), starts its tap with the open device and starts the recording.
-        Otherwise it stops the recording as stopRecording does. Returns true. */
+        selects all eight tapped channels, gives the recorder the device's rate, starts
+        its tap with the running device and starts the recording, and returns true;
+        without a running device it starts nothing and returns false.
+        Otherwise it stops the recording as stopRecording does and returns true. */
     bool startRecording();
+
+    /** Message thread: refused (false) while recording; otherwise writes out the files of
+        recorder stream index (all for -1) and returns true. */
+    bool flushOutputStream (int index);
+
+    static constexpr int maxNumInputChannels = 4;
+    static constexpr int maxNumOutputChannels = 6;
+
+    /** Message thread, first run: the preferred-device queries. A device is available
+        when its type lists its name exactly and a throw-away instance opens with the
+        choice's settings; selecting opens it on the manager (its type first: the
+        manager looks for a name only in the current type). */
+    bool isDeviceAvailable (const AudioDeviceChoice& choice);
+    bool tryOpeningDevice (const AudioDeviceChoice& choice);
+    bool selectDevice (const AudioDeviceChoice& choice);
+    bool selectDefaultDevice();
+
+    /** Says, without waiting for an answer, that no output device was found (only in a
+        running application). */
+    static void showNoDeviceMessage();
 
     /** Message thread. When the recording control records, waits to start or holds a
         paused recording: pauses it,

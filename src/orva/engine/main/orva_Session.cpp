@@ -9,6 +9,7 @@ namespace orva
 namespace
 {
 std::atomic<SessionComponent*> currentSession { nullptr };
+Player* focusedPlayer = nullptr;
 } // namespace
 
 SessionComponent* getSessionComponent() { return currentSession.load(); }
@@ -38,4 +39,8 @@ PreviewPlayer* getPreviewPlayer()
 }
 
 void setSessionComponent (SessionComponent* component) { currentSession = component; }
+
+Player* getFocusedPlayer() { return currentSession.load() != nullptr ? focusedPlayer : nullptr; }
+
+void setFocusedPlayer (Player* player) { focusedPlayer = player; }
 } // namespace orva

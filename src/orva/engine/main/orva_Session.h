@@ -20,7 +20,11 @@ Player* getPlayer (unsigned index);
 
 /** The preview player of the session; null outside the session component's life. */
 PreviewPlayer* getPreviewPlayer();
+/** The deck that receives the focus commands (deck A until deck B is focused); null
+    outside the session component's life. */
+Player* getFocusedPlayer();
 
 /** Called by the session component alone, on construction and destruction. */
 void setSessionComponent (SessionComponent* component);
+void setFocusedPlayer (Player* player);
 } // namespace orva

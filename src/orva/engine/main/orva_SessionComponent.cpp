@@ -3,12 +3,19 @@
 #include "orva/core/audio/audioProcessors/orva_ChannelSelectorAudioProcessor.h"
 #include "orva/engine/main/orva_AudioIO.h"
 #include "orva/engine/main/orva_Session.h"
+#include "orva/midi/orva_ParametersCommandsManager.h"
+#include "orva/ui/components/orva_Device.h"
 #include "orva/ui/mixer/orva_MixerComponent.h"
+#include "orva/ui/utility/orva_BoxBuilder.h"
+#include "orva/ui/utility/orva_ComponentBox.h"
+#include "orva/utility/orva_UtilityFunctions.h"
 
 namespace orva
 {
 namespace
 {
+using Words = ParametersCommandsManager;
+
 /** Until the mixer panel binds its channel strips, the session gives each mixer channel
     its deck, as a strip does when it is built. */
 void bindMixerChannelsToDecks (DJMixerAudioProcessor& mixer)
@@ -21,27 +28,61 @@ void bindMixerChannelsToDecks (DJMixerAudioProcessor& mixer)
     bind (1, MixerComponent::playerA);
     bind (2, MixerComponent::playerB);
 }
+
+constexpr const char* allPlayersCategory = "All Players";
+
+bool isFromKeyPress (const juce::ApplicationCommandTarget::InvocationInfo& info)
+{
+    return Device::getRawInvocationMethod (info) == (int) juce::ApplicationCommandTarget::InvocationInfo::fromKeyPress;
+}
+
+bool holdsFocus (const juce::Component* panel)
+{
+    if (panel == nullptr)
+        return false;
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    return focused != nullptr && (focused == panel || panel->isParentOf (focused));
+}
 } // namespace
 
-SessionComponent::SessionComponent (SettingsManager* settings)
+SessionComponent::SessionComponent (SettingsManager* settings, juce::ApplicationCommandTarget* next)
     : sessionAudioProcessor (std::make_unique<SessionAudioProcessor> (numSessionInputs, numSessionOutputs, settings)),
       virtualAudioIO (std::make_unique<VirtualAudioIO> (VirtualAudioIO::defaultNumInputChannels,
                                                         VirtualAudioIO::defaultNumOutputChannels)),
       deckA (std::make_unique<Player> (nullptr)),
       deckB (std::make_unique<Player> (nullptr)),
-      previewPlayer (std::make_unique<PreviewPlayer> (sessionAudioProcessor->getTrackPreviewer()))
+      previewPlayer (std::make_unique<PreviewPlayer> (sessionAudioProcessor->getTrackPreviewer())),
+      sessionBox (BoxBuilder::createSession()),
+      nextCommandTarget (next)
 {
     bindMixerChannelsToDecks (sessionAudioProcessor->getMixer());
 
+    setWantsKeyboardFocus (false);
+    addAndMakeVisible (*sessionBox);
+    juce::Desktop::getInstance().addFocusChangeListener (this);
+
     setSessionComponent (this);
+    setFocusedPlayer (deckA.get());
     deckA->setPlayerAudioProcessor (getPlayerAudioPocessor (0));
     deckB->setPlayerAudioProcessor (getPlayerAudioPocessor (1));
     beatMatcher = std::make_unique<BeatMatcher> (deckA.get(), deckB.get());
     beatMatcher->setMethodToUse (BeatMatching::correlationWithComb);
+
+    if (auto* commands = getCommandManager())
+        commands->registerAllCommandsForTarget (this);
+
     virtualAudioIO->setMainAudioProcessor (sessionAudioProcessor.get());
 
     if (auto* audioIO = AudioIO::getInstance())
         audioIO->setOtherAudioIODeviceCallback (virtualAudioIO.get());
+
+    pendingMomentary.reserve (10);
+
+    // The deck panels come later: deck A is focused until one is there to take the focus.
+    if (getDeckPanel (0) != nullptr && getDeckPanel (1) != nullptr)
+        switchFocusedPlayer();
+    else
+        setFocused (0);
 }
 
 SessionComponent::~SessionComponent()
@@ -50,6 +91,14 @@ SessionComponent::~SessionComponent()
         audioIO->setOtherAudioIODeviceCallback (nullptr);
 
     virtualAudioIO->setMainAudioProcessor (nullptr);
+
+    // The panels go first: they may watch the decks and the graph.
+    removeChildComponent (sessionBox.get());
+    sessionBox.reset();
+    juce::Desktop::getInstance().removeFocusChangeListener (this);
+
+    // Once gone, nothing of it is handed out any more.
+    setFocusedPlayer (nullptr);
     setSessionComponent (nullptr);
 
     beatMatcher.reset();
@@ -59,5 +108,181 @@ SessionComponent::~SessionComponent()
 
     virtualAudioIO.reset();
     sessionAudioProcessor.reset();
+}
+
+juce::Component* SessionComponent::getDeckPanel (int index) const
+{
+    if (sessionBox == nullptr)
+        return nullptr;
+    if (auto* slot = sessionBox->findSlot (index == 0 ? "playerA" : "playerB"))
+        return slot->getComponent();
+    return nullptr;
+}
+
+bool SessionComponent::hasFocusInside() const
+{
+    return holdsFocus (this);
+}
+
+void SessionComponent::setFocused (int index)
+{
+    focusedIndex = index;
+    focusedDeckPanel = getDeckPanel (index);
+    setFocusedPlayer (index == 0 ? deckA.get() : deckB.get());
+}
+
+void SessionComponent::switchFocusedPlayer()
+{
+    auto* a = getDeckPanel (0);
+    auto* b = getDeckPanel (1);
+
+    if (a == nullptr || b == nullptr)
+    {
+        // Without both panels there is no focus to follow: Tab just changes decks.
+        setFocused (1 - focusedIndex);
+        return;
+    }
+
+    int next = 0;
+    if (focusedDeckPanel == b)
+        next = holdsFocus (b) ? 0 : 1;
+    else if (focusedDeckPanel == a)
+        next = holdsFocus (a) ? 1 : 0;
+    else
+        next = holdsFocus (a) ? 1 : 0;
+
+    (next == 0 ? a : b)->grabKeyboardFocus();
+    setFocused (next);
+}
+
+void SessionComponent::globalFocusChanged (juce::Component*)
+{
+    if (holdsFocus (getDeckPanel (0)))
+        setFocused (0);
+    if (holdsFocus (getDeckPanel (1)))
+        setFocused (1);
+}
+
+void SessionComponent::resized()
+{
+    sessionBox->setBounds (getLocalBounds());
+}
+
+void SessionComponent::getAllCommands (juce::Array<juce::CommandID>& commands)
+{
+    commands.add (playPauseAllPlayers, focusOnNextPlayer, focusOnPreviousPlayer);
+
+    for (int i = 0; i < 2; ++i)
+        if (auto* device = dynamic_cast<Device*> (getDeckPanel (i)))
+            device->getNonFocusedCommands (commands);
+
+    if (sessionBox != nullptr)
+        if (auto* slot = sessionBox->findSlot ("mixer"))
+            if (auto* device = dynamic_cast<Device*> (slot->getComponent()))
+                device->getNonFocusedCommands (commands);
+}
+
+void SessionComponent::getCommandInfo (juce::CommandID c, juce::ApplicationCommandInfo& info)
+{
+    if (c == focusOnNextPlayer || c == focusOnPreviousPlayer)
+    {
+        const auto* text = c == focusOnNextPlayer ? "Focus on Next Player" : "Focus on Previous Player";
+        info.setInfo (text, text, allPlayersCategory, c == focusOnNextPlayer ? 0 : juce::ApplicationCommandInfo::hiddenFromKeyEditor);
+        if (c == focusOnNextPlayer)
+            info.addDefaultKeypress (juce::KeyPress::tabKey, juce::ModifierKeys::noModifiers);
+        return;
+    }
+
+    if (! Words::isParameterCommand (c))
+        return;
+
+    if (Words::isBroadcastCommand (c))
+    {
+        if (Words::getDeviceParameterId (c) == Words::getDeviceParameterId (playPauseAllPlayers))
+        {
+            info.setInfo ("Play / Pause", "Play / Pause all players", allPlayersCategory, 0);
+            if (c == playPauseAllPlayers)
+                info.addDefaultKeypress (juce::KeyPress::spaceKey, juce::ModifierKeys::shiftModifier);
+        }
+        return;
+    }
+
+    if (Words::isFocusCommand (c))
+    {
+        if (auto* device = dynamic_cast<Device*> (focusedDeckPanel))
+            device->getCommandInfo (c, info);
+        return;
+    }
+
+    for (int i = 0; i < 2; ++i)
+        if (auto* device = dynamic_cast<Device*> (getDeckPanel (i)))
+            device->getCommandInfo (c, info);
+
+    if (auto* slot = sessionBox->findSlot ("mixer"))
+        if (auto* device = dynamic_cast<Device*> (slot->getComponent()))
+            device->getCommandInfo (c, info);
+}
+
+bool SessionComponent::perform (const InvocationInfo& info)
+{
+    const auto c = info.commandID;
+
+    if (c == focusOnNextPlayer || c == focusOnPreviousPlayer)
+    {
+        switchFocusedPlayer();
+        return true;
+    }
+
+    if (! Words::isParameterCommand (c))
+        return false;
+
+    // Deck keys act only while the keyboard is in the session; they are used up elsewhere.
+    if (isFromKeyPress (info) && ! hasFocusInside())
+        return true;
+
+    if (Words::isFocusCommand (c))
+    {
+        const bool momentary = Words::getAction (c) == Device::momentaryAction;
+
+        if (momentary && ! info.isKeyDown)
+        {
+            for (auto it = pendingMomentary.begin(); it != pendingMomentary.end(); ++it)
+            {
+                if (Words::getDeviceParameterId (it->commandID) != Words::getDeviceParameterId (c))
+                    continue;
+
+                const auto channel = Words::getDeviceChannelId (it->commandID);
+                pendingMomentary.erase (it);
+                if (auto* device = dynamic_cast<Device*> (channel == 2 ? getDeckPanel (0) : channel == 3 ? getDeckPanel (1) : nullptr))
+                    device->perform (info);
+                return true;
+            }
+        }
+
+        auto* device = dynamic_cast<Device*> (focusedDeckPanel);
+        const bool result = device != nullptr && device->perform (info);
+
+        if (momentary && device != nullptr)
+        {
+            InvocationInfo first (Words::makeDeviceCommand (c, (unsigned char) (focusedIndex == 0 ? 2 : 3)));
+            pendingMomentary.push_back (first);
+        }
+        return result;
+    }
+
+    if (Words::isBroadcastCommand (c))
+    {
+        InvocationInfo copy (info);
+        copy.commandID = Words::makeFocusCommand (c);
+        auto* a = dynamic_cast<Device*> (getDeckPanel (0));
+        auto* b = dynamic_cast<Device*> (getDeckPanel (1));
+        const bool handledA = a != nullptr && a->perform (copy);
+        const bool handledB = b != nullptr && b->perform (copy);
+        return handledA || handledB;
+    }
+
+    auto* manager = Words::getInstance();
+    auto* device = manager != nullptr ? manager->getDevice (Words::getDeviceChannelId (c)) : nullptr;
+    return device != nullptr && device->perform (info);
 }
 } // namespace orva

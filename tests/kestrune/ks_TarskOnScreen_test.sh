@@ -1,0 +1,203 @@
+#!/bin/bash
+# The real program on a private Xvfb (1280 x 1024) over a private dummy JACK server, with
+# its own HOME: the window maps where and as large as it should, shows the empty panel
+# slots, JACK lists its ports, Ctrl+Q quits cleanly and keeps the settings; then the
+# kept size comes back, a run without JACK says so, unreadable settings are kept aside,
+# "--alloc-break= 1" quits after start-up and SIGTERM quits. $1 is the build folder.
+set -u
+build="$1"
+tarsk="$build/Tarsk"
+keep="${TARSK_SCREENSHOT_DIR:-$build}"
+
+[ -x "$tarsk" ] || { echo "missing $tarsk"; exit 1; }
+for tool in Xvfb jackd jack_wait jack_lsp xdotool import convert; do
+  command -v $tool >/dev/null || { echo "$tool is missing (see scripts/setup.sh)"; exit 1; }
+done
+if [ -s /proc/asound/cards ] && ! grep -q "no soundcards" /proc/asound/cards; then
+  echo "SKIPPED: this machine has a sound card, so ALSA and not the dummy JACK server would be chosen"
+  exit 0
+fi
+
+work=$(mktemp -d)
+ready="$work/ready"
+xvfb_log="$work/xvfb.log"
+xvfb=
+jackd_pid=
+tarsk_pid=
+
+stop_pid() { [ -n "$1" ] && { kill "$1" 2>/dev/null; wait "$1" 2>/dev/null; }; }
+cleanup() {
+  stop_pid "$tarsk_pid"
+  stop_pid "$jackd_pid"
+  stop_pid "$xvfb"
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+start_xvfb() {
+  display=$1
+  while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
+  : >"$ready"
+  Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp -displayfd 3 3>"$ready" >"$xvfb_log" 2>&1 &
+  xvfb=$!
+  for _ in $(seq 300); do
+    [ -s "$ready" ] && return 0
+    kill -0 "$xvfb" 2>/dev/null || break
+    sleep 0.1
+  done
+  echo "Xvfb did not start on :$display; it said:"
+  cat "$xvfb_log"
+  stop_pid "$xvfb"; xvfb=
+  return 1
+}
+
+start_jack() {
+  export JACK_DEFAULT_SERVER="tarsk-screen-$$"
+  export JACK_NO_AUDIO_RESERVATION=1
+  jackd -n "$JACK_DEFAULT_SERVER" -d dummy -r 44100 -p 512 >"$work/jackd.log" 2>&1 &
+  jackd_pid=$!
+  jack_wait -w -t 10 >/dev/null || { echo "the dummy JACK server did not come up:"; cat "$work/jackd.log"; exit 1; }
+}
+
+start_xvfb 140 || start_xvfb 170 || exit 1
+export DISPLAY=":$display"
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" LANG=C LC_ALL=C
+mkdir -p "$XDG_CONFIG_HOME"
+# LeakSanitizer: only what fontconfig and X11 keep for the process's life.
+printf 'leak:libfontconfig\nleak:libX11\nleak:FcInit\nleak:XOpenDisplay\n' >"$work/lsan.supp"
+export LSAN_OPTIONS="suppressions=$work/lsan.supp:print_suppressions=0"
+settings="$XDG_CONFIG_HOME/Kestrune/Tarsk/Tarsk.settings"
+status=0
+fail() { echo "FAIL: $*"; status=1; }
+
+start_tarsk() {
+  stop_pid "$tarsk_pid"
+  "$tarsk" "$@" >"$work/tarsk.log" 2>&1 &
+  tarsk_pid=$!
+}
+
+# The window id of "Kestrune Tarsk" once mapped, within 30 s.
+wait_window() {
+  for _ in $(seq 300); do
+    window=$(xdotool search --onlyvisible --name '^Kestrune Tarsk$' 2>/dev/null | head -1)
+    [ -n "$window" ] && return 0
+    kill -0 "$tarsk_pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+
+# Waits up to $1 s for Tarsk to end; its exit status in $exit_status.
+wait_exit() {
+  for _ in $(seq $(($1 * 10))); do
+    if ! kill -0 "$tarsk_pid" 2>/dev/null; then
+      wait "$tarsk_pid"; exit_status=$?; tarsk_pid=; return 0
+    fi
+    sleep 0.1
+  done
+  exit_status=timeout
+  return 1
+}
+
+quit_with_ctrl_q() {
+  xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+  sleep 0.3
+  xdotool key --window "$window" ctrl+q
+  wait_exit 10
+}
+
+geometry() { xdotool getwindowgeometry "$window" | tr -d ' ' | grep -E 'Position|Geometry' | sed 's/(.*//;s/.*://' | tr '\n' ' '; }
+
+# 0. The in-process tests that need a desktop.
+for t in orva_SessionCommands_test ks_MainWindow_test; do
+  exe="$build/tests/$t"
+  [ -x "$exe" ] || { fail "missing $exe"; continue; }
+  ORVA_TEST_EXPECT_DISPLAY=1 "$exe" --gtest_color=no >"$work/$t.log" 2>&1 || { fail "$t"; cat "$work/$t.log"; }
+done
+
+# 1. First run.
+start_jack
+start_tarsk
+if wait_window; then
+  sleep 2
+  read -r pos size <<<"$(geometry)"
+  [ "$pos" = "0,44" ] || fail "the window is at $pos, not 0,44"
+  [ "$size" = "1280x980" ] || fail "the window is $size, not 1280x980"
+  ports=$(jack_lsp 2>/dev/null)
+  echo "$ports" | grep -q '^Tarsk:' || fail "jack_lsp lists no port of Tarsk: $ports"
+  import -window root "$work/screen.png" && cp "$work/screen.png" "$keep/ks_TarskOnScreen.png"
+  # greenyellow marks a picture slot that found no picture.
+  greenyellow=$(convert "$work/screen.png" -fill black +opaque '#ADFF2F' -fill white -opaque '#ADFF2F' -format '%[fx:mean*w*h]' info:)
+  [ "${greenyellow%.*}" = "0" ] || fail "$greenyellow greenyellow pixels on screen"
+  quit_with_ctrl_q || fail "Ctrl+Q did not end Tarsk within 10 s"
+  [ "$exit_status" = "0" ] || { fail "exit status $exit_status after Ctrl+Q"; cat "$work/tarsk.log"; }
+else
+  fail "no window \"Kestrune Tarsk\" within 30 s"; cat "$work/tarsk.log"
+fi
+[ -f "$settings" ] || fail "no $settings"
+grep -q '<PROPERTIES' "$settings" || fail "the settings file is not a PROPERTIES file"
+grep -q "$JACK_DEFAULT_SERVER\|audioOutputDeviceName" "$settings" || fail "the settings name no JACK device"
+[ -d "$HOME/.config/Kestrune/Tarsk/Crashes" ] || [ -d "$XDG_CONFIG_HOME/Kestrune/Tarsk/Crashes" ] \
+  || find "$HOME" -type d -name Crashes | grep -q . || fail "no Crashes folder"
+logs=$(find "$HOME" -type d -name Logs | head -1)
+[ -n "$logs" ] || fail "no Logs folder after quitting"
+[ -z "$(ls -A "$logs" 2>/dev/null)" ] || fail "the Logs folder is not empty"
+
+# 2. The size kept: resized to 800 x 600, it starts so again.
+start_tarsk
+if wait_window; then
+  sleep 1
+  xdotool windowsize "$window" 800 600; sleep 1
+  quit_with_ctrl_q || fail "Ctrl+Q did not end the second run"
+  start_tarsk
+  if wait_window; then
+    sleep 1
+    read -r pos size <<<"$(geometry)"
+    [ "$size" = "800x600" ] || fail "restarted at $size, not 800x600"
+    quit_with_ctrl_q || fail "Ctrl+Q did not end the third run"
+    [ "$exit_status" = "0" ] || fail "exit status $exit_status"
+  else fail "no window on the restart"; fi
+else fail "no window on the second run"; fi
+
+# 3. SIGTERM quits, with status 0.
+start_tarsk
+if wait_window; then
+  kill -TERM "$tarsk_pid"
+  wait_exit 10 || fail "SIGTERM did not end Tarsk"
+  [ "$exit_status" = "0" ] || fail "exit status $exit_status after SIGTERM"
+else fail "no window before SIGTERM"; fi
+
+# 4. --alloc-break= 1: quits right after start-up.
+start_tarsk --alloc-break= 1
+wait_exit 30 || fail "--alloc-break= 1 did not quit"
+[ "$exit_status" = "0" ] || { fail "exit status $exit_status with --alloc-break="; cat "$work/tarsk.log"; }
+
+# 5. Unreadable settings: it starts, and keeps them aside.
+echo 'not <xml' >"$settings"
+start_tarsk
+if wait_window; then
+  [ -f "$settings.unreadable" ] || fail "the unreadable settings were not kept as Tarsk.settings.unreadable"
+  quit_with_ctrl_q; [ "$exit_status" = "0" ] || fail "exit status $exit_status with unreadable settings"
+else fail "no window with unreadable settings"; fi
+
+# 6. No JACK (and no sound card): the message, Return, Ctrl+Q.
+stop_pid "$jackd_pid"; jackd_pid=
+start_tarsk
+if wait_window; then
+  for _ in $(seq 100); do
+    box=$(xdotool search --onlyvisible --name '^Tarsk$' 2>/dev/null | head -1)
+    [ -n "$box" ] && break
+    sleep 0.1
+  done
+  if [ -n "$box" ]; then
+    sleep 1
+    import -window root "$keep/ks_TarskNoDevice.png"
+    xdotool windowfocus --sync "$box" 2>/dev/null; xdotool key --window "$box" Return 2>/dev/null; sleep 0.5
+  else
+    fail "no message box about the missing device"
+  fi
+  quit_with_ctrl_q || fail "Ctrl+Q did not end the run without JACK"
+  [ "$exit_status" = "0" ] || fail "exit status $exit_status without JACK"
+else fail "no window without JACK"; cat "$work/tarsk.log"; fi
+
+exit $status
