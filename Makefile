@@ -24,8 +24,9 @@ build: setup
 	@./scripts/configure.sh $(BUILD_RUN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARSK_TESTS=OFF
 	cmake --build $(BUILD_RUN) -j $(JOBS) --target Tarsk
 
+# Without an X display the program runs on a private Xvfb display (scripts/run.sh).
 run: build
-	./$(BUILD_RUN)/Tarsk
+	./scripts/run.sh ./$(BUILD_RUN)/Tarsk
 
 # The sanitized test build also builds the benchmarks: CTest runs each once, briefly,
 # so a benchmark that no longer builds, crashes or leaks fails here.
