@@ -1,10 +1,10 @@
 #!/bin/bash
 # The modal progress-window tests, the deck's load error box and the collection
-# table's dialogs, again with the window on a real desktop: a private Xvfb display for the run. $1 is the build folder (where Tarsk is).
+# table's dialogs and kiosk mode, again with the window on a real desktop: a private Xvfb display for the run. $1 is the build folder (where Tarsk is).
 set -u
 build="$1"
 tests=(orva_OrvaThreadWithProgressWindow_test orva_CollectionImportThread_test orva_PlayerLoadErrorBox_test
-       orva_OrvaTableModel_test orva_CollectionModel_test)
+       orva_OrvaTableModel_test orva_CollectionModel_test orva_WindowHelpers_test)
 
 command -v Xvfb >/dev/null || { echo "Xvfb is missing (package xvfb)"; exit 1; }
 
