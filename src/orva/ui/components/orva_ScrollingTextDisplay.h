@@ -30,7 +30,7 @@ struct ScrollPhase
 class ScrollingTextDisplay : public ExtendedComponent<juce::Component>
 {
 public:
-    enum ScrollMode
+    enum ScrollMode : int
     {
         wrapAroundMode = 0,
         backAndForthMode = 1
