@@ -4,7 +4,8 @@
 set -u
 build="$1"
 tests=(orva_OrvaThreadWithProgressWindow_test orva_CollectionImportThread_test orva_PlayerLoadErrorBox_test
-       orva_OrvaTableModel_test orva_CollectionModel_test orva_WindowHelpers_test)
+       orva_OrvaTableModel_test orva_CollectionModel_test orva_WindowHelpers_test
+       orva_EditableTabButtonBar_test)
 
 command -v Xvfb >/dev/null || { echo "Xvfb is missing (package xvfb)"; exit 1; }
 
