@@ -14,6 +14,17 @@ public:
     ITunesLookAndFeel();
     ~ITunesLookAndFeel() override;
 
+    void drawScrollbarButton (juce::Graphics&, juce::ScrollBar&, int width, int height, int buttonDirection,
+                              bool isScrollbarVertical, bool isMouseOverButton, bool isButtonDown) override;
+    void drawScrollbar (juce::Graphics&, juce::ScrollBar&, int x, int y, int width, int height, bool isScrollbarVertical,
+                        int thumbStartPosition, int thumbSize, bool isMouseOver, bool isMouseDown) override;
+    int getDefaultScrollbarWidth() override { return 14; }
+    /** A disclosure triangle inside the area given. */
+    void drawTreeviewPlusMinusBox (juce::Graphics&, const juce::Rectangle<float>& area, juce::Colour backgroundColour,
+                                   bool isOpen, bool isMouseOver) override;
+    /** Lists and editors of this look have no outline. */
+    void drawTextEditorOutline (juce::Graphics&, int, int, juce::TextEditor&) override {}
+
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ITunesLookAndFeel)
 };

@@ -205,6 +205,23 @@ public:
     void drawOrvaTickBox (juce::Graphics&, juce::Component&, int x, int y, int w, int h, bool ticked,
                           bool isEnabled, bool isMouseOverButton, bool isButtonDown);
 
+    // Menus, scroll bars, windows and file lists in the dark look.
+    void drawAlertBox (juce::Graphics&, juce::AlertWindow&, const juce::Rectangle<int>& textArea, juce::TextLayout&) override;
+    void drawScrollbar (juce::Graphics&, juce::ScrollBar&, int x, int y, int width, int height, bool isScrollbarVertical,
+                        int thumbStartPosition, int thumbSize, bool isMouseOver, bool isMouseDown) override;
+    int getDefaultScrollbarWidth() override { return 16; }
+    void drawFileBrowserRow (juce::Graphics&, int width, int height, const juce::File& file, const juce::String& filename,
+                             juce::Image* icon, const juce::String& fileSizeDescription, const juce::String& fileTimeDescription,
+                             bool isDirectory, bool isItemSelected, int itemIndex, juce::DirectoryContentsDisplayComponent&) override;
+    juce::Font getPopupMenuFont() override { return juce::Font (15.0f, juce::Font::plain); }
+    void drawComboBox (juce::Graphics&, int width, int height, bool isButtonDown, int buttonX, int buttonY, int buttonW,
+                       int buttonH, juce::ComboBox&) override;
+    void drawDocumentWindowTitleBar (juce::DocumentWindow&, juce::Graphics&, int w, int h, int titleSpaceX, int titleSpaceW,
+                                     const juce::Image* icon, bool drawTitleTextOnLeft) override;
+    int getDefaultMenuBarHeight() override { return 22; }
+    /** Alerts are silent. */
+    void playAlertSound() override {}
+
     /** Renders an unlit and a lit meter of width x height. Images of that size are reused
         as they are (drawn over, not cleared); otherwise both are made anew. A segment
         length above 0 adds separators of the gap length (a negative gap counts as 0). */

@@ -5,7 +5,7 @@ set -u
 build="$1"
 tests=(orva_OrvaThreadWithProgressWindow_test orva_CollectionImportThread_test orva_PlayerLoadErrorBox_test
        orva_OrvaTableModel_test orva_CollectionModel_test orva_WindowHelpers_test
-       orva_EditableTabButtonBar_test)
+       orva_EditableTabButtonBar_test orva_LookAndFeelWindows_test)
 
 command -v Xvfb >/dev/null || { echo "Xvfb is missing (package xvfb)"; exit 1; }
 

@@ -1,0 +1,277 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "orva/ui/utility/orva_ITunesLookAndFeel.h"
+#include "support/ProgressWindowTestSupport.h"
+#include "orva/ui/utility/orva_LookAndFeel.h"
+
+using namespace orva;
+
+namespace
+{
+juce::Image canvas (int w, int h, juce::Colour fill = juce::Colours::transparentBlack)
+{
+    juce::Image image (juce::Image::ARGB, w, h, true);
+    juce::Graphics (image).fillAll (fill);
+    return image;
+}
+
+bool isDarkRed (juce::Colour c)
+{
+    return c.getRed() > 100 && c.getGreen() < 40 && c.getBlue() < 40;
+}
+
+// Runs of consecutive rows (top..bottom, columns x0..x1) that differ from the reference row.
+int differingRuns (const juce::Image& image, int referenceRow, int top, int bottom, int x0, int x1)
+{
+    int runs = 0;
+    bool inRun = false;
+    for (int y = top; y < bottom; ++y)
+    {
+        bool differs = false;
+        for (int x = x0; x < x1 && ! differs; ++x)
+            differs = image.getPixelAt (x, y) != image.getPixelAt (x, referenceRow);
+        runs += (differs && ! inRun) ? 1 : 0;
+        inRun = differs;
+    }
+    return runs;
+}
+
+// An alert window needs a display to exist at all in JUCE 7.
+bool skipWithoutDisplay()
+{
+    if (! juce::Desktop::getInstance().getDisplays().displays.isEmpty())
+        return false;
+    if (std::getenv ("ORVA_TEST_EXPECT_DISPLAY") != nullptr)
+        ADD_FAILURE() << "no display although one was expected";
+    return true;
+}
+
+const orvatest::StandaloneForDisplay standalone;
+} // namespace
+
+TEST (LookAndFeelWindows, SimpleSizesAndSilentAlerts)
+{
+    OrvaLookAndFeel look;
+    EXPECT_EQ (look.getDefaultScrollbarWidth(), 16);
+    EXPECT_EQ (look.getDefaultMenuBarHeight(), 22);
+    EXPECT_EQ (look.getPopupMenuFont().getHeight(), 15.0f);
+    EXPECT_FALSE (look.getPopupMenuFont().isBold());
+    look.playAlertSound(); // silent: nothing to observe but that it returns
+
+    ITunesLookAndFeel itunes;
+    EXPECT_EQ (itunes.getDefaultScrollbarWidth(), 14);
+}
+
+TEST (LookAndFeelWindows, OnlyThumbsLongerThan16PixelsHaveGrips)
+{
+    OrvaLookAndFeel look;
+    juce::ScrollBar bar (true);
+    bar.setColour (juce::ScrollBar::backgroundColourId, juce::Colours::darkblue);
+    bar.setColour (juce::ScrollBar::thumbColourId, juce::Colours::orange);
+
+    struct Case
+    {
+        int thumbSize, gripRows;
+    };
+    for (const auto& c : { Case { 16, 0 }, Case { 17, 3 }, Case { 40, 3 } })
+    {
+        auto image = canvas (16, 200);
+        juce::Graphics g (image);
+        look.drawScrollbar (g, bar, 0, 0, 16, 200, true, 50, c.thumbSize, false, false);
+        // Rows inside the thumb, away from its outline, compared with its second row.
+        EXPECT_EQ (differingRuns (image, 52, 52, 50 + c.thumbSize - 2, 3, 10), c.gripRows) << c.thumbSize;
+    }
+}
+
+TEST (LookAndFeelWindows, TheAlertIconGrowsWithTheWindow)
+{
+    if (skipWithoutDisplay())
+        GTEST_SKIP() << "no display";
+    OrvaLookAndFeel look;
+    struct Case
+    {
+        int height;
+        bool redAt66;
+    };
+    // A 60-pixel window gets an 80-pixel icon at (-10, -10), a 200-pixel one 128 at (-14, -14):
+    // at row 55 only the larger triangle reaches column 66.
+    for (const auto& c : { Case { 60, false }, Case { 200, true } })
+    {
+        juce::AlertWindow alert ("Title", {}, juce::MessageBoxIconType::WarningIcon);
+        alert.setSize (300, c.height);
+        auto image = canvas (300, c.height);
+        juce::Graphics g (image);
+        juce::TextLayout layout;
+        look.drawAlertBox (g, alert, { 10, 10, 280, 30 }, layout);
+        EXPECT_TRUE (isDarkRed (image.getPixelAt (20, 55))) << c.height; // clear of the "!"
+        EXPECT_EQ (isDarkRed (image.getPixelAt (66, 55)), c.redAt66) << c.height;
+        EXPECT_FALSE (isDarkRed (image.getPixelAt (c.height == 60 ? 72 : 116, 55))) << c.height;
+    }
+}
+
+TEST (LookAndFeelWindows, AlertTextIsIndentedBesideAnIcon)
+{
+    if (skipWithoutDisplay())
+        GTEST_SKIP() << "no display";
+    OrvaLookAndFeel look;
+    for (auto icon : { juce::MessageBoxIconType::QuestionIcon, juce::MessageBoxIconType::NoIcon })
+    {
+        juce::AlertWindow alert ("Title", "WWWW", icon);
+        alert.setSize (400, 200);
+        auto image = canvas (400, 200);
+        juce::Graphics g (image);
+        // The window's own layout of its message, as JUCE hands it over.
+        juce::AttributedString text;
+        text.setJustification (icon == juce::MessageBoxIconType::NoIcon ? juce::Justification::centredTop : juce::Justification::topLeft);
+        text.append ("WWWW", juce::Font (15.0f), juce::Colours::white);
+        juce::TextLayout layout;
+        layout.createLayout (text, 400.0f - (icon == juce::MessageBoxIconType::NoIcon ? 0.0f : 78.0f));
+        look.drawAlertBox (g, alert, { 0, 150, 400, 30 }, layout);
+
+        int firstDark = 400;
+        for (int y = 150; y < 180; ++y)
+            for (int x = 1; x < 399; ++x)
+                if (image.getPixelAt (x, y).getBrightness() < 0.25f)
+                    firstDark = juce::jmin (firstDark, x);
+        if (icon == juce::MessageBoxIconType::NoIcon)
+            EXPECT_GT (firstDark, 120) << "centred without an icon";
+        else
+            EXPECT_TRUE (firstDark >= 78 && firstDark < 90) << "indented by 78: " << firstDark;
+    }
+}
+
+TEST (LookAndFeelWindows, WideFileRowsShowSizeAndDate)
+{
+    OrvaLookAndFeel look;
+    juce::TimeSliceThread thread ("file list");
+    juce::DirectoryContentsList contents (nullptr, thread);
+    juce::FileListComponent list (contents);
+
+    for (int width : { 450, 451 })
+    {
+        auto image = canvas (width, 20);
+        juce::Graphics g (image);
+        look.drawFileBrowserRow (g, width, 20, {}, "a", nullptr, "12 MB", "today", false, false, 0, list);
+        int right = 0, name = 0;
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < width; ++x)
+                (x >= juce::roundToInt (width * 0.7) ? right : name) += image.getPixelAt (x, y).getAlpha() > 64 ? 1 : 0;
+        EXPECT_GT (name, 10) << width;
+        if (width > 450)
+            EXPECT_GT (right, 20) << "size and date columns";
+        else
+            EXPECT_EQ (right, 0) << "the name alone";
+    }
+}
+
+TEST (LookAndFeelWindows, AnInactiveTitleBarDrawsItsIconDimmed)
+{
+    OrvaLookAndFeel look;
+    juce::DocumentWindow window ("Tarsk", juce::Colours::black, juce::DocumentWindow::allButtons, false);
+    ASSERT_FALSE (window.isActiveWindow());
+    juce::Image icon (juce::Image::ARGB, 16, 16, false);
+    icon.clear (icon.getBounds(), juce::Colours::red);
+
+    auto image = canvas (300, 24);
+    juce::Graphics g (image);
+    look.drawDocumentWindowTitleBar (window, g, 300, 24, 0, 300, &icon, true);
+    const auto background = image.getPixelAt (0, 12);
+    const auto mixed = image.getPixelAt (8, 12); // within the icon, drawn left
+    EXPECT_GT (mixed.getRed(), mixed.getGreen() + 60) << "the icon is there";
+    EXPECT_NEAR (mixed.getGreen(), background.getGreen() * 0.4, 6) << "at opacity 0.6";
+}
+
+TEST (LookAndFeelWindows, AComboBoxPictureHidesTheText)
+{
+    OrvaLookAndFeel look;
+    juce::ComboBox box;
+    box.setLookAndFeel (&look);
+    box.addItem ("One", 1);
+    box.setSelectedItemIndex (0, juce::dontSendNotification);
+    box.setSize (100, 20);
+
+    juce::Image picture (juce::Image::ARGB, 50, 10, false);
+    picture.clear (picture.getBounds(), juce::Colours::blue);
+    look.setImage (OrvaLookAndFeel::comboBoxItem, picture);
+
+    auto image = canvas (100, 20);
+    {
+        juce::Graphics g (image);
+        look.drawComboBox (g, 100, 20, false, 80, 0, 20, 20, box);
+    }
+    EXPECT_EQ (image.getPixelAt (10, 10), juce::Colour (juce::Colours::blue)) << "stretched over the box";
+    EXPECT_EQ (image.getPixelAt (95, 18), juce::Colour (juce::Colours::blue));
+    EXPECT_EQ (box.findColour (juce::ComboBox::textColourId), juce::Colours::transparentBlack);
+
+    look.setImage (OrvaLookAndFeel::comboBoxItem, {});
+    {
+        juce::Graphics g (image);
+        look.drawComboBox (g, 100, 20, false, 80, 0, 20, 20, box);
+    }
+    EXPECT_EQ (box.findColour (juce::ComboBox::textColourId), look.findColour (juce::ComboBox::textColourId));
+    EXPECT_NE (image.getPixelAt (10, 10), juce::Colour (juce::Colours::blue));
+    box.setLookAndFeel (nullptr);
+}
+
+TEST (ITunesLookAndFeel, ScrollBarInsetsFollowItsThickness)
+{
+    ITunesLookAndFeel look;
+    juce::ScrollBar bar (true);
+    struct Case
+    {
+        int width;
+        bool trackFlush;
+    };
+    // Row 100 crosses the track: with the small insets it reaches the bar's last column
+    // but one (inset 0, from the 1-pixel background line), with the large ones it does not.
+    for (const auto& c : { Case { 15, true }, Case { 16, false } })
+    {
+        auto image = canvas (c.width, 200);
+        juce::Graphics g (image);
+        look.drawScrollbar (g, bar, 0, 0, c.width, 200, true, 0, 0, false, false);
+        const auto edge = image.getPixelAt (c.width - 1, 100);
+        const auto background = juce::Colour (171, 171, 171);
+        const bool differsFromBackground = std::abs (edge.getRed() - background.getRed()) > 6;
+        EXPECT_EQ (differsFromBackground, c.trackFlush) << c.width;
+    }
+}
+
+TEST (ITunesLookAndFeel, AThumbOfZeroDrawsTheTrackOnly)
+{
+    ITunesLookAndFeel look;
+    juce::ScrollBar bar (true);
+    auto track = canvas (16, 200), withThumb = canvas (16, 200);
+    {
+        juce::Graphics g (track);
+        look.drawScrollbar (g, bar, 0, 0, 16, 200, true, 40, 0, false, false);
+    }
+    {
+        juce::Graphics g (withThumb);
+        look.drawScrollbar (g, bar, 0, 0, 16, 200, true, 40, 60, false, false);
+    }
+    const auto thumbColour = withThumb.getPixelAt (12, 70);
+    EXPECT_GT (thumbColour.getBlue(), thumbColour.getRed() + 20) << "the grey-blue thumb";
+    EXPECT_LT (std::abs (track.getPixelAt (12, 70).getBlue() - track.getPixelAt (12, 70).getRed()), 8) << "grey track only";
+}
+
+TEST (ITunesLookAndFeel, TextEditorsHaveNoOutline)
+{
+    ITunesLookAndFeel look;
+    juce::TextEditor editor;
+    auto image = canvas (100, 20);
+    juce::Graphics g (image);
+    look.drawTextEditorOutline (g, 100, 20, editor);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 100; ++x)
+            ASSERT_EQ (image.getPixelAt (x, y).getAlpha(), 0);
+
+    OrvaLookAndFeel dark;
+    editor.setColour (juce::TextEditor::outlineColourId, juce::Colours::white);
+    dark.drawTextEditorOutline (g, 100, 20, editor);
+    int lit = 0;
+    for (int x = 0; x < 100; ++x)
+        lit += image.getPixelAt (x, 0).getAlpha() > 0 ? 1 : 0;
+    EXPECT_GT (lit, 50) << "the dark look keeps its outline";
+}
