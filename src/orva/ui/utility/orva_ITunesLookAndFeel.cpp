@@ -120,4 +120,32 @@ void ITunesLookAndFeel::drawTreeviewPlusMinusBox (juce::Graphics& g, const juce:
     g.setColour (juce::Colour (48, 53, 61));
     g.fillPath (triangle);
 }
+
+void ITunesLookAndFeel::drawStretchableLayoutResizerBar (juce::Graphics& g, int w, int h, bool isVerticalBar, bool isMouseOver,
+                                                         bool isMouseDragging)
+{
+    if (isVerticalBar)
+        g.fillAll (juce::Colour (64, 64, 64));
+    else
+        juce::LookAndFeel_V2::drawStretchableLayoutResizerBar (g, w, h, isVerticalBar, isMouseOver, isMouseDragging);
+}
+
+void ITunesLookAndFeel::drawTableHeaderBackground (juce::Graphics& g, juce::TableHeaderComponent& header)
+{
+    const int w = header.getWidth(), h = header.getHeight();
+    g.setGradientFill (juce::ColourGradient (juce::Colour (219, 219, 219), 0.0f, 1.0f, juce::Colour (187, 187, 187), 0.0f, h - 2.0f, false));
+    g.fillRect (0, 1, w, h - 2);
+
+    for (int i = header.getNumColumns (true); --i >= 0;)
+    {
+        const auto column = header.getColumnPosition (i);
+        g.setColour (juce::Colour (221, 221, 221));
+        g.drawVerticalLine (column.getX(), 0.0f, (float) h);
+        g.setColour (juce::Colour (168, 168, 168));
+        g.drawVerticalLine (column.getRight() - 1, 0.0f, (float) h);
+    }
+
+    g.setColour (juce::Colour (64, 64, 64));
+    g.drawHorizontalLine (h - 1, 0.0f, (float) w);
+}
 } // namespace orva

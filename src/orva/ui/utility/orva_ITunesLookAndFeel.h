@@ -22,8 +22,15 @@ public:
     /** A disclosure triangle inside the area given. */
     void drawTreeviewPlusMinusBox (juce::Graphics&, const juce::Rectangle<float>& area, juce::Colour backgroundColour,
                                    bool isOpen, bool isMouseOver) override;
+    void drawStretchableLayoutResizerBar (juce::Graphics&, int w, int h, bool isVerticalBar, bool isMouseOver,
+                                          bool isMouseDragging) override;
+    void drawTableHeaderBackground (juce::Graphics&, juce::TableHeaderComponent&) override;
     /** Lists and editors of this look have no outline. */
     void drawTextEditorOutline (juce::Graphics&, int, int, juce::TextEditor&) override {}
+
+protected:
+    juce::Colour sortMarkColour() const override { return juce::Colour (0xFF555555); }
+    juce::Colour columnNameColour() const override { return ksBlack(); }
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ITunesLookAndFeel)

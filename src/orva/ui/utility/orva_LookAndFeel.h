@@ -218,6 +218,20 @@ public:
                        int buttonH, juce::ComboBox&) override;
     void drawDocumentWindowTitleBar (juce::DocumentWindow&, juce::Graphics&, int w, int h, int titleSpaceX, int titleSpaceW,
                                      const juce::Image* icon, bool drawTitleTextOnLeft) override;
+    void drawScrollbarButton (juce::Graphics&, juce::ScrollBar&, int width, int height, int buttonDirection,
+                              bool isScrollbarVertical, bool isMouseOverButton, bool isButtonDown) override;
+    void drawPopupMenuBackground (juce::Graphics&, int width, int height) override;
+    void drawTooltip (juce::Graphics&, const juce::String& text, int width, int height) override;
+    void drawStretchableLayoutResizerBar (juce::Graphics&, int w, int h, bool isVerticalBar, bool isMouseOver,
+                                          bool isMouseDragging) override;
+    void drawTableHeaderBackground (juce::Graphics&, juce::TableHeaderComponent&) override;
+    void drawTableHeaderColumn (juce::Graphics&, juce::TableHeaderComponent&, const juce::String& columnName, int columnId,
+                                int width, int height, bool isMouseOver, bool isMouseDown, int columnFlags) override;
+    /** No refresh button in JUCE 7's browser: the strip right of the path box stays empty. */
+    void layoutFileBrowserComponent (juce::FileBrowserComponent&, juce::DirectoryContentsDisplayComponent*,
+                                     juce::FilePreviewComponent*, juce::ComboBox* currentPathBox, juce::TextEditor* filenameBox,
+                                     juce::Button* goUpButton) override;
+    juce::Button* createFilenameComponentBrowseButton (const juce::String& text) override { return new juce::TextButton (text); }
     int getDefaultMenuBarHeight() override { return 22; }
     /** Alerts are silent. */
     void playAlertSound() override {}
@@ -231,6 +245,11 @@ public:
         images cleared first. */
     virtual void createClippingIndicatorImages (const VuMeterDisplayBase* display, juce::Image& litImage, juce::Image& unlitImage,
                                                 int width, int height, int x) const;
+
+protected:
+    // The table header's sort mark and names; the iTunes look has its own.
+    virtual juce::Colour sortMarkColour() const { return ksLightGrey(); }
+    virtual juce::Colour columnNameColour() const { return ksLightGrey(); }
 
 private:
     void setDefaultColours();

@@ -222,4 +222,135 @@ void OrvaLookAndFeel::drawDocumentWindowTitleBar (juce::DocumentWindow& window, 
     g.setColour (base.contrasting (active ? 0.7f : 0.4f));
     g.drawText (window.getName(), textX, 0, textW, h, juce::Justification::centredLeft, true);
 }
+
+void OrvaLookAndFeel::drawScrollbarButton (juce::Graphics& g, juce::ScrollBar& bar, int width, int height, int direction,
+                                           bool isScrollbarVertical, bool isMouseOver, bool isButtonDown)
+{
+    const float w = static_cast<float> (isScrollbarVertical ? width - 2 : width);
+    const float h = static_cast<float> (isScrollbarVertical ? height : height - 2);
+    juce::Path arrow;
+    switch (direction)
+    {
+        case 0: arrow.addTriangle (0.5f * w, 0.2f * h, 0.1f * w, 0.7f * h, 0.9f * w, 0.7f * h); break;
+        case 1: arrow.addTriangle (0.8f * w, 0.5f * h, 0.3f * w, 0.1f * h, 0.3f * w, 0.9f * h); break;
+        case 2: arrow.addTriangle (0.5f * w, 0.8f * h, 0.1f * w, 0.3f * h, 0.9f * w, 0.3f * h); break;
+        default: arrow.addTriangle (0.2f * w, 0.5f * h, 0.7f * w, 0.1f * h, 0.7f * w, 0.9f * h); break;
+    }
+    g.setColour (isButtonDown ? juce::Colours::white
+                 : isMouseOver ? juce::Colours::white.withAlpha (0.7f)
+                               : bar.findColour (juce::ScrollBar::thumbColourId).withAlpha (0.5f));
+    g.fillPath (arrow);
+    g.setColour (ksBlack().withAlpha (0.5f));
+    g.strokePath (arrow, juce::PathStrokeType (0.5f));
+}
+
+void OrvaLookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width, int height)
+{
+    const auto background = findColour (juce::PopupMenu::backgroundColourId);
+    g.setGradientFill (juce::ColourGradient (background.brighter (0.1f), 0.0f, 0.0f, background, 0.0f, (float) height, false));
+    g.fillAll();
+    g.setColour (findColour (juce::PopupMenu::textColourId).withAlpha (0.6f));
+    g.drawRect (0, 0, width, height);
+}
+
+void OrvaLookAndFeel::drawTooltip (juce::Graphics& g, const juce::String& text, int width, int height)
+{
+    g.setColour (findColour (juce::TooltipWindow::backgroundColourId));
+    g.fillRect (0, 0, width, height);
+    g.setColour (findColour (juce::TooltipWindow::outlineColourId));
+    g.drawRect (0, 0, width, height);
+
+    juce::AttributedString attributed;
+    attributed.setJustification (juce::Justification::centredLeft);
+    attributed.append (text, g.getCurrentFont(), findColour (juce::TooltipWindow::textColourId));
+    juce::TextLayout layout;
+    layout.createLayoutWithBalancedLineLengths (attributed, 400.0f);
+    // Centred as a block within the tip.
+    const juce::Rectangle<float> block (0.0f, 0.0f, layout.getWidth(), layout.getHeight());
+    layout.draw (g, block.withCentre ({ width * 0.5f, height * 0.5f }));
+}
+
+void OrvaLookAndFeel::drawStretchableLayoutResizerBar (juce::Graphics& g, int w, int h, bool isVerticalBar, bool isMouseOver,
+                                                       bool isMouseDragging)
+{
+    const float cx = w / 2, cy = h / 2; // whole pixels, as the bar's centre
+    if (! isVerticalBar)
+    {
+        const float r = 0.3f * juce::jmin (w, h);
+        auto c = ksBlack();
+        if (isMouseOver || isMouseDragging)
+            c = c.brighter (0.4f);
+        g.setGradientFill (juce::ColourGradient (c.brighter (0.2f), 0.0f, 0.0f, c.darker (0.5f), 0.0f, (float) h, false));
+        g.fillAll();
+        g.setColour (juce::Colours::black);
+        g.drawHorizontalLine (0, 0.0f, (float) w);
+        g.drawHorizontalLine (h - 1, 0.0f, (float) w);
+        g.setGradientFill (juce::ColourGradient (c.brighter (0.8f), cx + 0.1f * r, cy + r, c.darker (0.5f), cx, cy - 4.0f * r, true));
+        g.fillEllipse (cx - r, cy - r, 2.0f * r, 2.0f * r);
+        return;
+    }
+
+    const float r = 0.5f * juce::jmin (w, h);
+    g.setGradientFill (juce::ColourGradient (ksGrey(), cx, cy, ksBlack(), 0.0f, 0.0f, true));
+    g.fillAll();
+    for (float offset : { 0.0f, -10.0f, 10.0f })
+    {
+        g.setGradientFill (juce::ColourGradient (frameworkLightGrey.brighter (0.8f), cx + 0.1f * r, cy + r + offset,
+                                                 frameworkLightGrey.darker (0.5f), cx, cy - 2.0f * r + offset, true));
+        g.fillEllipse (cx - r, cy - r + offset, 2.0f * r, 2.0f * r);
+    }
+}
+
+void OrvaLookAndFeel::drawTableHeaderBackground (juce::Graphics& g, juce::TableHeaderComponent& header)
+{
+    g.setGradientFill (juce::ColourGradient (juce::Colours::black.brighter (0.2f), 0.0f, 0.0f, juce::Colours::black.darker (0.5f),
+                                             0.0f, (float) header.getHeight(), false));
+    g.fillAll();
+
+    g.setColour (juce::Colours::black);
+    for (int i = header.getNumColumns (true); --i >= 0;)
+        g.fillRect (header.getColumnPosition (i).getRight() - 1, 0, 1, header.getHeight() - 1);
+}
+
+void OrvaLookAndFeel::drawTableHeaderColumn (juce::Graphics& g, juce::TableHeaderComponent&, const juce::String& columnName, int,
+                                             int width, int height, bool, bool, int columnFlags)
+{
+    float w = static_cast<float> (width - 4);
+    const float fh = static_cast<float> (height);
+    const bool forwards = (columnFlags & juce::TableHeaderComponent::sortedForwards) != 0;
+    if (forwards || (columnFlags & juce::TableHeaderComponent::sortedBackwards) != 0)
+    {
+        const float top = (forwards ? 0.35f : 0.65f) * fh;
+        const float bottom = fh - top;
+        const float tx = w - 0.625f * fh;
+        juce::Path triangle;
+        triangle.addTriangle (tx, bottom, tx + 0.25f * fh, top, tx + 0.5f * fh, bottom);
+        g.setColour (sortMarkColour());
+        g.fillPath (triangle);
+        w = tx;
+    }
+
+    g.setColour (columnNameColour());
+    g.setFont (juce::Font (fh * 0.7f, juce::Font::bold));
+    g.drawFittedText (columnName, 4, 0, static_cast<int> (w) - 4, height, juce::Justification::centredLeft, 1, 0.7f);
+}
+
+void OrvaLookAndFeel::layoutFileBrowserComponent (juce::FileBrowserComponent& browser, juce::DirectoryContentsDisplayComponent* fileList,
+                                                  juce::FilePreviewComponent* preview, juce::ComboBox* pathBox, juce::TextEditor*,
+                                                  juce::Button* goUpButton)
+{
+    int w = browser.getWidth();
+    const int h = browser.getHeight();
+    if (preview != nullptr)
+    {
+        preview->setBounds (w - w / 3, 0, w / 3, h);
+        w -= w / 3 + 4;
+    }
+    if (goUpButton != nullptr)
+        goUpButton->setBounds (0, 4, 40, 22);
+    if (pathBox != nullptr)
+        pathBox->setBounds (44, 4, w - 78, 22);
+    if (auto* list = dynamic_cast<juce::Component*> (fileList))
+        list->setBounds (0, 30, w, h - 30);
+}
 } // namespace orva

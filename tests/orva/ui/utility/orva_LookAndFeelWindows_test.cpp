@@ -275,3 +275,74 @@ TEST (ITunesLookAndFeel, TextEditorsHaveNoOutline)
         lit += image.getPixelAt (x, 0).getAlpha() > 0 ? 1 : 0;
     EXPECT_GT (lit, 50) << "the dark look keeps its outline";
 }
+
+TEST (LookAndFeelWindows, TheFileBrowserLeavesTheRefreshStripEmpty)
+{
+    OrvaLookAndFeel look;
+    juce::FileBrowserComponent browser (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                                        juce::File::getSpecialLocation (juce::File::tempDirectory), nullptr, nullptr);
+    browser.setLookAndFeel (&look);
+    browser.setSize (600, 400);
+
+    juce::ComboBox path;
+    juce::TextButton up;
+    juce::TextEditor name;
+    juce::Component listHolder;
+    look.layoutFileBrowserComponent (browser, nullptr, nullptr, &path, &name, &up);
+    EXPECT_EQ (up.getBounds(), juce::Rectangle<int> (0, 4, 40, 22));
+    EXPECT_EQ (path.getBounds(), juce::Rectangle<int> (44, 4, 600 - 78, 22));
+    EXPECT_EQ (name.getBounds(), juce::Rectangle<int>()) << "the name editor is not placed";
+    browser.setLookAndFeel (nullptr);
+}
+
+TEST (LookAndFeelWindows, SortedColumnsShowTheirMark)
+{
+    OrvaLookAndFeel dark;
+    ITunesLookAndFeel itunes;
+    juce::TableHeaderComponent header;
+    struct Case
+    {
+        OrvaLookAndFeel* look;
+        juce::Colour mark;
+    };
+    for (const auto& c : { Case { &dark, ksLightGrey() }, Case { &itunes, juce::Colour (0xFF555555) } })
+    {
+        for (int flags : { 0, (int) juce::TableHeaderComponent::sortedForwards, (int) juce::TableHeaderComponent::sortedBackwards })
+        {
+            auto image = canvas (200, 20);
+            juce::Graphics g (image);
+            c.look->drawTableHeaderColumn (g, header, {}, 1, 200, 20, false, false, flags);
+            // The triangle's middle: tx = 196 - 12.5, its centre column at tx + 5.
+            const auto middle = image.getPixelAt (188, 10);
+            if (flags == 0)
+                EXPECT_EQ (middle.getAlpha(), 0);
+            else
+                EXPECT_EQ (middle, c.mark) << flags;
+        }
+    }
+}
+
+TEST (ITunesLookAndFeel, HeadersAndBarsInTheirGreys)
+{
+    ITunesLookAndFeel look;
+    juce::TableHeaderComponent header;
+    header.addColumn ("Name", 1, 100);
+    header.addColumn ("Artist", 2, 80);
+    header.setSize (300, 20);
+
+    auto image = canvas (300, 20);
+    {
+        juce::Graphics g (image);
+        look.drawTableHeaderBackground (g, header);
+    }
+    EXPECT_EQ (image.getPixelAt (150, 19), juce::Colour (64, 64, 64)) << "the bottom row";
+    EXPECT_EQ (image.getPixelAt (99, 10), juce::Colour (168, 168, 168)) << "the first column's right edge";
+    EXPECT_EQ (image.getPixelAt (100, 10), juce::Colour (221, 221, 221)) << "the second column's left edge";
+
+    auto bar = canvas (6, 100);
+    {
+        juce::Graphics g (bar);
+        look.drawStretchableLayoutResizerBar (g, 6, 100, true, true, false);
+    }
+    EXPECT_EQ (bar.getPixelAt (3, 50), juce::Colour (64, 64, 64));
+}
