@@ -4,6 +4,7 @@
 
 #include "orva/ui/components/orva_ScrollingTextDisplay.h"
 #include "orva/ui/utility/orva_RefreshManager.h"
+#include "support/ui_MouseEvents.h"
 
 using namespace orva;
 
@@ -240,4 +241,31 @@ TEST (ScrollingTextDisplay, ClicksPauseAndDoubleClicksSwitchTheMode)
     EXPECT_EQ (display.getScrollMode(), ScrollingTextDisplay::backAndForthMode);
     display.toggleScrollMode();
     EXPECT_EQ (display.getScrollMode(), ScrollingTextDisplay::wrapAroundMode);
+}
+
+TEST (ScrollingTextDisplay, DraggingMovesTheTextAndAClickPauses)
+{
+    Display display;
+    display.setText (longText);
+    const double start = display.getLastFrameTime() + 1500.0;
+    const int width = display.imageWidth();
+
+    // 30 pixels to the left in mode 0: 30 / component width of a cycle further on.
+    display.mouseDown (uitest::mouseEvent (display, { 60.0f, 10.0f }, { 60.0f, 10.0f }, 1, false));
+    display.mouseDrag (uitest::mouseEvent (display, { 30.0f, 10.0f }, { 60.0f, 10.0f }, 1, true));
+    EXPECT_DOUBLE_EQ (display.getWrapPhase().offset, 0.3);
+    EXPECT_DOUBLE_EQ (display.getSwingPhase().offset, 0.3);
+    EXPECT_EQ (display.offsetAt (start), static_cast<int> (std::nearbyint (0.3 * width)));
+    display.mouseUp (uitest::mouseEvent (display, { 30.0f, 10.0f }, { 60.0f, 10.0f }, 1, true));
+    EXPECT_FALSE (display.isPaused()) << "a drag is no click";
+
+    display.mouseUp (uitest::mouseEvent (display, { 30.0f, 10.0f }, { 30.0f, 10.0f }, 1, false));
+    EXPECT_TRUE (display.isPaused());
+    display.mouseDoubleClick (uitest::mouseEvent (display, { 30.0f, 10.0f }, { 30.0f, 10.0f }, 2, false));
+    EXPECT_EQ (display.getScrollMode(), ScrollingTextDisplay::backAndForthMode);
+
+    juce::MouseWheelDetails wheel {};
+    wheel.deltaY = 0.5f;
+    display.mouseWheelMove (uitest::mouseEvent (display, { 30.0f, 10.0f }, { 30.0f, 10.0f }, 0, false), wheel);
+    EXPECT_EQ (display.getScrollSpeed(), 45.0);
 }
