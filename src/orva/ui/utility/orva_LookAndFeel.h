@@ -232,6 +232,12 @@ public:
                                      juce::FilePreviewComponent*, juce::ComboBox* currentPathBox, juce::TextEditor* filenameBox,
                                      juce::Button* goUpButton) override;
     juce::Button* createFilenameComponentBrowseButton (const juce::String& text) override { return new juce::TextButton (text); }
+    juce::Button* createFileBrowserGoUpButton() override;
+    /** The image button over the embedded reload picture; JUCE 7's browser has no use for it. */
+    juce::Button* createFileBrowserRefreshButton();
+    void drawTabButtonText (juce::TabBarButton&, juce::Graphics&, bool isMouseOver, bool isMouseDown) override;
+    void paintToolbarButtonLabel (juce::Graphics&, int x, int y, int width, int height, const juce::String& text,
+                                  juce::ToolbarItemComponent&) override;
     int getDefaultMenuBarHeight() override { return 22; }
     /** Alerts are silent. */
     void playAlertSound() override {}

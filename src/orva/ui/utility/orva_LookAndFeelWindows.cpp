@@ -4,6 +4,8 @@
 #include "orva/ui/utility/orva_ColourPalette.h"
 #include "orva/ui/utility/orva_LookAndFeel.h"
 
+#include "OrvaImages.h"
+
 namespace orva
 {
 namespace
@@ -352,5 +354,65 @@ void OrvaLookAndFeel::layoutFileBrowserComponent (juce::FileBrowserComponent& br
         pathBox->setBounds (44, 4, w - 78, 22);
     if (auto* list = dynamic_cast<juce::Component*> (fileList))
         list->setBounds (0, 30, w, h - 30);
+}
+
+juce::Button* OrvaLookAndFeel::createFileBrowserGoUpButton()
+{
+    auto* button = juce::LookAndFeel_V2::createFileBrowserGoUpButton();
+    if (auto* drawable = dynamic_cast<juce::DrawableButton*> (button))
+    {
+        drawable->setColour (juce::DrawableButton::backgroundColourId, juce::Colours::darkgrey);
+        drawable->setColour (juce::DrawableButton::backgroundOnColourId, juce::Colours::darkgrey);
+    }
+    return button;
+}
+
+juce::Button* OrvaLookAndFeel::createFileBrowserRefreshButton()
+{
+    auto* button = new juce::ImageButton ("refreshButton");
+    const auto picture = juce::ImageCache::getFromMemory (OrvaResources::reload_png, OrvaResources::reload_pngSize);
+    button->setImages (false, true, true, picture, 1.0f, juce::Colours::transparentBlack, picture, 1.0f,
+                       ksLightGrey().withAlpha (0.3f), picture, 1.0f, ksLightGrey().withAlpha (0.6f));
+    return button;
+}
+
+void OrvaLookAndFeel::drawTabButtonText (juce::TabBarButton& button, juce::Graphics& g, bool isMouseOver, bool isMouseDown)
+{
+    const auto area = button.getTextArea();
+    const auto orientation = button.getTabbedButtonBar().getOrientation();
+    const bool sideways = orientation == juce::TabbedButtonBar::TabsAtLeft || orientation == juce::TabbedButtonBar::TabsAtRight;
+    const float length = static_cast<float> (sideways ? area.getHeight() : area.getWidth());
+    const float depth = static_cast<float> (sideways ? area.getWidth() : area.getHeight());
+
+    juce::Font font (depth * 0.6f, juce::Font::plain);
+    font.setUnderline (button.hasKeyboardFocus (false));
+
+    juce::GlyphArrangement glyphs;
+    glyphs.addFittedText (font, juce::LocalisedStrings::translateWithCurrentMappings (button.getButtonText().trim()), 0.0f, 0.0f,
+                          length, depth, juce::Justification::centred, juce::jmax (1, static_cast<int> (depth) / 12), 0.7f);
+
+    juce::AffineTransform transform;
+    if (orientation == juce::TabbedButtonBar::TabsAtLeft)
+        transform = juce::AffineTransform::rotation (-juce::MathConstants<float>::halfPi).translated ((float) area.getX(), (float) area.getBottom());
+    else if (orientation == juce::TabbedButtonBar::TabsAtRight)
+        transform = juce::AffineTransform::rotation (juce::MathConstants<float>::halfPi).translated ((float) area.getRight(), (float) area.getY());
+    else
+        transform = juce::AffineTransform::translation ((float) area.getX(), (float) area.getY());
+
+    float alpha = (isMouseOver || isMouseDown) ? 1.0f : 0.8f;
+    if (! button.isEnabled())
+        alpha = 0.3f;
+    g.setColour (button.getTabBackgroundColour().contrasting (1.0f).withMultipliedAlpha (alpha));
+    glyphs.draw (g, transform);
+}
+
+void OrvaLookAndFeel::paintToolbarButtonLabel (juce::Graphics& g, int x, int y, int width, int height, const juce::String& text,
+                                               juce::ToolbarItemComponent& item)
+{
+    g.setColour (item.findColour (juce::Toolbar::labelTextColourId).withAlpha (item.isEnabled() ? 1.0f : 0.25f));
+    const float fontHeight = juce::jmin (12.0f, height * 0.85f);
+    g.setFont (juce::Font (fontHeight, juce::Font::plain));
+    g.drawFittedText (text, x, y, width, height, juce::Justification::centred,
+                      juce::jmax (1, height / juce::jmax (1, static_cast<int> (fontHeight))), 0.7f);
 }
 } // namespace orva

@@ -346,3 +346,41 @@ TEST (ITunesLookAndFeel, HeadersAndBarsInTheirGreys)
     }
     EXPECT_EQ (bar.getPixelAt (3, 50), juce::Colour (64, 64, 64));
 }
+
+TEST (LookAndFeelWindows, TheRefreshButtonShowsTheReloadPicture)
+{
+    OrvaLookAndFeel look;
+    std::unique_ptr<juce::Button> button (look.createFileBrowserRefreshButton());
+    auto* image = dynamic_cast<juce::ImageButton*> (button.get());
+    ASSERT_NE (image, nullptr);
+    EXPECT_EQ (image->getName(), "refreshButton");
+    ASSERT_TRUE (image->getNormalImage().isValid());
+    EXPECT_GT (image->getNormalImage().getWidth(), 4);
+
+    std::unique_ptr<juce::Button> browse (look.createFilenameComponentBrowseButton ("..."));
+    EXPECT_EQ (browse->getButtonText(), "...");
+    EXPECT_TRUE (browse->getTooltip().isEmpty());
+}
+
+TEST (LookAndFeelWindows, TabTextContrastsWithItsTab)
+{
+    OrvaLookAndFeel look;
+    juce::TabbedButtonBar bar (juce::TabbedButtonBar::TabsAtTop);
+    bar.setLookAndFeel (&look);
+    bar.addTab ("WWWW", juce::Colours::white, -1);
+    bar.setSize (200, 30);
+    auto* tab = bar.getTabButton (0);
+    tab->setSize (100, 30);
+
+    auto image = canvas (100, 30, juce::Colours::white);
+    {
+        juce::Graphics g (image);
+        look.drawTabButtonText (*tab, g, false, false);
+    }
+    int dark = 0;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 100; ++x)
+            dark += image.getPixelAt (x, y).getBrightness() < 0.4f ? 1 : 0;
+    EXPECT_GT (dark, 20) << "black on a white tab";
+    bar.setLookAndFeel (nullptr);
+}
