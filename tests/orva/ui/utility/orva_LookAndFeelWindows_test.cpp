@@ -384,3 +384,71 @@ TEST (LookAndFeelWindows, TabTextContrastsWithItsTab)
     EXPECT_GT (dark, 20) << "black on a white tab";
     bar.setLookAndFeel (nullptr);
 }
+
+TEST (LookAndFeelWindows, MenusTipsAndBarsInTheDarkLook)
+{
+    OrvaLookAndFeel look;
+    look.setColour (juce::PopupMenu::backgroundColourId, juce::Colours::darkblue);
+    look.setColour (juce::TooltipWindow::backgroundColourId, juce::Colours::orange);
+    look.setColour (juce::TooltipWindow::outlineColourId, juce::Colours::black);
+
+    auto menu = canvas (100, 100);
+    {
+        juce::Graphics g (menu);
+        look.drawPopupMenuBackground (g, 100, 100);
+    }
+    EXPECT_GT (menu.getPixelAt (50, 5).getBrightness(), menu.getPixelAt (50, 95).getBrightness()) << "brighter at the top";
+    EXPECT_NE (menu.getPixelAt (0, 50), menu.getPixelAt (1, 50)) << "the outline";
+
+    auto tip = canvas (120, 24);
+    {
+        juce::Graphics g (tip);
+        look.drawTooltip (g, "Tip", 120, 24);
+    }
+    EXPECT_EQ (tip.getPixelAt (0, 10), juce::Colour (juce::Colours::black));
+    EXPECT_EQ (tip.getPixelAt (5, 5), juce::Colour (juce::Colours::orange));
+
+    auto bar = canvas (200, 8);
+    {
+        juce::Graphics g (bar);
+        look.drawStretchableLayoutResizerBar (g, 200, 8, false, false, false);
+    }
+    EXPECT_EQ (bar.getPixelAt (10, 0), juce::Colour (juce::Colours::black));
+    EXPECT_EQ (bar.getPixelAt (10, 7), juce::Colour (juce::Colours::black));
+    EXPECT_GT (bar.getPixelAt (100, 4).getBrightness(), bar.getPixelAt (10, 4).getBrightness()) << "the dot";
+
+    juce::ScrollBar scrollBar (true);
+    for (bool pressed : { false, true })
+    {
+        auto button = canvas (16, 16);
+        juce::Graphics g (button);
+        look.drawScrollbarButton (g, scrollBar, 16, 16, 2, true, false, pressed);
+        const auto inside = button.getPixelAt (7, 6); // within the downward triangle
+        EXPECT_EQ (inside == juce::Colour (juce::Colours::white), pressed);
+        EXPECT_GT (inside.getAlpha(), 60);
+    }
+}
+
+TEST (ITunesLookAndFeel, DisclosureTrianglesStayInTheirArea)
+{
+    ITunesLookAndFeel look;
+    for (bool open : { false, true })
+    {
+        auto image = canvas (60, 60);
+        juce::Graphics g (image);
+        look.drawTreeviewPlusMinusBox (g, { 10.0f, 10.0f, 40.0f, 40.0f }, juce::Colours::white, open, false);
+        int inside = 0, outside = 0;
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 60; ++x)
+            {
+                const bool inArea = x >= 10 && x < 50 && y >= 10 && y < 50;
+                (inArea ? inside : outside) += image.getPixelAt (x, y).getAlpha() > 0 ? 1 : 0;
+            }
+        EXPECT_GT (inside, 100) << open;
+        EXPECT_EQ (outside, 0) << open;
+        EXPECT_EQ (image.getPixelAt (22, 30).withAlpha (1.0f), juce::Colour (48, 53, 61)) << "inside either triangle";
+        // Near (0.21 w, 0.59 h) only the right-pointing one, near (0.46 w, 0.61 h) only the downward one.
+        EXPECT_EQ (image.getPixelAt (18, 33).getAlpha() > 128, ! open);
+        EXPECT_EQ (image.getPixelAt (28, 34).getAlpha() > 128, open);
+    }
+}
