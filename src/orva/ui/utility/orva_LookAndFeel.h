@@ -205,6 +205,43 @@ public:
     void drawOrvaTickBox (juce::Graphics&, juce::Component&, int x, int y, int w, int h, bool ticked,
                           bool isEnabled, bool isMouseOverButton, bool isButtonDown);
 
+    // Menus, scroll bars, windows and file lists in the dark look.
+    void drawAlertBox (juce::Graphics&, juce::AlertWindow&, const juce::Rectangle<int>& textArea, juce::TextLayout&) override;
+    void drawScrollbar (juce::Graphics&, juce::ScrollBar&, int x, int y, int width, int height, bool isScrollbarVertical,
+                        int thumbStartPosition, int thumbSize, bool isMouseOver, bool isMouseDown) override;
+    int getDefaultScrollbarWidth() override { return 16; }
+    void drawFileBrowserRow (juce::Graphics&, int width, int height, const juce::File& file, const juce::String& filename,
+                             juce::Image* icon, const juce::String& fileSizeDescription, const juce::String& fileTimeDescription,
+                             bool isDirectory, bool isItemSelected, int itemIndex, juce::DirectoryContentsDisplayComponent&) override;
+    juce::Font getPopupMenuFont() override { return juce::Font (15.0f, juce::Font::plain); }
+    void drawComboBox (juce::Graphics&, int width, int height, bool isButtonDown, int buttonX, int buttonY, int buttonW,
+                       int buttonH, juce::ComboBox&) override;
+    void drawDocumentWindowTitleBar (juce::DocumentWindow&, juce::Graphics&, int w, int h, int titleSpaceX, int titleSpaceW,
+                                     const juce::Image* icon, bool drawTitleTextOnLeft) override;
+    void drawScrollbarButton (juce::Graphics&, juce::ScrollBar&, int width, int height, int buttonDirection,
+                              bool isScrollbarVertical, bool isMouseOverButton, bool isButtonDown) override;
+    void drawPopupMenuBackground (juce::Graphics&, int width, int height) override;
+    void drawTooltip (juce::Graphics&, const juce::String& text, int width, int height) override;
+    void drawStretchableLayoutResizerBar (juce::Graphics&, int w, int h, bool isVerticalBar, bool isMouseOver,
+                                          bool isMouseDragging) override;
+    void drawTableHeaderBackground (juce::Graphics&, juce::TableHeaderComponent&) override;
+    void drawTableHeaderColumn (juce::Graphics&, juce::TableHeaderComponent&, const juce::String& columnName, int columnId,
+                                int width, int height, bool isMouseOver, bool isMouseDown, int columnFlags) override;
+    /** No refresh button in JUCE 7's browser: the strip right of the path box stays empty. */
+    void layoutFileBrowserComponent (juce::FileBrowserComponent&, juce::DirectoryContentsDisplayComponent*,
+                                     juce::FilePreviewComponent*, juce::ComboBox* currentPathBox, juce::TextEditor* filenameBox,
+                                     juce::Button* goUpButton) override;
+    juce::Button* createFilenameComponentBrowseButton (const juce::String& text) override { return new juce::TextButton (text); }
+    juce::Button* createFileBrowserGoUpButton() override;
+    /** The image button over the embedded reload picture; JUCE 7's browser has no use for it. */
+    juce::Button* createFileBrowserRefreshButton();
+    void drawTabButtonText (juce::TabBarButton&, juce::Graphics&, bool isMouseOver, bool isMouseDown) override;
+    void paintToolbarButtonLabel (juce::Graphics&, int x, int y, int width, int height, const juce::String& text,
+                                  juce::ToolbarItemComponent&) override;
+    int getDefaultMenuBarHeight() override { return 22; }
+    /** Alerts are silent. */
+    void playAlertSound() override {}
+
     /** Renders an unlit and a lit meter of width x height. Images of that size are reused
         as they are (drawn over, not cleared); otherwise both are made anew. A segment
         length above 0 adds separators of the gap length (a negative gap counts as 0). */
@@ -214,6 +251,11 @@ public:
         images cleared first. */
     virtual void createClippingIndicatorImages (const VuMeterDisplayBase* display, juce::Image& litImage, juce::Image& unlitImage,
                                                 int width, int height, int x) const;
+
+protected:
+    // The table header's sort mark and names; the iTunes look has its own.
+    virtual juce::Colour sortMarkColour() const { return ksLightGrey(); }
+    virtual juce::Colour columnNameColour() const { return ksLightGrey(); }
 
 private:
     void setDefaultColours();
