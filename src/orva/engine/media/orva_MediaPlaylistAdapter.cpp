@@ -3,6 +3,8 @@
 #include "orva/core/media/orva_OrvaMediaLibrary.h"
 #include "orva/engine/media/orva_FocusedMedia.h"
 #include "orva/engine/media/orva_MediaPlaylistsManager.h"
+#include "orva/engine/media/orva_PlaylistFileImportThread.h"
+#include "orva/engine/media/orva_PlaylistItemsImportThread.h"
 
 namespace orva
 {
@@ -169,44 +171,36 @@ void MediaPlaylistAdapter::insertItem (int mediaId, int row)
     });
 }
 
-void MediaPlaylistAdapter::insertItemLines (const juce::StringArray& lines, int row)
-{
-    auto* collection = OrvaMediaLibrary::getInstance();
-
-    for (int i = 0; i < lines.size(); ++i)
-    {
-        const auto& line = lines[i];
-        int id = 0;
-
-        if (line.startsWith (mediaLocatorString))
-            id = line.fromLastOccurrenceOf (mediaLocatorString, false, false).getIntValue();
-        else if (line.startsWith (iTunesMediaLocatorString) && collection != nullptr)
-            id = collection->importITunesMedia (line);
-
-        if (id != 0)
-            insertItem (id, row < 0 ? -1 : row + i);
-    }
-}
-
 int MediaPlaylistAdapter::insertItems (const juce::String& dragDescription, int row)
 {
-    juce::StringArray lines;
-    lines.addTokens (dragDescription, "\n", {});
+    // Every line feed ends an item, so a trailing one gives an empty last item.
+    juce::StringArray items;
+    for (auto rest = dragDescription;;)
+    {
+        const int lineFeed = rest.indexOfChar ('\n');
+        if (lineFeed < 0)
+        {
+            items.add (rest);
+            break;
+        }
+        items.add (rest.substring (0, lineFeed));
+        rest = rest.substring (lineFeed + 1);
+    }
 
-    // The job behind a progress window comes with the playlist import jobs; until then
-    // the lines are inserted here, in the same order and rows.
-    insertItemLines (lines, row);
+    {
+        PlaylistItemsImportThread job (this, items, row);
+        job.runThread (1);
+    }
     infoLabelChanged();
-    return lines.size();
+    return items.size();
 }
 
 void MediaPlaylistAdapter::importFiles (const juce::StringArray& paths)
 {
-    // The file-import job over these paths comes with the playlist import jobs; until
-    // then each path that is a file is imported here and appended.
-    for (auto& path : paths)
-        if (juce::File (path).existsAsFile())
-            importFile (path, -1);
+    {
+        PlaylistFileImportThread job (paths, this);
+        job.runThread (1);
+    }
     infoLabelChanged();
 }
 

@@ -102,7 +102,6 @@ private:
     MediaPlaylist* playlistAt (int index) const;
     MediaPlaylist* shown() const;
     void listenTo (MediaPlaylist* playlist);
-    void insertItemLines (const juce::StringArray& lines, int row);
 
     std::mutex pendingTabsLock;
     std::deque<PlaylistInfo> pendingTabs;

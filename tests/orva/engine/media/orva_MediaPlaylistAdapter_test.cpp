@@ -3,7 +3,13 @@
 #include "orva/core/media/orva_MediaReference.h"
 #include "orva/engine/media/orva_FocusedMedia.h"
 #include "orva/engine/media/orva_MediaPlaylistAdapter.h"
+#include "orva/core/media/orva_FileImportThread.h"
+#include "orva/engine/media/orva_PlaylistItemsImportThread.h"
+#include "support/EncodedAudioFixtures.h"
 #include "support/MediaLibraryTestSupport.h"
+#include "support/ProgressWindowTestSupport.h"
+
+static const orvatest::StandaloneForDisplay standaloneForDisplay;
 
 using namespace orva;
 
@@ -280,4 +286,68 @@ TEST_F (MediaPlaylistAdapterTest, AJobInsertsUnderTheMessageThreadLockAndGivesUp
     EXPECT_TRUE (cancelled.stopThread (2000));
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     EXPECT_EQ (shownRows(), std::vector<int> ({ 0 }));
+}
+
+TEST_F (MediaPlaylistAdapterTest, AStoppedItemsJobKeepsWhatItInserted)
+{
+    struct StopAfterFirst : public MediaPlaylistListener
+    {
+        bool canMediaBeDeleted (const MediaReference&) override { return true; }
+        void mediaDeleted (int) override {}
+        void mediaPlaylistChanged() override
+        {
+            if (job != nullptr)
+                job->signalThreadShouldExit();
+        }
+        juce::Thread* job = nullptr;
+    } stopper;
+
+    juce::StringArray items;
+    for (int i = 0; i < 100; ++i)
+        items.add ("media://" + juce::String (ids[(size_t) (i % 6)]));
+
+    auto* playlist = collection->getPlaylistsManager()->getMediaPlaylist (0);
+    PlaylistItemsImportThread job (adapter.get(), items, -1);
+    stopper.job = &job;
+    playlist->addListener (&stopper);
+    job.runThread (1);
+    playlist->removeListener (&stopper);
+
+    EXPECT_EQ (shownRows(), std::vector<int> ({ 0 }));
+}
+
+TEST_F (MediaPlaylistAdapterTest, ADroppedFolderAppendsItsAudioFilesInImportOrder)
+{
+    fixtures::TemporaryFolder folder ("tarsk-playlist-drop"), source ("tarsk-playlist-sample");
+    const auto root = folder.getFolder();
+    const juce::File sample = source.getChildFile ("sample.mp3");
+    fixtures::encodeTone (sample, 1, 1.5, {}, 22050.0);
+    ASSERT_TRUE (sample.existsAsFile()) << "lame could not make the sample MP3";
+    for (auto name : { "b/2.mp3", "b/1.mp3", "a.mp3", "c/d/3.mp3" })
+    {
+        auto target = root.getChildFile (name);
+        target.getParentDirectory().createDirectory();
+        ASSERT_TRUE (sample.copyFileTo (target));
+    }
+    root.getChildFile ("notes.txt").create();
+
+    // The order the collection's own file import walks the folder in.
+    struct Walk : public FileImportThread
+    {
+        using FileImportThread::FileImportThread;
+        ~Walk() override { signalThreadShouldExit(); waitForThreadToExit (-1); }
+        void execute (const juce::String& path) override { walked.add (path); }
+        juce::StringArray walked;
+    } walk (root.getFullPathName());
+    ASSERT_TRUE (walk.runThread (1));
+    ASSERT_EQ (walk.walked.size(), 4);
+
+    fill (1);
+    adapter->importFiles ({ root.getFullPathName() });
+
+    juce::StringArray shown;
+    for (int r = 1; r < adapter->getNumElements(); ++r)
+        shown.add (adapter->getMedia (0, r).getLocation());
+    EXPECT_EQ (adapter->getNumElements(), 5);
+    EXPECT_EQ (shown, walk.walked);
 }
