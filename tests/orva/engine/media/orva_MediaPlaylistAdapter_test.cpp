@@ -1,0 +1,353 @@
+#include <gtest/gtest.h>
+
+#include "orva/core/media/orva_MediaReference.h"
+#include "orva/engine/media/orva_FocusedMedia.h"
+#include "orva/engine/media/orva_MediaPlaylistAdapter.h"
+#include "orva/core/media/orva_FileImportThread.h"
+#include "orva/engine/media/orva_PlaylistItemsImportThread.h"
+#include "support/EncodedAudioFixtures.h"
+#include "support/MediaLibraryTestSupport.h"
+#include "support/ProgressWindowTestSupport.h"
+
+static const orvatest::StandaloneForDisplay standaloneForDisplay;
+
+using namespace orva;
+
+namespace
+{
+/** Records what the model tells its view, one line per call. */
+struct RecordingView : public PlaylistView
+{
+    void updatePlistContent() override {}
+    void updateShuffleButton (bool) override {}
+    void deselectAllRows() override {}
+    void setLabelText (const juce::String& text) override { label = text; }
+    void addPlaylist (const juce::String& name, const juce::Colour&, int index) override
+    {
+        calls.add ("addPlaylist " + name + " " + juce::String (index));
+    }
+    void removePlaylist (int index) override { calls.add ("removePlaylist " + juce::String (index)); }
+    void changeTabName() override {}
+    void setCurrentPlaylist (int index) override { calls.add ("setCurrentPlaylist " + juce::String (index)); }
+
+    juce::StringArray calls;
+    juce::String label;
+};
+
+/** Stands in for the automatic playlist at its seam: holds a played playlist and row
+    and records what the model tells it. */
+struct RecordingAutoPlaylist : public AutoPlaylistControl
+{
+    int getCurrentTrack() const override { return row; }
+    int getCurrentPlayedPlaylist() const override { return playlist; }
+    bool isOn() const override { return on; }
+    int getState() const override { return 2; }
+    void setOnOffMode (bool newOn) override { on = newOn; told.add ("setOnOffMode " + juce::String ((int) newOn)); }
+    void mediaPlayedChangedPosition (int r) override { row = r; told.add ("position " + juce::String (r)); }
+    void setCurrentTrack (int r) override { row = r; told.add ("track " + juce::String (r)); }
+    void setCurrentPlayedPlaylist (int p) override { playlist = p; told.add ("playlist " + juce::String (p)); }
+
+    int row = -1, playlist = -1;
+    bool on = true;
+    juce::StringArray told;
+};
+
+struct FocusRecorder : public FocusedMediaListener
+{
+    void focusedMediaChanged (juce::Array<MediaReference*> references) override
+    {
+        juce::StringArray ids;
+        for (auto* r : references)
+            ids.add (juce::String (r->getID()));
+        deliveries.add (ids.joinIntoString (","));
+    }
+    void focusingNothing() override { deliveries.add ("nothing"); }
+    juce::StringArray deliveries;
+};
+
+juce::SparseSet<int> rowSet (std::initializer_list<int> rows)
+{
+    juce::SparseSet<int> set;
+    for (auto r : rows)
+        set.addRange ({ r, r + 1 });
+    return set;
+}
+
+class MediaPlaylistAdapterTest : public test::MediaLibraryTest
+{
+protected:
+    void SetUp() override
+    {
+        MediaLibraryTest::SetUp();
+        for (int i = 0; i < 6; ++i)
+            ids.push_back (insert ("/m/" + juce::String (i) + ".mp3", 200 + i));
+
+        adapter = std::make_unique<MediaPlaylistAdapter>();
+        adapter->setPlaylistComponent (&view);
+        auto player = std::make_unique<RecordingAutoPlaylist>();
+        autoPlaylist = player.get();
+        adapter->setAutoPlaylist (std::move (player));
+    }
+
+    void TearDown() override
+    {
+        adapter.reset();
+        MediaLibraryTest::TearDown();
+    }
+
+    /** Fills the current playlist with the first `count` media. */
+    void fill (int count)
+    {
+        for (int i = 0; i < count; ++i)
+            adapter->insertItem (ids[(size_t) i], -1);
+    }
+
+    /** The current playlist's rows as indices into `ids`. */
+    std::vector<int> shownRows() const
+    {
+        std::vector<int> rows;
+        for (int r = 0; r < adapter->getNumElements(); ++r)
+        {
+            const int id = adapter->getMedia (adapter->getCurrentPlaylist(), r).getID();
+            rows.push_back ((int) (std::find (ids.begin(), ids.end(), id) - ids.begin()));
+        }
+        return rows;
+    }
+
+    std::vector<int> ids;
+    RecordingView view;
+    RecordingAutoPlaylist* autoPlaylist = nullptr;
+    std::unique_ptr<MediaPlaylistAdapter> adapter;
+};
+} // namespace
+
+TEST_F (MediaPlaylistAdapterTest, PlaylistZeroExistsFromTheStartAndIsNeverRemoved)
+{
+    ASSERT_EQ (adapter->getNumPlaylists(), 1);
+    EXPECT_EQ (adapter->getCurrentPlaylist(), 0);
+    EXPECT_EQ (collection->getPlaylistsManager()->getCurrentMediaPlaylist(), 0);
+
+    adapter->removeMediaPlaylist();
+    EXPECT_EQ (adapter->getNumPlaylists(), 1);
+    fill (1);
+    EXPECT_EQ (adapter->getNumElements(), 1);
+}
+
+TEST_F (MediaPlaylistAdapterTest, DraggedRowsAreInsertedInTheirOrderBeforeTheTargetRow)
+{
+    struct Case { std::initializer_list<int> rows; int target; std::vector<int> expected; };
+    const Case cases[] = {
+        { { 1, 2 }, 4, { 0, 3, 1, 2, 4 } },
+        { { 3, 4 }, 0, { 3, 4, 0, 1, 2 } },
+        { { 0, 4 }, 2, { 1, 0, 4, 2, 3 } },
+        { { 1 }, 5, { 0, 2, 3, 4, 1 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        adapter->removeElements (rowSet ({ 0, 1, 2, 3, 4, 5 }));
+        fill (5);
+        adapter->changeMediasOrder (rowSet (c.rows), c.target);
+        EXPECT_EQ (shownRows(), c.expected) << "target " << c.target;
+    }
+}
+
+TEST_F (MediaPlaylistAdapterTest, DragDescriptionNamesEachRowOnItsOwnLine)
+{
+    EXPECT_EQ (adapter->getDragSourceDescription (rowSet ({ 7, 2, 3 })), "row://2\nrow://3\nrow://7");
+    EXPECT_EQ (adapter->getDragSourceDescription ({}), "");
+}
+
+TEST_F (MediaPlaylistAdapterTest, RemovingRowsKeepsTheAutomaticPlaylistOnItsTrack)
+{
+    struct Case { std::initializer_list<int> removed; int playedPlaylist, playedRow; const char* told; int row; };
+    const Case cases[] = {
+        { { 2 }, 0, 2, "setOnOffMode 0", 2 }, // the played row itself
+        { { 0, 1 }, 0, 3, "position 1", 1 },  // two rows above it
+        { { 4 }, 0, 3, "", 3 },               // below it: nothing to tell
+        { { 0, 1 }, 1, 3, "", 3 },            // another playlist is played
+    };
+
+    for (const auto& c : cases)
+    {
+        adapter->removeElements (rowSet ({ 0, 1, 2, 3, 4, 5 }));
+        fill (5);
+        autoPlaylist->told.clear();
+        autoPlaylist->playlist = c.playedPlaylist;
+        autoPlaylist->row = c.playedRow;
+
+        adapter->removeElements (rowSet (c.removed));
+
+        EXPECT_EQ (autoPlaylist->told.joinIntoString ("|"), c.told);
+        EXPECT_EQ (autoPlaylist->row, c.row);
+        EXPECT_EQ (adapter->getNumElements(), 5 - (int) c.removed.size());
+    }
+}
+
+TEST_F (MediaPlaylistAdapterTest, MovingTabsKeepsTheAutomaticPlaylistOnItsPlaylist)
+{
+    for (int i = 1; i < 5; ++i)
+        adapter->addNewPlaylist (i, true);
+    ASSERT_EQ (adapter->getNumPlaylists(), 5);
+    auto* manager = collection->getPlaylistsManager();
+
+    struct Case { int from, to, played; const char* told; };
+    const Case cases[] = {
+        { 3, 0, 1, "playlist 2" },
+        { 1, 3, 1, "playlist 3" },
+        { 0, 3, 2, "playlist 1" },
+        { 0, 1, 3, "" },
+        { 2, 2, 2, "playlist 2" },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto* moved = manager->getMediaPlaylist (c.from);
+        autoPlaylist->playlist = c.played;
+        autoPlaylist->told.clear();
+
+        adapter->tabButtonOrderChanged (c.from, c.to);
+
+        EXPECT_EQ (autoPlaylist->told.joinIntoString ("|"), c.told) << c.from << " -> " << c.to;
+        EXPECT_EQ (manager->getMediaPlaylist (c.to), moved);
+        EXPECT_EQ (adapter->getCurrentPlaylist(), c.to);
+    }
+}
+
+TEST_F (MediaPlaylistAdapterTest, MediumSelectedTwiceIsFocusedOnce)
+{
+    fill (3);
+    adapter->insertItem (ids[1], -1); // row 3 holds the medium of row 1
+    FocusRecorder focus;
+    FocusedMedia::getInstance()->addListener (&focus);
+
+    adapter->selectedRowsHaveChanged (rowSet ({ 3, 1, 2, 9 }));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (400);
+    adapter->selectedRowsHaveChanged ({});
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (400);
+    FocusedMedia::getInstance()->removeListener (&focus);
+
+    EXPECT_EQ (focus.deliveries, test::lines ({ juce::String (ids[1]) + "," + juce::String (ids[2]), "nothing" }));
+}
+
+TEST_F (MediaPlaylistAdapterTest, AddedPlaylistsBecomeTabsNamedAfterThemOrTheirIndex)
+{
+    adapter->playlistAdded ("", juce::Colours::red, 0);
+    adapter->playlistAdded ("Warm up", juce::Colours::red, 1);
+    adapter->playlistAdded ("", juce::Colours::red, 2);
+    EXPECT_EQ (adapter->getNumPlaylists(), 3);
+    EXPECT_EQ (adapter->getCurrentPlaylist(), 2); // already on the new playlist...
+    EXPECT_TRUE (view.calls.isEmpty());           // ...while the tabs wait for the update
+
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+
+    EXPECT_EQ (view.calls, test::lines ({ "addPlaylist Playlist 1 0", "addPlaylist Warm up 1", "addPlaylist Playlist 3 2",
+                                          "setCurrentPlaylist 0" }));
+}
+
+TEST_F (MediaPlaylistAdapterTest, DroppedItemsLandFromTheDropRowInDropOrder)
+{
+    struct Case { int row; std::vector<int> expected; };
+    const Case cases[] = { { 2, { 0, 1, 3, 4, 5, 2 } }, { -1, { 0, 1, 2, 3, 4, 5 } } };
+
+    for (const auto& c : cases)
+    {
+        adapter->removeElements (rowSet ({ 0, 1, 2, 3, 4, 5 }));
+        fill (3);
+        const auto text = "media://" + juce::String (ids[3]) + "\nmedia://" + juce::String (ids[4])
+                          + "\nmedia://media://" + juce::String (ids[5]) + "\nno such line\n";
+        EXPECT_EQ (adapter->insertItems (text, c.row), 5);
+        EXPECT_EQ (shownRows(), c.expected) << "row " << c.row;
+    }
+}
+
+TEST_F (MediaPlaylistAdapterTest, AJobInsertsUnderTheMessageThreadLockAndGivesUpWhenCancelled)
+{
+    struct Job : public juce::Thread
+    {
+        Job (MediaPlaylistAdapter& a, int i) : juce::Thread ("job"), adapter (a), id (i) {}
+        void run() override { adapter.insertItem (id, -1); }
+        MediaPlaylistAdapter& adapter;
+        int id;
+    };
+
+    Job inserted (*adapter, ids[0]);
+    inserted.startThread();
+    while (inserted.isThreadRunning())
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    EXPECT_EQ (shownRows(), std::vector<int> ({ 0 }));
+
+    // The message thread is busy (not dispatching): the job waits for the lock until
+    // it is cancelled, then gives the item up.
+    Job cancelled (*adapter, ids[1]);
+    cancelled.startThread();
+    juce::Thread::sleep (100);
+    EXPECT_TRUE (cancelled.isThreadRunning());
+    EXPECT_TRUE (cancelled.stopThread (2000));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_EQ (shownRows(), std::vector<int> ({ 0 }));
+}
+
+TEST_F (MediaPlaylistAdapterTest, AStoppedItemsJobKeepsWhatItInserted)
+{
+    struct StopAfterFirst : public MediaPlaylistListener
+    {
+        bool canMediaBeDeleted (const MediaReference&) override { return true; }
+        void mediaDeleted (int) override {}
+        void mediaPlaylistChanged() override
+        {
+            if (job != nullptr)
+                job->signalThreadShouldExit();
+        }
+        juce::Thread* job = nullptr;
+    } stopper;
+
+    juce::StringArray items;
+    for (int i = 0; i < 100; ++i)
+        items.add ("media://" + juce::String (ids[(size_t) (i % 6)]));
+
+    auto* playlist = collection->getPlaylistsManager()->getMediaPlaylist (0);
+    PlaylistItemsImportThread job (adapter.get(), items, -1);
+    stopper.job = &job;
+    playlist->addListener (&stopper);
+    job.runThread (1);
+    playlist->removeListener (&stopper);
+
+    EXPECT_EQ (shownRows(), std::vector<int> ({ 0 }));
+}
+
+TEST_F (MediaPlaylistAdapterTest, ADroppedFolderAppendsItsAudioFilesInImportOrder)
+{
+    fixtures::TemporaryFolder folder ("tarsk-playlist-drop"), source ("tarsk-playlist-sample");
+    const auto root = folder.getFolder();
+    const juce::File sample = source.getChildFile ("sample.mp3");
+    fixtures::encodeTone (sample, 1, 1.5, {}, 22050.0);
+    ASSERT_TRUE (sample.existsAsFile()) << "lame could not make the sample MP3";
+    for (auto name : { "b/2.mp3", "b/1.mp3", "a.mp3", "c/d/3.mp3" })
+    {
+        auto target = root.getChildFile (name);
+        target.getParentDirectory().createDirectory();
+        ASSERT_TRUE (sample.copyFileTo (target));
+    }
+    root.getChildFile ("notes.txt").create();
+
+    // The order the collection's own file import walks the folder in.
+    struct Walk : public FileImportThread
+    {
+        using FileImportThread::FileImportThread;
+        ~Walk() override { signalThreadShouldExit(); waitForThreadToExit (-1); }
+        void execute (const juce::String& path) override { walked.add (path); }
+        juce::StringArray walked;
+    } walk (root.getFullPathName());
+    ASSERT_TRUE (walk.runThread (1));
+    ASSERT_EQ (walk.walked.size(), 4);
+
+    fill (1);
+    adapter->importFiles ({ root.getFullPathName() });
+
+    juce::StringArray shown;
+    for (int r = 1; r < adapter->getNumElements(); ++r)
+        shown.add (adapter->getMedia (0, r).getLocation());
+    EXPECT_EQ (adapter->getNumElements(), 5);
+    EXPECT_EQ (shown, walk.walked);
+}
