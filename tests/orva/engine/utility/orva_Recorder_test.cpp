@@ -41,6 +41,8 @@ protected:
         ASSERT_NE (recorder, nullptr);
         tap = recorder->getCallback();
         ASSERT_NE (tap, nullptr);
+        // A recording needs a running device: its rate and channels come from it.
+        io->audioDeviceAboutToStart (&device);
 
         setSetting (Id::recBasePath, folder.getFolder().getFullPathName());
         setSetting (Id::recAudioFormat, 0);
@@ -58,6 +60,7 @@ protected:
     void TearDown() override
     {
         io->stopRecording();
+        io->audioDeviceStopped();
         recorder->removeListener (&log);
         EXPECT_EQ (log.callsOffTheMessageThread, 0);
     }
@@ -76,6 +79,7 @@ protected:
     }
 
     fixtures::TemporaryFolder folder { "recorder" };
+    orvatest::FakeAudioDevice device { 44100.0, 512 };
     orva::AudioIO* io = nullptr;
     orva::Recorder* recorder = nullptr;
     rec::RecorderCallback* tap = nullptr;
