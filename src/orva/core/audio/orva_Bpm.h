@@ -4,6 +4,7 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -30,7 +31,8 @@ public:
 
     int processBlock (juce::AudioSourceChannelInfo block) override;
 
-    float getBpm() const noexcept { return bpm; }
+    /** Any thread: the analysis writes it while decks and views read it. */
+    float getBpm() const noexcept { return bpm.load (std::memory_order_relaxed); }
 
     /** The range detectors created from now on use; clamped to a usable window when it
         is applied (see clampRange). */
@@ -58,7 +60,7 @@ public:
 private:
     void initialise();
 
-    float bpm = 0.0f;
+    std::atomic<float> bpm { 0.0f };
     std::unique_ptr<BPMDetect> detector;
     std::vector<const float*> channelSlots;
     float* interleaved = nullptr;
