@@ -111,7 +111,10 @@ geometry() { xdotool getwindowgeometry "$window" | tr -d ' ' | grep -E 'Position
 # 0. The in-process tests that need a desktop.
 for t in orva_SessionCommands_test ks_MainWindow_test; do
   exe="$build/tests/$t"
-  [ -x "$exe" ] || { fail "missing $exe"; continue; }
+  if [ ! -x "$exe" ]; then
+    [ -n "${TARSK_THREADED_ONLY:-}" ] && { echo "skipped $t: not a threaded test"; continue; }
+    fail "missing $exe"; continue
+  fi
   ORVA_TEST_EXPECT_DISPLAY=1 "$exe" --gtest_color=no >"$work/$t.log" 2>&1 || { fail "$t"; cat "$work/$t.log"; }
 done
 
@@ -176,6 +179,7 @@ wait_exit 30 || fail "--alloc-break= 1 did not quit"
 echo 'not <xml' >"$settings"
 start_tarsk
 if wait_window; then
+  sleep 1
   [ -f "$settings.unreadable" ] || fail "the unreadable settings were not kept as Tarsk.settings.unreadable"
   quit_with_ctrl_q; [ "$exit_status" = "0" ] || fail "exit status $exit_status with unreadable settings"
 else fail "no window with unreadable settings"; fi

@@ -3,6 +3,7 @@
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_core/juce_core.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -23,31 +24,61 @@ class JackDummyServer
 {
 public:
     JackDummyServer (double sampleRate, int blockSize, int playbackPorts = 2, int capturePorts = 2)
-        : name ("tarsk-test-" + juce::String (static_cast<int> (::getpid()))),
+        : name ("tarsk-test-" + juce::String (static_cast<int> (::getpid())) + "-" + juce::String (nextNumber()++)),
           logFile (juce::File::createTempFile (".jackd.log"))
     {
         setenv ("JACK_DEFAULT_SERVER", name.toRawUTF8(), 1);
         // The dummy driver needs no sound card; keep the server off the session bus.
         setenv ("JACK_NO_AUDIO_RESERVATION", "1", 1);
 
-        if (! spawn ({ "jackd", "-n", name, "-d", "dummy", "-r", juce::String (static_cast<int> (sampleRate)), "-p",
-                       juce::String (blockSize), "-P", juce::String (playbackPorts), "-C", juce::String (capturePorts) },
-                     serverPid))
-        {
-            error = "jackd could not be started (is the jackd2 package installed?)";
-            return;
-        }
+        const juce::StringArray arguments { "jackd", "-n", name, "-d", "dummy", "-r",
+                                            juce::String (static_cast<int> (sampleRate)), "-p", juce::String (blockSize),
+                                            "-P", juce::String (playbackPorts), "-C", juce::String (capturePorts) };
 
-        pid_t waiter = -1;
-        int status = 0;
-
-        if (! spawn ({ "jack_wait", "-w", "-t", "10" }, waiter) || waitpid (waiter, &status, 0) != waiter
-            || ! WIFEXITED (status) || WEXITSTATUS (status) != 0)
-            error = "the JACK server \"" + name + "\" did not come up within 10 s";
-        else if (waitpid (serverPid, &status, WNOHANG) == serverPid)
+        // Up to 60 s: a machine loaded by parallel sanitized builds can be that slow, and JACK
+        // refuses a server while its table of servers is full (other test runs), so a refused
+        // server is started again once one of those has ended.
+        const auto deadline = juce::Time::getMillisecondCounter() + 60000;
+        for (;;)
         {
+            logFile.replaceWithText ({});
+            if (! spawn (arguments, serverPid))
+            {
+                error = "jackd could not be started (is the jackd2 package installed?)";
+                return;
+            }
+
+            int status = 0;
+            bool ended = false;
+            while (juce::Time::getMillisecondCounter() < deadline)
+            {
+                if (waitpid (serverPid, &status, WNOHANG) == serverPid)
+                {
+                    ended = true;
+                    break;
+                }
+
+                pid_t waiter = -1;
+                if (spawn ({ "jack_wait", "-w", "-t", "1" }, waiter) && waitpid (waiter, &status, 0) == waiter
+                    && WIFEXITED (status) && WEXITSTATUS (status) == 0)
+                    return;
+            }
+
+            if (! ended)
+            {
+                error = "the JACK server \"" + name + "\" did not come up within 60 s";
+                break;
+            }
+
             serverPid = -1;
-            error = "jackd ended right after starting";
+            if (! logFile.loadFileAsString().contains ("Too many servers")
+                || juce::Time::getMillisecondCounter() >= deadline)
+            {
+                error = "jackd ended right after starting";
+                break;
+            }
+
+            juce::Thread::sleep (500);
         }
 
         if (error.isNotEmpty())
@@ -78,6 +109,13 @@ public:
     const juce::String& getError() const { return error; }
 
 private:
+    // A server of its own name each time: one stopped just before may not be gone yet.
+    static std::atomic<int>& nextNumber()
+    {
+        static std::atomic<int> number { 0 };
+        return number;
+    }
+
     bool spawn (const juce::StringArray& arguments, pid_t& pid)
     {
         std::vector<std::string> storage;

@@ -423,16 +423,18 @@ bool MediaSource::executeNextJob()
 
 void MediaSource::completeAnalysis()
 {
-    peakLoaded = true;
     peak->normalize (1);
 
     const double bpm = getBpm();
     firstBeatFinder->setBpm (bpm);
-    firstBeatFinder->setPeaks (peak->getPeakBuffer(), getComputedPeakSize());
+    firstBeatFinder->setPeaks (peak->getPeakBuffer(), peak->getPeaksLength());
     firstBeatFinder->search();
+    peak->setBpm ((float) bpm);
+
+    // Only now may other threads read or save the peaks: this thread writes them no more.
+    peakLoaded = true;
     sendActionMessage (Action::done);
 
-    peak->setBpm ((float) bpm);
     // Pending from now on (a deletion before the timer starts still writes the file);
     // the timer itself is started on the message thread.
     savePending = true;
@@ -465,9 +467,9 @@ void MediaSource::timerCallback()
 
 bool MediaSource::writePeakFile()
 {
-    if (! peakLoaded.load()
-        && (peak == nullptr || peak->getPeaksLength() <= 0
-            || (float) peak->getComputedPeakSize() / (float) peak->getPeaksLength() != 1.0f))
+    // Until the analysis has finished with them (normalised, tempo stored) the peaks are
+    // still being written on its thread, even once every block is computed.
+    if (! peakLoaded.load())
         return false;
 
     const auto file = getPeakFile();

@@ -44,7 +44,10 @@ start_xvfb 90 || start_xvfb 110 || exit 1
 status=0
 for t in "${tests[@]}"; do
   exe="$build/tests/$t"
-  [ -x "$exe" ] || { echo "missing $exe"; status=1; continue; }
+  if [ ! -x "$exe" ]; then
+    [ -n "${TARSK_THREADED_ONLY:-}" ] && { echo "skipped $t: not a threaded test"; continue; }
+    echo "missing $exe"; status=1; continue
+  fi
   DISPLAY=":$display" ORVA_TEST_EXPECT_DISPLAY=1 "$exe" --gtest_color=no || status=1
 done
 exit $status
