@@ -119,7 +119,7 @@ void AutoPlaylist::play (int row)
         return;
 
     trackCursor = currentTrack = row;
-    const bool onB = isDeckA (master) == false;
+    const bool onB = ! isDeckA (master);
     setCrossfaderValue (onB ? 1.0 : 0.0);
     if (auto* slave = slavePlayer())
         slave->pause();
