@@ -5,6 +5,7 @@
 
 #include "orva/engine/media/orva_AutoPlaylist.h"
 
+#include "orva/core/audio/audioProcessors/orva_SessionAudioProcessor.h"
 #include "orva/engine/main/orva_Session.h"
 #include "orva/engine/media/orva_MediaPlaylistAdapter.h"
 #include "orva/ui/mixer/orva_MixerComponent.h"
@@ -356,6 +357,10 @@ TEST_F (AutoPlaylistOnJack, FiveRowsMixOneIntoTheNextOnAlternateDecksAndTheLastP
     EXPECT_TRUE (deckA->isPlaying()) << "the last track plays on";
     EXPECT_EQ (deckA->getAutoPlaylistRole(), Player::none);
     EXPECT_EQ (deckB->getAutoPlaylistRole(), Player::none);
+    // The last mix ended on deck A: the mixer's crossfader has shut deck B off.
+    auto& crossfader = orva::getDJMixerAudioProcessor()->getCrossFaderMixerAudioProcessor();
+    EXPECT_FLOAT_EQ (crossfader.getGainA(), 1.0f);
+    EXPECT_FLOAT_EQ (crossfader.getGainB(), 0.0f);
 
     // Loaded 6000 ms and started 3000 ms before the master's end, as its positions came.
     ASSERT_EQ (timeline.remainingAtLoad.size(), 4u);
