@@ -38,6 +38,12 @@ PreviewPlayer* getPreviewPlayer()
     return session != nullptr ? &session->getPreviewPlayer() : nullptr;
 }
 
+MixerComponent* getMixerComponent()
+{
+    auto* session = currentSession.load();
+    return session != nullptr ? &session->getMixerComponent() : nullptr;
+}
+
 void setSessionComponent (SessionComponent* component) { currentSession = component; }
 
 Player* getFocusedPlayer() { return currentSession.load() != nullptr ? focusedPlayer : nullptr; }

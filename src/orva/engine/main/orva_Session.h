@@ -2,6 +2,7 @@
 
 namespace orva
 {
+class MixerComponent;
 class Player;
 class PreviewPlayer;
 class SessionComponent;
@@ -20,6 +21,8 @@ Player* getPlayer (unsigned index);
 
 /** The preview player of the session; null outside the session component's life. */
 PreviewPlayer* getPreviewPlayer();
+/** The session's mixer panel; null outside the session component's life. */
+MixerComponent* getMixerComponent();
 /** The deck that receives the focus commands (deck A until deck B is focused); null
     outside the session component's life. */
 Player* getFocusedPlayer();

@@ -52,6 +52,7 @@ SessionComponent::SessionComponent (SettingsManager* settings, juce::Application
       deckA (std::make_unique<Player> (nullptr)),
       deckB (std::make_unique<Player> (nullptr)),
       previewPlayer (std::make_unique<PreviewPlayer> (sessionAudioProcessor->getTrackPreviewer())),
+      mixerComponent (std::make_unique<MixerComponent> (&sessionAudioProcessor->getMixer())),
       sessionBox (BoxBuilder::createSession()),
       nextCommandTarget (next)
 {
@@ -105,6 +106,7 @@ SessionComponent::~SessionComponent()
     deckA.reset();
     deckB.reset();
     previewPlayer.reset();
+    mixerComponent.reset();
 
     virtualAudioIO.reset();
     sessionAudioProcessor.reset();

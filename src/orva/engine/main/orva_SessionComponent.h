@@ -6,6 +6,7 @@
 #include "orva/engine/player/orva_BeatMatcher.h"
 #include "orva/engine/player/orva_Player.h"
 #include "orva/engine/player/orva_PreviewPlayer.h"
+#include "orva/ui/mixer/orva_MixerComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -28,8 +29,8 @@ class ComponentBox;
     detached before the graph goes, so no block ever runs on a half-built or deleted
     graph; the decks are made with no processor and bound to theirs, and go after the
     callback is detached and before the graph. While it lives, getSessionComponent,
-    getSessionAudioProcessor, getVirtualAudioIO, getPlayer, getFocusedPlayer and
-    getPreviewPlayer return its objects.
+    getSessionAudioProcessor, getVirtualAudioIO, getPlayer, getFocusedPlayer,
+    getPreviewPlayer and getMixerComponent return its objects.
 */
 class SessionComponent : public juce::Component,
                          public juce::ApplicationCommandTarget,
@@ -56,6 +57,8 @@ public:
     /** Deck A for 0, deck B for 1. */
     Player& getPlayer (int index) noexcept { return index == 0 ? *deckA : *deckB; }
     PreviewPlayer& getPreviewPlayer() noexcept { return *previewPlayer; }
+    /** The mixer panel: the crossfader's road to the graph's DJ mixer. */
+    MixerComponent& getMixerComponent() noexcept { return *mixerComponent; }
     /** The synchroniser of the two decks, which the beat-matcher view drives. */
     BeatMatcher& getBeatMatcher() noexcept { return *beatMatcher; }
     /** The layout of the deck and mixer panels. */
@@ -88,6 +91,7 @@ private:
     std::unique_ptr<Player> deckA;
     std::unique_ptr<Player> deckB;
     std::unique_ptr<PreviewPlayer> previewPlayer;
+    std::unique_ptr<MixerComponent> mixerComponent;
     std::unique_ptr<BeatMatcher> beatMatcher;
     std::unique_ptr<ComponentBox> sessionBox;
     juce::ApplicationCommandTarget* nextCommandTarget;

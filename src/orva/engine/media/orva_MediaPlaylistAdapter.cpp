@@ -1,6 +1,7 @@
 #include "orva/engine/media/orva_MediaPlaylistAdapter.h"
 
 #include "orva/core/media/orva_OrvaMediaLibrary.h"
+#include "orva/engine/media/orva_AutoPlaylist.h"
 #include "orva/engine/media/orva_FocusedMedia.h"
 #include "orva/engine/media/orva_MediaPlaylistsManager.h"
 #include "orva/engine/media/orva_PlaylistFileImportThread.h"
@@ -39,8 +40,8 @@ MediaPlaylistAdapter::MediaPlaylistAdapter()
     if (auto* collection = OrvaMediaLibrary::getInstance())
         playlistsManager = collection->getPlaylistsManager();
 
-    // The automatic playlist and the view are made by their owners and attached (see
-    // setAutoPlaylist, setPlaylistComponent).
+    // The view is made by the playlist pane's owner and attached (setPlaylistComponent).
+    autoPlaylist = std::make_unique<AutoPlaylist> (this);
 
     if (playlistsManager != nullptr)
     {

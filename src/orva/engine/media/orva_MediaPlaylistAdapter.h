@@ -36,7 +36,7 @@ public:
     void setPlaylistComponent (PlaylistView* view) { playlistComponent = view; }
     PlaylistView* getPlaylistComponent() const noexcept { return playlistComponent; }
 
-    /** Where the automatic playlist is made; until it exists the model runs without one. */
+    /** Replaces the automatic playlist the model made for itself; null runs without one. */
     void setAutoPlaylist (std::unique_ptr<AutoPlaylistControl> player);
 
     //==============================================================================

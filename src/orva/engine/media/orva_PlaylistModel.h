@@ -54,9 +54,8 @@ public:
     virtual juce::String getDragSourceDescription (const juce::SparseSet<int>& rows) const = 0;
 };
 
-/** What the playlist model asks of the automatic playlist. The automatic playlist
-    itself is not built yet; until it is, a model runs without one (nothing is played
-    automatically). */
+/** What the playlist model asks of the automatic playlist (orva::AutoPlaylist): its
+    row and playlist, kept right when rows or tabs move. */
 class AutoPlaylistControl
 {
 public:

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "orva/core/media/orva_MediaReference.h"
+#include "orva/engine/media/orva_AutoPlaylist.h"
 #include "orva/engine/media/orva_FocusedMedia.h"
 #include "orva/engine/media/orva_MediaPlaylistAdapter.h"
 #include "orva/core/media/orva_FileImportThread.h"
@@ -34,22 +35,11 @@ struct RecordingView : public PlaylistView
     juce::String label;
 };
 
-/** Stands in for the automatic playlist at its seam: holds a played playlist and row
-    and records what the model tells it. */
-struct RecordingAutoPlaylist : public AutoPlaylistControl
+/** Counts what the automatic playlist tells its view. */
+struct StateCounter : public AutoPlaylistListener
 {
-    int getCurrentTrack() const override { return row; }
-    int getCurrentPlayedPlaylist() const override { return playlist; }
-    bool isOn() const override { return on; }
-    int getState() const override { return 2; }
-    void setOnOffMode (bool newOn) override { on = newOn; told.add ("setOnOffMode " + juce::String ((int) newOn)); }
-    void mediaPlayedChangedPosition (int r) override { row = r; told.add ("position " + juce::String (r)); }
-    void setCurrentTrack (int r) override { row = r; told.add ("track " + juce::String (r)); }
-    void setCurrentPlayedPlaylist (int p) override { playlist = p; told.add ("playlist " + juce::String (p)); }
-
-    int row = -1, playlist = -1;
-    bool on = true;
-    juce::StringArray told;
+    void autoPlaylistStateChanged() override { ++count; }
+    int count = 0;
 };
 
 struct FocusRecorder : public FocusedMediaListener
@@ -84,13 +74,15 @@ protected:
 
         adapter = std::make_unique<MediaPlaylistAdapter>();
         adapter->setPlaylistComponent (&view);
-        auto player = std::make_unique<RecordingAutoPlaylist>();
-        autoPlaylist = player.get();
-        adapter->setAutoPlaylist (std::move (player));
+        autoPlaylist = dynamic_cast<AutoPlaylist*> (adapter->getAutoPlaylist());
+        ASSERT_NE (autoPlaylist, nullptr);
+        autoPlaylist->addListener (&told);
     }
 
     void TearDown() override
     {
+        if (autoPlaylist != nullptr)
+            autoPlaylist->removeListener (&told);
         adapter.reset();
         MediaLibraryTest::TearDown();
     }
@@ -116,7 +108,8 @@ protected:
 
     std::vector<int> ids;
     RecordingView view;
-    RecordingAutoPlaylist* autoPlaylist = nullptr;
+    AutoPlaylist* autoPlaylist = nullptr;
+    StateCounter told;
     std::unique_ptr<MediaPlaylistAdapter> adapter;
 };
 } // namespace
@@ -160,26 +153,29 @@ TEST_F (MediaPlaylistAdapterTest, DragDescriptionNamesEachRowOnItsOwnLine)
 
 TEST_F (MediaPlaylistAdapterTest, RemovingRowsKeepsTheAutomaticPlaylistOnItsTrack)
 {
-    struct Case { std::initializer_list<int> removed; int playedPlaylist, playedRow; const char* told; int row; };
+    struct Case { std::initializer_list<int> removed; int playedPlaylist, playedRow; bool on; int row, told; };
     const Case cases[] = {
-        { { 2 }, 0, 2, "setOnOffMode 0", 2 }, // the played row itself
-        { { 0, 1 }, 0, 3, "position 1", 1 },  // two rows above it
-        { { 4 }, 0, 3, "", 3 },               // below it: nothing to tell
-        { { 0, 1 }, 1, 3, "", 3 },            // another playlist is played
+        { { 2 }, 0, 2, false, -1, 1 }, // the played row itself switches automatic play off
+        { { 0, 1 }, 0, 3, true, 1, 1 }, // two rows above it
+        { { 4 }, 0, 3, true, 3, 0 },    // below it: nothing to tell
+        { { 0, 1 }, 1, 3, true, 3, 0 }, // another playlist is played
     };
 
     for (const auto& c : cases)
     {
         adapter->removeElements (rowSet ({ 0, 1, 2, 3, 4, 5 }));
         fill (5);
-        autoPlaylist->told.clear();
-        autoPlaylist->playlist = c.playedPlaylist;
-        autoPlaylist->row = c.playedRow;
+        autoPlaylist->setOnOffMode (true);
+        autoPlaylist->setCurrentPlayedPlaylist (c.playedPlaylist);
+        autoPlaylist->setCurrentTrack (c.playedRow);
+        told.count = 0;
 
         adapter->removeElements (rowSet (c.removed));
 
-        EXPECT_EQ (autoPlaylist->told.joinIntoString ("|"), c.told);
-        EXPECT_EQ (autoPlaylist->row, c.row);
+        EXPECT_EQ (autoPlaylist->isOn(), c.on);
+        EXPECT_EQ (autoPlaylist->getCurrentTrack(), c.row);
+        EXPECT_EQ (adapter->getCurrentlyPlayedTrack(), c.row);
+        EXPECT_EQ (told.count, c.told);
         EXPECT_EQ (adapter->getNumElements(), 5 - (int) c.removed.size());
     }
 }
@@ -191,24 +187,27 @@ TEST_F (MediaPlaylistAdapterTest, MovingTabsKeepsTheAutomaticPlaylistOnItsPlayli
     ASSERT_EQ (adapter->getNumPlaylists(), 5);
     auto* manager = collection->getPlaylistsManager();
 
-    struct Case { int from, to, played; const char* told; };
+    struct Case { int from, to, played, playedAfter; bool told; };
     const Case cases[] = {
-        { 3, 0, 1, "playlist 2" },
-        { 1, 3, 1, "playlist 3" },
-        { 0, 3, 2, "playlist 1" },
-        { 0, 1, 3, "" },
-        { 2, 2, 2, "playlist 2" },
+        { 3, 0, 1, 2, true },
+        { 1, 3, 1, 3, true },
+        { 0, 3, 2, 1, true },
+        { 0, 1, 3, 3, false },
+        { 2, 2, 2, 2, true },
     };
 
+    autoPlaylist->setOnOffMode (true);
     for (const auto& c : cases)
     {
         auto* moved = manager->getMediaPlaylist (c.from);
-        autoPlaylist->playlist = c.played;
-        autoPlaylist->told.clear();
+        autoPlaylist->setCurrentPlayedPlaylist (c.played);
+        told.count = 0;
 
         adapter->tabButtonOrderChanged (c.from, c.to);
 
-        EXPECT_EQ (autoPlaylist->told.joinIntoString ("|"), c.told) << c.from << " -> " << c.to;
+        EXPECT_EQ (autoPlaylist->getCurrentPlayedPlaylist(), c.playedAfter) << c.from << " -> " << c.to;
+        EXPECT_EQ (adapter->getCurrentlyPlayedPlaylist(), c.playedAfter);
+        EXPECT_EQ (told.count, c.told ? 1 : 0);
         EXPECT_EQ (manager->getMediaPlaylist (c.to), moved);
         EXPECT_EQ (adapter->getCurrentPlaylist(), c.to);
     }
