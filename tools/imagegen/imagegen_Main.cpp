@@ -9,6 +9,7 @@
 #include <juce_graphics/juce_graphics.h>
 #include <juce_events/juce_events.h>
 
+#include <cmath>
 #include <cstdio>
 
 #include "orva/ui/utility/orva_ColourPalette.h"
@@ -29,6 +30,9 @@ enum class Art
     zoomIcon,
     logo,
     reload,
+    globe,        // the about box's links: the web site, the updates, the forum
+    download,
+    bubbles,
     caption       // the words of the name after "text_" (and the side), in capitals
 };
 
@@ -76,6 +80,9 @@ const Picture pictures[] = {
     { "text_r_bass", 40, 17, false, Art::caption },
     { "logo", 90, 90, false, Art::logo },
     { "reload", 20, 20, false, Art::reload },
+    { "orva", 80, 80, false, Art::globe },
+    { "update", 80, 80, false, Art::download },
+    { "forum", 80, 80, false, Art::bubbles },
 };
 // clang-format on
 
@@ -174,6 +181,85 @@ void drawReload (juce::Graphics& g, int w, int h)
     g.fillPath (head);
 }
 
+// The link pictures sit on the light preferences window: dark strokes, an orange mark,
+// a disc of light grey behind so each reads as one button.
+void drawLinkDisc (juce::Graphics& g, juce::Rectangle<float> area)
+{
+    g.setColour (orva::ksLightGrey());
+    g.fillEllipse (area);
+    g.setColour (orva::ksGrey());
+    g.drawEllipse (area.reduced (1.0f), 2.0f);
+}
+
+void drawGlobe (juce::Graphics& g, int w, int h)
+{
+    const auto area = juce::Rectangle<float> (0.0f, 0.0f, (float) w, (float) h).reduced (2.0f);
+    drawLinkDisc (g, area);
+    const auto ball = area.reduced (12.0f);
+    const float cx = ball.getCentreX(), cy = ball.getCentreY();
+    g.setColour (orva::ksBlack());
+    g.drawEllipse (ball, 2.5f);
+    g.drawEllipse (ball.withSizeKeepingCentre (ball.getWidth() * 0.45f, ball.getHeight()), 2.0f);
+    g.drawLine (cx, ball.getY(), cx, ball.getBottom(), 2.0f);
+    g.drawLine (ball.getX(), cy, ball.getRight(), cy, 2.0f);
+    for (float k : { -0.55f, 0.55f })
+    {
+        const float y = cy + k * ball.getHeight() / 2.0f;
+        const float half = std::sqrt (1.0f - k * k) * ball.getWidth() / 2.0f;
+        g.drawLine (cx - half, y, cx + half, y, 1.5f);
+    }
+    g.setColour (orva::ksOrange());
+    g.fillEllipse (juce::Rectangle<float> (cx + 8.0f, cy + 8.0f, 14.0f, 14.0f));
+}
+
+void drawDownload (juce::Graphics& g, int w, int h)
+{
+    const auto area = juce::Rectangle<float> (0.0f, 0.0f, (float) w, (float) h).reduced (2.0f);
+    drawLinkDisc (g, area);
+    const float cx = area.getCentreX();
+    juce::Path arrow;
+    arrow.startNewSubPath (cx - 7.0f, 16.0f);
+    arrow.lineTo (cx + 7.0f, 16.0f);
+    arrow.lineTo (cx + 7.0f, 38.0f);
+    arrow.lineTo (cx + 17.0f, 38.0f);
+    arrow.lineTo (cx, 54.0f);
+    arrow.lineTo (cx - 17.0f, 38.0f);
+    arrow.lineTo (cx - 7.0f, 38.0f);
+    arrow.closeSubPath();
+    g.setColour (orva::ksOrange());
+    g.fillPath (arrow);
+    g.setColour (orva::ksBlack());
+    g.strokePath (arrow, juce::PathStrokeType (1.5f));
+    juce::Path tray;
+    tray.startNewSubPath (cx - 24.0f, 50.0f);
+    tray.lineTo (cx - 24.0f, 62.0f);
+    tray.lineTo (cx + 24.0f, 62.0f);
+    tray.lineTo (cx + 24.0f, 50.0f);
+    g.strokePath (tray, juce::PathStrokeType (3.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+}
+
+void drawBubbles (juce::Graphics& g, int w, int h)
+{
+    const auto area = juce::Rectangle<float> (0.0f, 0.0f, (float) w, (float) h).reduced (2.0f);
+    drawLinkDisc (g, area);
+    // A rounded body with its tail under the bottom edge, pointing left or right.
+    auto bubble = [&g] (juce::Rectangle<float> body, float tailX, bool pointsLeft, juce::Colour fill) {
+        juce::Path p;
+        p.addRoundedRectangle (body, 6.0f);
+        const float y = body.getBottom() - 1.0f;
+        p.addTriangle (tailX, y, tailX + 10.0f, y, pointsLeft ? tailX : tailX + 10.0f, y + 9.0f);
+        g.setColour (fill);
+        g.fillPath (p);
+        g.setColour (orva::ksBlack());
+        g.strokePath (p, juce::PathStrokeType (1.5f));
+    };
+    bubble ({ 14.0f, 18.0f, 34.0f, 22.0f }, 20.0f, true, orva::ksOrange());
+    bubble ({ 32.0f, 36.0f, 34.0f, 22.0f }, 48.0f, false, juce::Colours::white);
+    g.setColour (orva::ksBlack());
+    for (int i = 0; i < 3; ++i)
+        g.fillEllipse (39.0f + 8.0f * (float) i, 45.0f, 4.0f, 4.0f);
+}
+
 juce::String captionOf (const juce::String& name, juce::Justification& justification)
 {
     auto words = juce::StringArray::fromTokens (name.fromFirstOccurrenceOf ("text_", false, false), "_", "");
@@ -220,6 +306,9 @@ juce::Image draw (const Picture& picture)
         case Art::zoomIcon: drawZoomIcon (g, w, h); break;
         case Art::logo: drawLogo (g, w, h); break;
         case Art::reload: drawReload (g, w, h); break;
+        case Art::globe: drawGlobe (g, w, h); break;
+        case Art::download: drawDownload (g, w, h); break;
+        case Art::bubbles: drawBubbles (g, w, h); break;
         case Art::caption: drawCaption (g, picture.name, w, h); break;
     }
     return image;

@@ -53,6 +53,9 @@ const Expected table[] = {
     { "text_r_bass", 40, 17, false, -1, -1 },
     { "logo", 90, 90, false, -1, -1 },
     { "reload", 20, 20, false, -1, -1 },
+    { "orva", 80, 80, false, -1, -1 },
+    { "update", 80, 80, false, -1, -1 },
+    { "forum", 80, 80, false, -1, -1 },
 };
 
 juce::MemoryBlock embedded (const juce::String& name)

@@ -106,6 +106,11 @@ void Credits::stopScrollingInternal()
 
 void Credits::refreshNow (double frameTime)
 {
+    // The scheduler still runs a redraw asked for before the scroll ended (a text given
+    // before the size, a mode changed while stopped): the text stays where it stands.
+    if (! isAnimated())
+        return;
+
     const double height = layout.getHeight();
     int offset = 0;
     if (scrollMode == scrollingMode)

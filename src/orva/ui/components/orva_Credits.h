@@ -25,6 +25,7 @@ public:
 
     /** Both copies get the text in the font; laid out again at once. */
     void setText (const juce::String& text, const juce::Font& font = {});
+    juce::String getText() const { return text.getText(); }
 
     void setScrollMode (ScrollMode mode);
     ScrollMode getScrollMode() const noexcept { return scrollMode; }

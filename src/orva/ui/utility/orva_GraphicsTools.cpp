@@ -58,4 +58,16 @@ void applyMaskTo (const juce::Image& source, const juce::Image& mask, juce::Imag
         }
     }
 }
+
+juce::Image withBlackOverlay (const juce::Image& image, float alpha)
+{
+    if (! image.isValid())
+        return {};
+    // convertedToFormat hands back the same pixels when the format already fits.
+    auto darkened = image.convertedToFormat (juce::Image::ARGB).createCopy();
+    juce::Graphics g (darkened);
+    g.setColour (juce::Colours::black.withAlpha (alpha));
+    g.drawImageAt (image, 0, 0, true);
+    return darkened;
+}
 } // namespace orva

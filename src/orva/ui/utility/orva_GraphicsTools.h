@@ -14,4 +14,8 @@ juce::Colour blendColours (juce::Colour first, juce::Colour second);
     alpha, over the area the three images share. Source and mask are read in ARGB form;
     a destination that is not ARGB is left alone. */
 void applyMaskTo (const juce::Image& source, const juce::Image& mask, juce::Image& destination);
+
+/** A copy of the picture darkened by black at the given alpha over its own pixels only, so
+    a transparent ground stays transparent. */
+juce::Image withBlackOverlay (const juce::Image& image, float alpha);
 } // namespace orva

@@ -113,3 +113,31 @@ TEST (Credits, AnEmptyTextHasNoFrequency)
     credits.refreshNow (credits.getLastFrameTime() + 1000.0);
     EXPECT_EQ (credits.getScrollOffset(), 0);
 }
+
+TEST (Credits, AFrameLeftOverFromAnEndedScrollMovesNothing)
+{
+    // Given its text before its size, the credits scroll for a moment in no room at all;
+    // the frame scheduler keeps the redraw asked for then, and runs it after the size came.
+    Credits credits;
+    credits.setText ("A short text", juce::Font ("DejaVu Sans", 20.0f, juce::Font::plain));
+    ASSERT_TRUE (credits.isAnimated());
+    const double t0 = credits.getCurrentFrameTime();
+    credits.setSize (300, 200);
+    ASSERT_FALSE (credits.isAnimated());
+    for (double t : { 30.0, 200.0, 1000.0 })
+    {
+        credits.refreshNow (t0 + t);
+        EXPECT_EQ (credits.getScrollOffset(), 0) << "still centred after " << t << " ms";
+    }
+
+    // Stopped by the user, a tall text stays where it stopped, whatever a mode change asks.
+    credits.setText (creditsText(), juce::Font ("DejaVu Sans", 20.0f, juce::Font::plain));
+    ASSERT_TRUE (credits.isAnimated());
+    const double t1 = credits.getCurrentFrameTime();
+    credits.refreshNow (t1 + 2000.0);
+    ASSERT_EQ (credits.getScrollOffset(), 40);
+    credits.stopScrolling();
+    credits.setScrollMode (Credits::swingingMode);
+    credits.refreshNow (t1 + 7000.0);
+    EXPECT_EQ (credits.getScrollOffset(), 40);
+}

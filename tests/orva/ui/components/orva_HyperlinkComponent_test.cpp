@@ -1,61 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "orva/ui/components/orva_HyperlinkComponent.h"
-#include "support/settings_ScopedEnvironment.h"
+#include "support/ui_FakeOpener.h"
 #include "support/ui_MouseEvents.h"
 
 using namespace orva;
 
-namespace
-{
-// A fake xdg-open on PATH that writes its arguments, one per NUL, to a file.
-struct FakeOpener : ::testing::Test
-{
-    void SetUp() override
-    {
-        folder = juce::File::createTempFile ("fake-xdg-open");
-        ASSERT_TRUE (folder.createDirectory());
-        record = folder.getChildFile ("arguments");
-        auto script = folder.getChildFile ("xdg-open");
-        ASSERT_TRUE (script.replaceWithText ("#!/bin/sh\nprintf '%s\\0' \"$@\" > '" + record.getFullPathName()
-                                             + ".part'\nmv '" + record.getFullPathName() + ".part' '" + record.getFullPathName() + "'\n", false, false, "\n"));
-        ASSERT_TRUE (script.setExecutePermission (true));
-        const juce::String path = folder.getFullPathName() + ":" + juce::SystemStats::getEnvironmentVariable ("PATH", "/usr/bin:/bin");
-        environment.set ("PATH", path.toRawUTF8());
-        previousFolder = juce::File::getCurrentWorkingDirectory();
-        folder.setAsCurrentWorkingDirectory();
-    }
-
-    void TearDown() override
-    {
-        previousFolder.setAsCurrentWorkingDirectory();
-        folder.deleteRecursively();
-    }
-
-    // The recorded arguments, once the opener has written them; empty after a while without.
-    juce::StringArray waitForArguments (int milliseconds = 5000)
-    {
-        for (int waited = 0; ! record.existsAsFile() && waited < milliseconds; waited += 20)
-            juce::Thread::sleep (20);
-        juce::MemoryBlock data;
-        record.loadFileAsData (data);
-        juce::StringArray arguments;
-        const char* bytes = static_cast<const char*> (data.getData());
-        size_t begin = 0;
-        for (size_t i = 0; i < data.getSize(); ++i)
-            if (bytes[i] == 0)
-            {
-                arguments.add (juce::String::fromUTF8 (bytes + begin, static_cast<int> (i - begin)));
-                begin = i + 1;
-            }
-        record.deleteFile();
-        return arguments;
-    }
-
-    juce::File folder, record, previousFolder;
-    settingstest::ScopedEnvironment environment;
-};
-} // namespace
+using uitest::FakeOpener;
 
 TEST (HyperlinkComponent, OnlyWebAddressesWithAHostPassTheCheck)
 {

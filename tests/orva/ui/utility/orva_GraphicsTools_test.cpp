@@ -50,3 +50,30 @@ TEST (GraphicsTools, MaskingTouchesOnlyTheAreaTheThreeImagesShare)
     EXPECT_EQ (destination.getPixelAt (3, 3), juce::Colour (juce::Colours::white));
     EXPECT_EQ (destination.getPixelAt (4, 0), juce::Colour (juce::Colours::blue)) << "beyond the mask: untouched";
 }
+
+TEST (GraphicsTools, ABlackOverlayDarkensThePictureAndLeavesItsGroundClear)
+{
+    juce::Image picture (juce::Image::ARGB, 3, 1, true);
+    picture.setPixelAt (0, 0, juce::Colour (0xFFC08040));
+    picture.setPixelAt (2, 0, juce::Colour (0xFFC08040).withAlpha ((juce::uint8) 128));
+    const juce::Image rgb (juce::Image::RGB, 2, 2, false);
+
+    for (float alpha : { 0.12f, 0.25f })
+    {
+        SCOPED_TRACE (alpha);
+        const auto darkened = withBlackOverlay (picture, alpha);
+        ASSERT_EQ (darkened.getBounds(), picture.getBounds());
+        const auto expected = juce::Colour (0xFFC08040).interpolatedWith (juce::Colours::black, alpha);
+        const auto opaque = darkened.getPixelAt (0, 0);
+        EXPECT_EQ (opaque.getAlpha(), 255);
+        EXPECT_NEAR (opaque.getRed(), expected.getRed(), 1);
+        EXPECT_NEAR (opaque.getGreen(), expected.getGreen(), 1);
+        EXPECT_NEAR (opaque.getBlue(), expected.getBlue(), 1);
+        EXPECT_EQ (darkened.getPixelAt (1, 0).getAlpha(), 0) << "the transparent ground stays clear";
+        EXPECT_LT (darkened.getPixelAt (2, 0).getRed(), 0xC0) << "a half-clear pixel darkens too";
+        EXPECT_EQ (picture.getPixelAt (0, 0), juce::Colour (0xFFC08040)) << "the original is left alone";
+
+        EXPECT_EQ (withBlackOverlay (rgb, alpha).getFormat(), juce::Image::ARGB);
+    }
+    EXPECT_FALSE (withBlackOverlay (juce::Image(), 0.12f).isValid());
+}
