@@ -12,7 +12,16 @@ AudioSourceConnector::AudioSourceConnector()
 
 AudioSourceConnector::~AudioSourceConnector()
 {
+    adoptPending();
     current->releaseResources();
+}
+
+void AudioSourceConnector::adoptPending() noexcept
+{
+    // The pending pointer keeps its value: handing the same source over again while
+    // it is current then changes nothing.
+    if (pending != nullptr && pending != current)
+        current = pending;
 }
 
 void AudioSourceConnector::setInputSource (juce::AudioSource* source, bool prepare)
@@ -33,11 +42,15 @@ void AudioSourceConnector::prepareToPlay (int samplesPerBlockExpected, double ne
 {
     blockSize = samplesPerBlockExpected;
     sampleRate = newSampleRate;
+    // No block runs while the device starts or stops: a source handed over since the last
+    // block is the one to prepare or release, the one it replaced may be gone already.
+    adoptPending();
     current->prepareToPlay (samplesPerBlockExpected, newSampleRate);
 }
 
 void AudioSourceConnector::releaseResources()
 {
+    adoptPending();
     current->releaseResources();
     blockSize = 0;
     sampleRate = 0.0;
@@ -45,11 +58,7 @@ void AudioSourceConnector::releaseResources()
 
 void AudioSourceConnector::getNextAudioBlock (const juce::AudioSourceChannelInfo& info)
 {
-    // The pending pointer keeps its value: handing the same source over again while
-    // it is current then changes nothing.
-    if (pending != nullptr && pending != current)
-        current = pending;
-
+    adoptPending();
     current->getNextAudioBlock (info);
 }
 

@@ -33,6 +33,8 @@ public:
     double getSampleRate() const { return sampleRate; }
 
 private:
+    void adoptPending() noexcept;
+
     juce::AudioSource* current;
     juce::AudioSource* pending = nullptr;
     int blockSize = 0;

@@ -465,6 +465,8 @@ void AutoPlaylist::positionChanged (const Player* deck, double positionMs)
         return;
 
     const double remaining = deck->getMediaLengthInMilliseconds() - positionMs;
+    if (deck == masterPlayer())
+        masterRemainingMs = remaining;
 
     if (active && remaining <= mixTime + preparationMs && autoPlaylistState != 3 && ! nextTrackPrepared)
     {
@@ -495,6 +497,20 @@ void AutoPlaylist::playbackStateChanged (const Player* deck, PlayerAudioProcesso
         {
             autoPlaylistState = 2;
             sendListenerAutoPlayListStateChanged();
+        }
+        else if (state == PlayerAudioProcessor::paused && autoPlaylistState == 3 && nextTrackPrepared
+                 && ! isCrossfading() && masterRemainingMs <= mixTime + preparationMs)
+        {
+            // A deck that plays to its end pauses back at its start. When that happened
+            // before any position report came inside the mix time (a busy message thread,
+            // a short mix), the mix starts now rather than never; a pause by hand leaves
+            // the deck where it stood.
+            const double position = deck->getCurrentPositionInMilliseconds();
+            if (position <= 0.0 || deck->getMediaLengthInMilliseconds() - position <= mixTime)
+            {
+                playLoadedMedia();
+                nextTrackPrepared = false;
+            }
         }
     }
     else if (deck == slavePlayer() && state == PlayerAudioProcessor::playing && ! isCrossfading()

@@ -142,6 +142,8 @@ private:
     int autoPlaylistState = 2;
     bool active = false;
     bool nextTrackPrepared = false;
+    // What the master had left at its last position report, in ms.
+    double masterRemainingMs = 0.0;
     int currentTrack = 0;
     int trackCursor = 0;
     int currentPlayedPlaylist = 0;

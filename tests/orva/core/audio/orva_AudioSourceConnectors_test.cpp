@@ -119,7 +119,7 @@ TEST (AudioSourceConnectorsTest, PreparesANewInputOnlyWhenAskedAndPrepared)
     connector.prepareToPlay (512, 44100.0);
     EXPECT_EQ (connector.getBlockSize(), 512);
     EXPECT_EQ (connector.getSampleRate(), 44100.0);
-    EXPECT_EQ (a.prepareCount, 0); // still pending: prepareToPlay reaches the current input only
+    EXPECT_EQ (a.prepareCount, 1); // no block runs while preparing: the pending input is the one prepared
 
     connector.setInputSource (&b, true);
     EXPECT_EQ (b.prepareCount, 1);
@@ -129,4 +129,25 @@ TEST (AudioSourceConnectorsTest, PreparesANewInputOnlyWhenAskedAndPrepared)
     connector.releaseResources();
     EXPECT_EQ (connector.getBlockSize(), 0);
     EXPECT_EQ (connector.getSampleRate(), 0.0);
+}
+
+// A deck deletes the source it replaced once the new one is handed over, whether or not a
+// block has run since: a device that starts or stops then must not reach the old one.
+TEST (AudioSourceConnectorsTest, StartingOrStoppingAfterAHandOverReachesOnlyTheNewInput)
+{
+    auto* old = new decktest::RampSource (10);
+    decktest::RampSource replacement (10);
+    orva::PositionableAudioSourceConnector connector;
+    connector.setInputSource (old, false);
+    render (connector);
+
+    connector.setInputSource (&replacement, false);
+    delete old;
+
+    connector.releaseResources();
+    EXPECT_EQ (replacement.releaseCount, 1);
+    connector.prepareToPlay (256, 48000.0);
+    EXPECT_EQ (replacement.prepareCount, 1);
+    EXPECT_EQ (rampPosition (render (connector)), 0);
+    EXPECT_EQ (replacement.reads.size(), 1u);
 }

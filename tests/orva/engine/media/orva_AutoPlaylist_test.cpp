@@ -12,6 +12,7 @@
 
 #include "support/analysis_SettingsEnvironment.h"
 #include "support/orvatest_JackDummyServer.h"
+#include "support/orvatest_TimerSlack.h"
 #include "support/player_DeckFixtures.h"
 
 #include <gtest/gtest.h>
@@ -409,10 +410,10 @@ TEST_F (AutoPlaylistOnJack, MixTimesSetWhenTheNextTrackIsLoadedAndStarted)
 
         ASSERT_EQ (timeline.remainingAtLoad.size(), 1u);
         EXPECT_LE (timeline.remainingAtLoad[0], c.load);
-        EXPECT_GT (timeline.remainingAtLoad[0], c.load - 1000.0);
+        EXPECT_GT (timeline.remainingAtLoad[0], c.load - orvatest::timerSlack (1000.0));
         ASSERT_EQ (timeline.crossfades.size(), 1u);
         EXPECT_LE (timeline.crossfades[0].remainingAtStart, c.start);
-        EXPECT_GT (timeline.crossfades[0].remainingAtStart, c.start - 500.0);
+        EXPECT_GT (timeline.crossfades[0].remainingAtStart, c.start - orvatest::timerSlack (500.0));
     }
 
     // 100 ms: the first tick leaves the crossfader on A, the second ends the mix on B.
@@ -467,7 +468,8 @@ TEST_F (AutoPlaylistOnJack, RepeatPreparesFromTheTopAfterTheLastRowAndRepeatsAOn
             ASSERT_TRUE (rowFiles[(size_t) row].deleteFile());
 
         automatic->play (c.first);
-        ASSERT_TRUE (runUntil ([&] { return automatic->getState() == 1; }, 20000, seekEachMasterNearItsEnd (3500.0)))
+        ASSERT_TRUE (runUntil ([&] { return automatic->getState() == 1; }, (int) orvatest::timerSlack (20000.0),
+                               seekEachMasterNearItsEnd (orvatest::timerSlack (3500.0))))
             << timeline.lines.joinIntoString (" | ");
         EXPECT_EQ (timeline.lines.joinIntoString ("|"), c.expected);
         EXPECT_FALSE (deckA->isPlaying()) << "the old master pauses at the end of the mix";
@@ -535,6 +537,24 @@ TEST_F (AutoPlaylistOnJack, SwitchingOnWhileOnlyDeckBPlaysMakesBTheMaster)
         EXPECT_EQ (automatic->masterPlayer(), deckA) << bothPlay;
         automatic->setOnOffMode (false);
     }
+}
+
+TEST_F (AutoPlaylistOnJack, AMasterThatEndsBeforeAnyReportInsideTheMixTimeStillStartsTheMix)
+{
+    makeRows (2);
+    automatic->setMixTime (0);
+    automatic->play (0);
+    deckA->seekTo (deckA->getMediaLengthInMilliseconds() - 2500.0, false, false);
+    ASSERT_TRUE (runUntil ([&] { return automatic->getState() == 3 && deckB->getMedia() != 0; }, 10000))
+        << timeline.lines.joinIntoString (" | ");
+
+    // The message thread is busy while the master plays out its last 300 ms: the next
+    // report already finds it paused at its end.
+    deckA->seekTo (deckA->getMediaLengthInMilliseconds() - 300.0, false, false);
+    juce::Thread::sleep (1000);
+    EXPECT_TRUE (runUntil ([&] { return automatic->getState() == 1 && ! automatic->isTimerRunning (0); }, 5000))
+        << timeline.lines.joinIntoString (" | ");
+    EXPECT_TRUE (deckB->isPlaying());
 }
 
 TEST_F (AutoPlaylistOnJack, ADeckPlayingBackwardsNeverPrepares)

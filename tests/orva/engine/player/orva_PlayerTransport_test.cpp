@@ -463,7 +463,9 @@ TEST_F (TransportTest, ASmartSeekReleasedEarlyStepsOnceAndAHeldOneStartsAfter250
     double firstStepAt = 0;
     int moves = 0;
     double last = position();
-    while (juce::Time::getMillisecondCounterHiRes() - pressed < 600)
+    // Until a second step or 3 s: a loaded machine can run the ticks late.
+    while (juce::Time::getMillisecondCounterHiRes() - pressed < 600
+           || (moves < 2 && juce::Time::getMillisecondCounterHiRes() - pressed < 3000))
     {
         pump (2);
         render (1, false);

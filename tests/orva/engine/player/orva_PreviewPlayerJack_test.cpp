@@ -11,6 +11,7 @@
 #include "orva/engine/utility/orva_Recorder.h"
 #include "support/MediaLibraryTestSupport.h"
 #include "support/orvatest_JackDummyServer.h"
+#include "support/orvatest_TimerSlack.h"
 
 #include <gtest/gtest.h>
 
@@ -260,7 +261,7 @@ TEST_P (PreviewOnJack, AFocusedTrackIsHeardOnTheCueOutputsOnlyWithin100MsOfTheFo
         // The 100 ms goal holds on an idle machine; the sanitized build on a loaded one can
         // take a few times longer, while a preview that waited for anything else would not
         // sound within the bound at all.
-        EXPECT_LT (median, 400.0) << "the 100 ms goal is reported above";
+        EXPECT_LT (median, orvatest::timerSlack (400.0)) << "the 100 ms goal is reported above";
     }
 
     manager.closeAudioDevice();

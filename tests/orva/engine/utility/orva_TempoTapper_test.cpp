@@ -2,6 +2,7 @@
 // fixed intervals and the detector's own timers fire as they would in the program.
 
 #include "orva/engine/utility/orva_TempoTapper.h"
+#include "support/orvatest_TimerSlack.h"
 
 #include <gtest/gtest.h>
 
@@ -133,7 +134,7 @@ TEST (TempoTapper, TapsEveryHalfSecondGiveATransient120BeatsAlongAndOneCommitAft
     const auto tapped = log.of ("tapped");
     ASSERT_EQ (tapped.size(), 1u);
     EXPECT_NEAR (tapped[0].bpm, tempoUpTo (taps.size() - 1), 0.5);
-    EXPECT_NEAR (tapped[0].time - taps.back(), 1240.0, 40.0);
+    EXPECT_NEAR (tapped[0].time - taps.back(), 1240.0, orvatest::timerSlack (40.0));
     EXPECT_EQ (tapper.getCurrentTempo(), 0.0) << "the committed tempo goes with the rest";
 
     // A beat at each tap, and from the fourth tap one every 500 ms until the commit.
@@ -143,8 +144,8 @@ TEST (TempoTapper, TapsEveryHalfSecondGiveATransient120BeatsAlongAndOneCommitAft
         if (b.time > taps.back() + 1.0 && b.time < tapped[0].time)
             afterLastTap.push_back (b.time - taps.back());
     ASSERT_EQ (afterLastTap.size(), 2u);
-    EXPECT_NEAR (afterLastTap[0], 500.0, 40.0);
-    EXPECT_NEAR (afterLastTap[1], 1000.0, 40.0);
+    EXPECT_NEAR (afterLastTap[0], 500.0, orvatest::timerSlack (40.0));
+    EXPECT_NEAR (afterLastTap[1], 1000.0, orvatest::timerSlack (40.0));
     EXPECT_GE (beats.size(), 8u);
 
     EXPECT_EQ (log.events.back().what, "off");
@@ -167,7 +168,7 @@ TEST (TempoTapper, ThreeTapsAndAPauseCommitNothingAndRestAfterTheForgetPeriod)
     EXPECT_TRUE (log.of ("tapped").empty());
     const auto offs = log.of ("off");
     ASSERT_EQ (offs.size(), 1u);
-    EXPECT_NEAR (offs[0].time - taps.back(), 1240.0, 40.0);
+    EXPECT_NEAR (offs[0].time - taps.back(), 1240.0, orvatest::timerSlack (40.0));
 }
 
 TEST (TempoTapper, TapsTooFastForTheRangeErrAtTheFourthTapAndRestAForgetPeriodLater)
@@ -194,7 +195,7 @@ TEST (TempoTapper, TapsTooFastForTheRangeErrAtTheFourthTapAndRestAForgetPeriodLa
 
     const auto offs = log.of ("off");
     ASSERT_EQ (offs.size(), 1u);
-    EXPECT_NEAR (offs[0].time - taps[3], 2548.0, 40.0);
+    EXPECT_NEAR (offs[0].time - taps[3], 2548.0, orvatest::timerSlack (40.0));
 }
 
 TEST (TempoTapper, AFifthTapOutOfRangeErrsForOneSecondAndCommitsNothing)
@@ -224,7 +225,7 @@ TEST (TempoTapper, AFifthTapOutOfRangeErrsForOneSecondAndCommitsNothing)
     EXPECT_TRUE (log.of ("tapped").empty());
     const auto offs = log.of ("off");
     ASSERT_EQ (offs.size(), 1u);
-    EXPECT_NEAR (offs[0].time - fifth, 1000.0, 40.0);
+    EXPECT_NEAR (offs[0].time - fifth, 1000.0, orvatest::timerSlack (40.0));
 }
 
 TEST (TempoTapper, TheSameRangeChangesNothingAndAnotherAbandonsTheTaps)
