@@ -107,7 +107,7 @@ void ExtendedPreferencesPanel::resized()
     int x = 1;
     for (auto* child : getChildren())
     {
-        if (buttons.contains (static_cast<juce::DrawableButton*> (child)))
+        if (auto* button = dynamic_cast<juce::DrawableButton*> (child); button != nullptr && buttons.contains (button))
         {
             child->setBounds (x, 1, buttonSize, buttonSize);
             x += buttonSize;
