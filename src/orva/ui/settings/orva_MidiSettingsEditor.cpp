@@ -268,17 +268,21 @@ void MidiMappingContentComponent::localisationChanged()
     deviceList->setTextWhenNoChoicesAvailable (tr ("No MIDI device available"));
     if (deviceList->indexOfItemId (noMidiDeviceItemId) >= 0)
     {
+        // Taken first: the list no longer reports an entry whose text changed under it.
+        const int selected = deviceList->getSelectedId();
         deviceList->changeItemText (noMidiDeviceItemId, getNoDeviceText());
-        deviceList->setSelectedId (deviceList->getSelectedId(), juce::dontSendNotification);
+        if (selected != 0)
+            deviceList->setSelectedId (selected, juce::dontSendNotification);
     }
     layoutLabel->setText (tr ("Select your MIDI device mapping") + " :", juce::dontSendNotification);
     channelLabel->setText (tr ("MIDI channel") + " : ", juce::dontSendNotification);
     hintLabel->setText (tr ("Push/move any midi control to update."), juce::dontSendNotification);
 
     auto& firmwares = vciButton->getFirmwareList();
+    const int firmware = juce::jmax (0, firmwares.getSelectedItemIndex());
     for (int i = 0; i < firmwareNames.size() && i < firmwares.getNumItems(); ++i)
         firmwares.changeItemText (firmwares.getItemId (i), tr (firmwareNames[i].toRawUTF8()));
-    firmwares.setSelectedItemIndex (firmwares.getSelectedItemIndex(), juce::dontSendNotification);
+    firmwares.setSelectedItemIndex (firmware, juce::dontSendNotification);
     repaint();
 }
 
