@@ -1,7 +1,8 @@
 #!/bin/bash
 # The real program on a private Xvfb (1280 x 1024) over a private dummy JACK server, with
 # its own HOME: the window maps where and as large as it should, shows the empty panel
-# slots, JACK lists its ports, Ctrl+Q quits cleanly and keeps the settings; then the
+# slots, JACK lists its ports, Ctrl+comma shows the preferences (450 x 500, centred) and
+# Escape hides them, Ctrl+Q quits cleanly and keeps the settings; then the
 # kept size comes back, a run without JACK says so, unreadable settings are kept aside,
 # "--alloc-break= 1" quits after start-up and SIGTERM quits. $1 is the build folder.
 set -u
@@ -108,8 +109,43 @@ quit_with_ctrl_q() {
 
 geometry() { xdotool getwindowgeometry "$window" | tr -d ' ' | grep -E 'Position|Geometry' | sed 's/(.*//;s/.*://' | tr '\n' ' '; }
 
+# Ctrl+comma shows "Tarsk Preferences", 450 x 500 and centred on the 1280 x 1024 screen,
+# with its General page; its Keyboard button shows the key editor; Escape hides it.
+check_preferences() {
+  xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+  sleep 0.3
+  xdotool key --window "$window" ctrl+comma
+  prefs=
+  for _ in $(seq 50); do
+    prefs=$(xdotool search --onlyvisible --name '^Tarsk Preferences$' 2>/dev/null | head -1)
+    [ -n "$prefs" ] && break
+    sleep 0.1
+  done
+  if [ -z "$prefs" ]; then
+    fail "Ctrl+comma showed no window \"Tarsk Preferences\""
+    return
+  fi
+  sleep 1
+  read -r ppos psize <<<"$(xdotool getwindowgeometry "$prefs" | tr -d ' ' | grep -E 'Position|Geometry' | sed 's/(.*//;s/.*://' | tr '\n' ' ')"
+  [ "$psize" = "450x500" ] || fail "the preferences window is $psize, not 450x500"
+  [ "$ppos" = "415,262" ] || fail "the preferences window is at $ppos, not centred at 415,262"
+  import -window root "$work/prefs.png" && cp "$work/prefs.png" "$keep/ks_TarskPreferences.png"
+  # The page buttons: 70 x 70 from x = 1; the Keyboard one is the third.
+  xdotool mousemove --window "$prefs" 176 36 click 1
+  sleep 1
+  import -window root "$keep/ks_TarskPreferencesKeys.png"
+  xdotool mousemove --window "$prefs" 316 36 click 1
+  sleep 1
+  import -window root "$keep/ks_TarskPreferencesRecording.png"
+  xdotool windowfocus --sync "$prefs" 2>/dev/null
+  xdotool key --window "$prefs" Escape
+  sleep 0.5
+  xdotool search --onlyvisible --name '^Tarsk Preferences$' 2>/dev/null | grep -q . && fail "Escape did not hide the preferences"
+  xdotool windowfocus --sync "$window" 2>/dev/null
+}
+
 # 0. The in-process tests that need a desktop.
-for t in orva_SessionCommands_test ks_MainWindow_test; do
+for t in orva_SessionCommands_test ks_MainWindow_test ks_PreferencesWindow_test; do
   exe="$build/tests/$t"
   [ -x "$exe" ] || { fail "missing $exe"; continue; }
   ORVA_TEST_EXPECT_DISPLAY=1 "$exe" --gtest_color=no >"$work/$t.log" 2>&1 || { fail "$t"; cat "$work/$t.log"; }
@@ -129,6 +165,7 @@ if wait_window; then
   # greenyellow marks a picture slot that found no picture.
   greenyellow=$(convert "$work/screen.png" -fill black +opaque '#ADFF2F' -fill white -opaque '#ADFF2F' -format '%[fx:mean*w*h]' info:)
   [ "${greenyellow%.*}" = "0" ] || fail "$greenyellow greenyellow pixels on screen"
+  check_preferences
   quit_with_ctrl_q || fail "Ctrl+Q did not end Tarsk within 10 s"
   [ "$exit_status" = "0" ] || { fail "exit status $exit_status after Ctrl+Q"; cat "$work/tarsk.log"; }
 else
