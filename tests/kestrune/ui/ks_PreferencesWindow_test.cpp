@@ -47,7 +47,7 @@ TEST (PreferencesWindow, ATitledFixedDialogOfThePanelCentredOnTopThatEscapeHides
     EXPECT_EQ (tooltips.findColour (juce::TooltipWindow::outlineColourId), orva::ksBlack());
 
     window.setVisible (true);
-    EXPECT_TRUE (window.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_TRUE (static_cast<juce::Component&> (window).keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
     EXPECT_FALSE (window.isVisible()) << "Escape hides the window";
     window.setVisible (true);
     window.closeButtonPressed();
@@ -93,7 +93,7 @@ TEST (PreferencesWindow, TheMainWindowMakesItHiddenWithItsColoursAndShowsItWithC
 
     ASSERT_TRUE (main.perform (juce::ApplicationCommandTarget::InvocationInfo (kestrune::MainWindow::preferences)));
     EXPECT_TRUE (preferences.isVisible());
-    EXPECT_TRUE (preferences.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_TRUE (static_cast<juce::Component&> (preferences).keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
     EXPECT_FALSE (preferences.isVisible());
     ASSERT_TRUE (main.perform (juce::ApplicationCommandTarget::InvocationInfo (kestrune::MainWindow::preferences)));
     EXPECT_TRUE (preferences.isVisible()) << "the same window comes back";

@@ -173,10 +173,13 @@ void PlayerControllerButton::paintOverChildren (juce::Graphics& g)
     drawNameBar (g, getName(), { 0, getHeight() - 20, getWidth(), 20 });
 }
 
-void PlayerControllerButton::buttonClicked (juce::Button*)
+void PlayerControllerButton::buttonClicked (juce::Button* half)
 {
-    // The framework posts the click and delivers it later; by then the half is on.
-    triggerClick();
+    // The half the radio group turns off reports a click too: only the one turned on
+    // (or clicked while on) stands for the user's click. The framework posts the click
+    // of the whole and delivers it later.
+    if (half->getToggleState())
+        triggerClick();
 }
 
 PlayerControllerButton::MidiController PlayerControllerButton::getMidiControllerId() const
