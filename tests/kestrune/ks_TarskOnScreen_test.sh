@@ -110,37 +110,57 @@ quit_with_ctrl_q() {
 geometry() { xdotool getwindowgeometry "$window" | tr -d ' ' | grep -E 'Position|Geometry' | sed 's/(.*//;s/.*://' | tr '\n' ' '; }
 
 # Ctrl+comma shows "Tarsk Preferences", 450 x 500 and centred on the 1280 x 1024 screen,
-# with its General page; its Keyboard button shows the key editor; Escape hides it.
-check_preferences() {
-  xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
-  sleep 0.3
-  xdotool key --window "$window" ctrl+comma
+# with its General page, and Escape hides it; shown again (the same window), its
+# Keyboard and Recording buttons show their pages; back on General, Escape hides it.
+# (A focused text field takes Escape for itself, as the framework's fields do.)
+find_preferences() {
   prefs=
   for _ in $(seq 50); do
     prefs=$(xdotool search --onlyvisible --name '^Tarsk Preferences$' 2>/dev/null | head -1)
-    [ -n "$prefs" ] && break
+    [ -n "$prefs" ] && return 0
     sleep 0.1
   done
-  if [ -z "$prefs" ]; then
-    fail "Ctrl+comma showed no window \"Tarsk Preferences\""
-    return
-  fi
+  return 1
+}
+show_preferences() {
+  # A click on the empty end of the menu bar gives the main window the keyboard, and
+  # the key is typed (XTEST), not sent to the window: with no window manager, a key
+  # sent to the window once the preferences were hidden finds no target for the
+  # window's own commands.
+  xdotool mousemove --window "$window" 900 10 click 1
+  sleep 0.3
+  xdotool key ctrl+comma
+  find_preferences
+}
+hide_preferences_with_escape() {
+  xdotool windowfocus --sync "$prefs" 2>/dev/null
+  sleep 0.3
+  xdotool key Escape
+  sleep 0.5
+  ! xdotool search --onlyvisible --name '^Tarsk Preferences$' 2>/dev/null | grep -q .
+}
+click_page_button() { # $1: the button's index from 0
+  xdotool mousemove --window "$prefs" $((1 + 70 * $1 + 35)) 36 click 1
+  sleep 1
+}
+check_preferences() {
+  show_preferences || { fail "Ctrl+comma showed no window \"Tarsk Preferences\""; return; }
   sleep 1
   read -r ppos psize <<<"$(xdotool getwindowgeometry "$prefs" | tr -d ' ' | grep -E 'Position|Geometry' | sed 's/(.*//;s/.*://' | tr '\n' ' ')"
   [ "$psize" = "450x500" ] || fail "the preferences window is $psize, not 450x500"
   [ "$ppos" = "415,262" ] || fail "the preferences window is at $ppos, not centred at 415,262"
   import -window root "$work/prefs.png" && cp "$work/prefs.png" "$keep/ks_TarskPreferences.png"
-  # The page buttons: 70 x 70 from x = 1; the Keyboard one is the third.
-  xdotool mousemove --window "$prefs" 176 36 click 1
-  sleep 1
+  hide_preferences_with_escape || fail "Escape did not hide the preferences"
+
+  show_preferences || { fail "Ctrl+comma did not show the preferences again"; return; }
+  click_page_button 2
   import -window root "$keep/ks_TarskPreferencesKeys.png"
-  xdotool mousemove --window "$prefs" 316 36 click 1
-  sleep 1
+  click_page_button 4
   import -window root "$keep/ks_TarskPreferencesRecording.png"
-  xdotool windowfocus --sync "$prefs" 2>/dev/null
-  xdotool key --window "$prefs" Escape
-  sleep 0.5
-  xdotool search --onlyvisible --name '^Tarsk Preferences$' 2>/dev/null | grep -q . && fail "Escape did not hide the preferences"
+  click_page_button 3
+  import -window root "$keep/ks_TarskPreferencesMidi.png"
+  click_page_button 0
+  hide_preferences_with_escape || fail "Escape on the General page did not hide the preferences"
   xdotool windowfocus --sync "$window" 2>/dev/null
 }
 

@@ -2,6 +2,7 @@
 
 #include "orva/ui/settings/orva_SettingsPanel.h"
 #include "orva/ui/utility/orva_ColourPalette.h"
+#include "orva/ui/utility/orva_LookAndFeel.h"
 #include "orva/utility/orva_UtilityFunctions.h"
 
 namespace kestrune
@@ -26,6 +27,11 @@ PreferencesWindow::PreferencesWindow()
     setColour (juce::TooltipWindow::textColourId, orva::ksBlack());
     setColour (juce::TooltipWindow::backgroundColourId, orva::ksLightGrey());
     setColour (juce::TooltipWindow::outlineColourId, orva::ksBlack());
+    // A tip is drawn in its look and feel's colours, not its window's: it gets its own.
+    tooltipLook = std::make_unique<orva::OrvaLookAndFeel>();
+    for (auto id : { juce::TooltipWindow::textColourId, juce::TooltipWindow::backgroundColourId, juce::TooltipWindow::outlineColourId })
+        tooltipLook->setColour (id, findColour (id));
+    tooltipWindow->setLookAndFeel (tooltipLook.get());
     setAlwaysOnTop (true);
 
     // The about page's maker comes with the about box.
@@ -42,6 +48,7 @@ PreferencesWindow::PreferencesWindow()
 PreferencesWindow::~PreferencesWindow()
 {
     tooltipWindow.reset();
+    tooltipLook.reset();
     clearContentComponent();
 }
 

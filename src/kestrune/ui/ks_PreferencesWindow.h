@@ -8,6 +8,7 @@
 
 namespace orva
 {
+class OrvaLookAndFeel;
 class SettingsPanel;
 }
 
@@ -31,6 +32,7 @@ public:
     static juce::String getTitleText();
 
 private:
+    std::unique_ptr<orva::OrvaLookAndFeel> tooltipLook;
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;
 
     JUCE_DECLARE_NON_COPYABLE (PreferencesWindow)

@@ -42,9 +42,20 @@ TEST (PreferencesWindow, ATitledFixedDialogOfThePanelCentredOnTopThatEscapeHides
 
     auto& tooltips = window.getTooltipWindow();
     EXPECT_EQ (tooltips.getParentComponent(), &window);
-    EXPECT_EQ (tooltips.findColour (juce::TooltipWindow::textColourId), orva::ksBlack());
-    EXPECT_EQ (tooltips.findColour (juce::TooltipWindow::backgroundColourId), orva::ksLightGrey());
-    EXPECT_EQ (tooltips.findColour (juce::TooltipWindow::outlineColourId), orva::ksBlack());
+    // As the tip is drawn: black text on light grey, a black outline.
+    EXPECT_EQ (window.findColour (juce::TooltipWindow::textColourId), orva::ksBlack());
+    auto tip = juce::Image (juce::Image::ARGB, 120, 30, true);
+    {
+        juce::Graphics g (tip);
+        tooltips.getLookAndFeel().drawTooltip (g, "tip", 120, 30);
+    }
+    EXPECT_EQ (tip.getPixelAt (60, 2), orva::ksLightGrey());
+    EXPECT_EQ (tip.getPixelAt (0, 15), orva::ksBlack());
+    int dark = 0;
+    for (int x = 1; x < 119; ++x)
+        for (int y = 1; y < 29; ++y)
+            dark += tip.getPixelAt (x, y).getBrightness() < 0.3f;
+    EXPECT_GT (dark, 5) << "the text in black";
 
     window.setVisible (true);
     EXPECT_TRUE (static_cast<juce::Component&> (window).keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
