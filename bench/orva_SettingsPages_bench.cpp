@@ -14,6 +14,27 @@
 
 namespace
 {
+/** Commands in the categories of the program, as the key page lists them. */
+struct ManyCommands : juce::ApplicationCommandTarget
+{
+    static constexpr int count = 120;
+
+    juce::ApplicationCommandTarget* getNextCommandTarget() override { return nullptr; }
+    void getAllCommands (juce::Array<juce::CommandID>& ids) override
+    {
+        for (int i = 0; i < count; ++i)
+            ids.add (0x70000 + i);
+    }
+    void getCommandInfo (juce::CommandID id, juce::ApplicationCommandInfo& info) override
+    {
+        static const char* const categories[] = { "General", "Recording", "All Players", "Mixer", "Player A", "Player B" };
+        const int i = (int) id - 0x70000;
+        info.setInfo ("Command " + juce::String (i), "Bench command", categories[i % 6], 0);
+        info.addDefaultKeypress ('a' + i % 26, i % 2 == 0 ? juce::ModifierKeys::commandModifier : juce::ModifierKeys::shiftModifier);
+    }
+    bool perform (const InvocationInfo&) override { return true; }
+};
+
 /** The program's settings with every holder, over a device manager and MIDI inputs of
     the benchmark's own, so that no other benchmark's device owner is touched. Made once
     and kept until the framework's shutdown. */
@@ -35,6 +56,8 @@ struct PreferencesSpine
         orva::initialiseOrva (settings.get(), "Tarsk", "Kestrune", nullptr);
         settings->registerSettings (provider);
         settings->addAudioSettingsFor (&devices, 8, 8);
+        // The key page lists what the command manager knows: a program's worth of commands.
+        orva::getCommandManager()->registerAllCommandsForTarget (&commands);
         settings->addKeyboardSettingsFor (orva::getCommandManager()->getKeyMappings());
         settings->addMidiSettingsFor (orva::getMidiMappingSet());
         ports.addInput ("Controller A");
@@ -54,6 +77,7 @@ struct PreferencesSpine
     orva::KestruneSettingsProvider provider { juce::Rectangle<int> (0, 0, 1440, 900) };
     juce::AudioDeviceManager devices;
     miditest::FakeMidiInputPorts ports;
+    ManyCommands commands;
 };
 
 PreferencesSpine& getSpine()
@@ -90,6 +114,9 @@ void BM_BuildSettingsPage (benchmark::State& state)
     const int page = (int) state.range (0);
     state.SetLabel (pageNames[page]);
     getSpine();
+    // In a parent, as in the panel: the key page fills its tree only then.
+    juce::Component panel;
+    panel.setSize (450, 500);
 
     for (auto _ : state)
     {
@@ -99,12 +126,30 @@ void BM_BuildSettingsPage (benchmark::State& state)
             state.SkipWithError ("no page was built");
             return;
         }
-        built->setSize (450, 425);
-        // Every page but the empty about page holds its controls.
+        panel.addAndMakeVisible (*built);
+        built->setBounds (0, 75, 450, 425);
+        // Every page but the empty about page holds its controls; the MIDI page its eight slots.
         if (page != 5 && built->getNumChildComponents() == 0)
         {
             state.SkipWithError ("the page holds no control");
             return;
+        }
+        if (auto* midi = dynamic_cast<orva::MidiSettingsEditor*> (built.get()); midi != nullptr && midi->getTabs().getNumTabs() != 8)
+        {
+            state.SkipWithError ("the MIDI page has not its eight slots");
+            return;
+        }
+        if (auto* keys = dynamic_cast<juce::KeyMappingEditorComponent*> (built.get()))
+        {
+            int rows = 0;
+            for (auto* child : keys->getChildren())
+                if (auto* tree = dynamic_cast<juce::TreeView*> (child))
+                    rows = tree->getNumRowsInTree();
+            if (rows < 6)
+            {
+                state.SkipWithError ("the key page lists no category");
+                return;
+            }
         }
         benchmark::DoNotOptimize (built.get());
     }

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <initializer_list>
 #include <memory>
 
 namespace prefstest
@@ -61,4 +62,40 @@ private:
     std::unique_ptr<orva::SettingsFile> settings;
     std::unique_ptr<orva::KestruneSettingsProvider> provider;
 };
+
+/** The child label of that name; null when there is none. */
+inline juce::Label* findLabel (juce::Component& page, const juce::String& name)
+{
+    for (auto* child : page.getChildren())
+        if (child->getName() == name)
+            if (auto* label = dynamic_cast<juce::Label*> (child))
+                return label;
+    return nullptr;
+}
+
+/** One row of a settings page: its label (by name), the label's text and bounds, the
+    control and its bounds. */
+struct LabelledRow
+{
+    const char* labelName;
+    const char* text;
+    juce::Rectangle<int> labelBounds;
+    juce::Component* control;
+    juce::Rectangle<int> controlBounds;
+};
+
+inline void expectRows (juce::Component& page, std::initializer_list<LabelledRow> rows)
+{
+    for (const auto& row : rows)
+    {
+        auto* label = findLabel (page, row.labelName);
+        ASSERT_NE (label, nullptr) << row.labelName;
+        EXPECT_EQ (label->getText(), row.text);
+        EXPECT_EQ (label->getBounds(), row.labelBounds) << row.labelName;
+        EXPECT_TRUE (label->getFont().isBold()) << row.labelName;
+        ASSERT_NE (row.control, nullptr) << row.labelName;
+        EXPECT_EQ (row.control->getBounds(), row.controlBounds) << row.labelName;
+        EXPECT_EQ (row.control->getParentComponent(), &page) << row.labelName;
+    }
+}
 } // namespace prefstest

@@ -24,13 +24,7 @@ std::unique_ptr<orva::MediaSettingsComponent> makePage()
     return page;
 }
 
-juce::Label* label (juce::Component& page, const char* name)
-{
-    for (auto* child : page.getChildren())
-        if (child->getName() == name)
-            return dynamic_cast<juce::Label*> (child);
-    return nullptr;
-}
+using prefstest::findLabel;
 
 struct SettingsLog : orva::SettingsListener
 {
@@ -46,33 +40,14 @@ TEST (GeneralPage, LabelsAndControlsSitWhereTheLayoutPutsThem)
     ASSERT_NE (page, nullptr);
 
     // W 450: A 215, T 143, R 440.
-    struct Row
-    {
-        const char* labelName;
-        const char* text;
-        juce::Rectangle<int> labelBounds;
-        juce::Component* control;
-        juce::Rectangle<int> controlBounds;
-    };
-    const Row rows[] = {
+    prefstest::expectRows (*page, {
         { "securityModeLabel", "Security mode :", { 10, 25, 215, 20 }, page->getSecurityModeControl(), { 420, 21, 20, 20 } },
         { "autoCueLabel", "Auto Cue :", { 10, 63, 215, 20 }, page->getAutoCueControl(), { 420, 59, 20, 20 } },
         { "endOfTrackAlarmLabel", "End of track alarm :", { 10, 101, 215, 20 }, page->getEndOfTrackAlarmControl(), { 297, 101, 143, 18 } },
         { "languageLabel", "Language :", { 10, 139, 430, 20 }, page->getLanguageControl(), { 297, 139, 143, 18 } },
         { "bpmRangeLabel", "BPM detection range :", { 10, 177, 215, 20 }, page->getBpmRangeControl(), { 225, 177, 215, 18 } },
         { "peakDirectoryLabel", "Peak files directory :", { 10, 220, 430, 20 }, page->getPeakDirectoryControl(), { 10, 245, 430, 18 } },
-    };
-    for (const auto& row : rows)
-    {
-        auto* l = label (*page, row.labelName);
-        ASSERT_NE (l, nullptr) << row.labelName;
-        EXPECT_EQ (l->getText(), row.text);
-        EXPECT_EQ (l->getBounds(), row.labelBounds) << row.labelName;
-        EXPECT_TRUE (l->getFont().isBold());
-        ASSERT_NE (row.control, nullptr) << row.labelName;
-        EXPECT_EQ (row.control->getBounds(), row.controlBounds) << row.labelName;
-        EXPECT_EQ (row.control->getParentComponent(), page.get());
-    }
+    });
 
     EXPECT_NE (dynamic_cast<orva::BoolPropertyEditorComponent*> (page->getSecurityModeControl()), nullptr);
     EXPECT_NE (dynamic_cast<orva::BpmRangePropertyEditorComponent*> (page->getBpmRangeControl()), nullptr);
@@ -138,9 +113,9 @@ TEST (GeneralPage, AnotherLanguageTranslatesTheLabelsTheUnitAndTheBrowseButton)
             parcourir = button->getButtonText() == "Parcourir";
     EXPECT_TRUE (parcourir);
     for (auto* name : { "securityModeLabel", "languageLabel", "peakDirectoryLabel" })
-        EXPECT_TRUE (label (*page, name)->getText().endsWith (" :")) << name;
+        EXPECT_TRUE (findLabel (*page, name)->getText().endsWith (" :")) << name;
 
     prefstest::PreferencesEnvironment::setLanguage (orva::Localisation::english);
-    EXPECT_EQ (label (*page, "autoCueLabel")->getText(), "Auto Cue :");
+    EXPECT_EQ (findLabel (*page, "autoCueLabel")->getText(), "Auto Cue :");
 }
 } // namespace

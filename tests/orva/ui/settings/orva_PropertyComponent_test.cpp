@@ -150,6 +150,10 @@ TEST (PropertyControls, TheRawTextFieldCommitsOnReturnAndFocusLossAndRevertsOnEs
         EXPECT_EQ (editor.getText(), step.shown) << step.typed;
     }
 
+    // A change made elsewhere is shown.
+    value = 77;
+    EXPECT_EQ (editor.getText(), "77");
+
     // Typing alone writes nothing.
     CountingListener writes (value);
     editor.setText ("44", true);

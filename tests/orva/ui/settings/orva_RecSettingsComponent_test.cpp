@@ -125,32 +125,13 @@ TEST (RecordingPage, LabelsAndControlsSitWhereTheLayoutPutsThem)
     ASSERT_NE (page, nullptr);
 
     // W 450: A 215, R 440.
-    struct Row
-    {
-        const char* labelName;
-        const char* text;
-        juce::Rectangle<int> labelBounds;
-        juce::Component* control;
-        juce::Rectangle<int> controlBounds;
-    };
-    const Row rows[] = {
+    prefstest::expectRows (*page, {
         { "recAutoStart", "Automatically start recording: ", { 10, 25, 215, 20 }, page->getAutoStartControl(), { 420, 21, 20, 20 } },
         { "recBasePath", "Recording directory :", { 10, 63, 215, 20 }, page->getBasePathControl(), { 225, 63, 215, 18 } },
         { "recNamingPattern", "Naming pattern :", { 10, 101, 215, 20 }, page->getNamingPatternControl(), { 225, 101, 215, 18 } },
         { "recAudioFormat", "Audio format :", { 10, 184, 215, 20 }, page->getAudioFormatControl(), { 225, 180, 215, 20 } },
         { "recQuality", "Quality :", { 10, 222, 215, 20 }, page->getQualityControl(), { 225, 222, 215, 18 } },
-    };
-    for (const auto& row : rows)
-    {
-        juce::Label* label = nullptr;
-        for (auto* child : page->getChildren())
-            if (child->getName() == row.labelName)
-                label = dynamic_cast<juce::Label*> (child);
-        ASSERT_NE (label, nullptr) << row.labelName;
-        EXPECT_EQ (label->getText(), row.text);
-        EXPECT_EQ (label->getBounds(), row.labelBounds) << row.labelName;
-        EXPECT_EQ (row.control->getBounds(), row.controlBounds) << row.labelName;
-    }
+    });
     EXPECT_EQ (page->getExampleLabel()->getBounds(), juce::Rectangle<int> (15, 119, 430, 40));
     EXPECT_FALSE (page->getExampleLabel()->getFont().isBold());
     EXPECT_EQ (page->getExampleLabel()->getFont().getHeight(), 14.0f);
