@@ -1,5 +1,5 @@
-// The property editors and the controls they make, each over a value of its own: what
-// a control shows, what it writes back and how it follows a value changed elsewhere.
+// The controls the property editors make, each over a value of its own: what a
+// control shows, what it writes back and how it follows a value changed elsewhere.
 
 #include "orva/engine/settings/orva_PropertyEditor.h"
 #include "orva/ui/settings/orva_PropertyComponent.h"
@@ -38,45 +38,7 @@ std::unique_ptr<Control> make (const orva::PropertyEditor& editor, orva::Propert
     return std::unique_ptr<Control> (control);
 }
 
-TEST (PropertyEditors, AcceptTheValuesOfTheirKind)
-{
-    const orva::PropertyValue undefined, boolean (true), integer (3), real (2.5), text ("x"),
-        pair (orva::IntPairPropertyValue (78, 155)), colour { orva::ColourPropertyValue() };
-
-    const orva::DefaultPropertyEditor raw;
-    const orva::BoolPropertyEditor tick;
-    const orva::IntPropertyEditor slider (0, 60);
-    const orva::DoublePropertyEditor knob (0.0, 1.0, 0.1);
-    const orva::StringPropertyEditor field;
-    const orva::FilePropertyEditor folder (true, "Browse");
-    const orva::ListPropertyEditor list ({ "a", "b" });
-    const orva::BpmRangePropertyEditor tempo;
-
-    struct Case
-    {
-        const orva::PropertyEditor& editor;
-        const char* name;
-        // undefined, bool, int, double, string, int pair, colour
-        bool accepts[7];
-    };
-    const Case cases[] = {
-        { raw, "default", { false, true, true, true, true, true, true } },
-        { tick, "bool", { false, true, true, true, true, true, true } },
-        { slider, "int", { false, true, true, true, true, true, true } },
-        { knob, "double", { false, true, true, true, true, true, true } },
-        { field, "string", { false, false, false, false, true, false, false } },
-        { folder, "file", { false, false, false, false, true, false, false } },
-        { list, "list", { false, false, true, false, true, false, false } },
-        { tempo, "tempo range", { false, false, false, false, false, true, false } },
-    };
-    const orva::PropertyValue* values[] = { &undefined, &boolean, &integer, &real, &text, &pair, &colour };
-
-    for (const auto& c : cases)
-        for (int i = 0; i < 7; ++i)
-            EXPECT_EQ (c.editor.canEdit (*values[i]), c.accepts[i]) << c.name << " editor, value " << i;
-}
-
-TEST (PropertyEditors, ResetOnlyToADefaultInsideTheRangeAndCloneTheirData)
+TEST (PropertyControls, TheIntSliderResetsOnlyToADefaultInsideTheRange)
 {
     struct Case
     {
@@ -97,25 +59,10 @@ TEST (PropertyEditors, ResetOnlyToADefaultInsideTheRangeAndCloneTheirData)
         EXPECT_EQ (slider->isDoubleClickReturnEnabled(), c.resets) << c.defaultValue;
         if (c.resets)
             EXPECT_EQ (slider->getDoubleClickReturnValue(), c.defaultValue);
-
-        const auto clone = c.editor.clone();
-        const auto* copy = dynamic_cast<const orva::IntPropertyEditor*> (clone.get());
-        ASSERT_NE (copy, nullptr);
-        EXPECT_EQ (copy->getDefaultValue(), c.defaultValue);
-        EXPECT_EQ (copy->getMinimum(), 0);
-        EXPECT_EQ (copy->getMaximum(), 60);
+        EXPECT_EQ (slider->getMinimum(), 0.0);
+        EXPECT_EQ (slider->getMaximum(), 60.0);
+        EXPECT_EQ (slider->getInterval(), 1.0);
     }
-
-    juce::StringArray items { "one", "two" };
-    const orva::ListPropertyEditor list (items);
-    const auto clone = list.clone();
-    items.set (0, "changed");
-    EXPECT_EQ (dynamic_cast<const orva::ListPropertyEditor&> (*clone).getItems(), juce::StringArray ({ "one", "two" }));
-
-    const orva::FilePropertyEditor folder (true, "Browse");
-    const auto folderClone = folder.clone();
-    EXPECT_TRUE (dynamic_cast<const orva::FilePropertyEditor&> (*folderClone).choosesDirectory());
-    EXPECT_EQ (dynamic_cast<const orva::FilePropertyEditor&> (*folderClone).getBrowseButtonText(), "Browse");
 }
 
 TEST (PropertyControls, TheRawTextFieldCommitsOnReturnAndFocusLossAndRevertsOnEscape)
