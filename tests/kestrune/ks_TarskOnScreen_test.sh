@@ -234,6 +234,7 @@ echo 'not <xml' >"$settings"
 start_tarsk
 if wait_window; then
   [ -f "$settings.unreadable" ] || fail "the unreadable settings were not kept as Tarsk.settings.unreadable"
+  sleep 1 # as in the other runs: a key typed before the window takes the keyboard is lost
   quit_with_ctrl_q; [ "$exit_status" = "0" ] || fail "exit status $exit_status with unreadable settings"
 else fail "no window with unreadable settings"; fi
 
