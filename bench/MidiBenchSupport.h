@@ -18,6 +18,8 @@ public:
     juce::Array<juce::MidiDeviceInfo> getAvailableInputs() const override { return {}; }
     void addCallback (const juce::String&, juce::MidiInputCallback*) override {}
     void removeCallback (const juce::String&, juce::MidiInputCallback*) override {}
+    void setInputEnabled (const juce::String&, bool) override {}
+    bool isInputEnabled (const juce::String&) const override { return false; }
     juce::ChangeBroadcaster* getChangeSource() override { return nullptr; }
 };
 

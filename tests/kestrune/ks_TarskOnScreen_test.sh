@@ -1,7 +1,8 @@
 #!/bin/bash
 # The real program on a private Xvfb (1280 x 1024) over a private dummy JACK server, with
 # its own HOME: the window maps where and as large as it should, shows the empty panel
-# slots, JACK lists its ports, Ctrl+Q quits cleanly and keeps the settings; then the
+# slots, JACK lists its ports, Ctrl+comma shows the preferences (450 x 500, centred) and
+# Escape hides them, Ctrl+Q quits cleanly and keeps the settings; then the
 # kept size comes back, a run without JACK says so, unreadable settings are kept aside,
 # "--alloc-break= 1" quits after start-up and SIGTERM quits. $1 is the build folder.
 set -u
@@ -108,8 +109,63 @@ quit_with_ctrl_q() {
 
 geometry() { xdotool getwindowgeometry "$window" | tr -d ' ' | grep -E 'Position|Geometry' | sed 's/(.*//;s/.*://' | tr '\n' ' '; }
 
+# Ctrl+comma shows "Tarsk Preferences", 450 x 500 and centred on the 1280 x 1024 screen,
+# with its General page, and Escape hides it; shown again (the same window), its
+# Keyboard and Recording buttons show their pages; back on General, Escape hides it.
+# (A focused text field takes Escape for itself, as the framework's fields do.)
+find_preferences() {
+  prefs=
+  for _ in $(seq 50); do
+    prefs=$(xdotool search --onlyvisible --name '^Tarsk Preferences$' 2>/dev/null | head -1)
+    [ -n "$prefs" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+show_preferences() {
+  # A click on the empty end of the menu bar gives the main window the keyboard, and
+  # the key is typed (XTEST), not sent to the window: with no window manager, a key
+  # sent to the window once the preferences were hidden finds no target for the
+  # window's own commands.
+  xdotool mousemove --window "$window" 900 10 click 1
+  sleep 0.3
+  xdotool key ctrl+comma
+  find_preferences
+}
+hide_preferences_with_escape() {
+  xdotool windowfocus --sync "$prefs" 2>/dev/null
+  sleep 0.3
+  xdotool key Escape
+  sleep 0.5
+  ! xdotool search --onlyvisible --name '^Tarsk Preferences$' 2>/dev/null | grep -q .
+}
+click_page_button() { # $1: the button's index from 0
+  xdotool mousemove --window "$prefs" $((1 + 70 * $1 + 35)) 36 click 1
+  sleep 1
+}
+check_preferences() {
+  show_preferences || { fail "Ctrl+comma showed no window \"Tarsk Preferences\""; return; }
+  sleep 1
+  read -r ppos psize <<<"$(xdotool getwindowgeometry "$prefs" | tr -d ' ' | grep -E 'Position|Geometry' | sed 's/(.*//;s/.*://' | tr '\n' ' ')"
+  [ "$psize" = "450x500" ] || fail "the preferences window is $psize, not 450x500"
+  [ "$ppos" = "415,262" ] || fail "the preferences window is at $ppos, not centred at 415,262"
+  import -window root "$work/prefs.png" && cp "$work/prefs.png" "$keep/ks_TarskPreferences.png"
+  hide_preferences_with_escape || fail "Escape did not hide the preferences"
+
+  show_preferences || { fail "Ctrl+comma did not show the preferences again"; return; }
+  click_page_button 2
+  import -window root "$keep/ks_TarskPreferencesKeys.png"
+  click_page_button 4
+  import -window root "$keep/ks_TarskPreferencesRecording.png"
+  click_page_button 3
+  import -window root "$keep/ks_TarskPreferencesMidi.png"
+  click_page_button 0
+  hide_preferences_with_escape || fail "Escape on the General page did not hide the preferences"
+  xdotool windowfocus --sync "$window" 2>/dev/null
+}
+
 # 0. The in-process tests that need a desktop.
-for t in orva_SessionCommands_test ks_MainWindow_test; do
+for t in orva_SessionCommands_test ks_MainWindow_test ks_PreferencesWindow_test; do
   exe="$build/tests/$t"
   if [ ! -x "$exe" ]; then
     [ -n "${TARSK_THREADED_ONLY:-}" ] && { echo "skipped $t: not a threaded test"; continue; }
@@ -132,6 +188,7 @@ if wait_window; then
   # greenyellow marks a picture slot that found no picture.
   greenyellow=$(convert "$work/screen.png" -fill black +opaque '#ADFF2F' -fill white -opaque '#ADFF2F' -format '%[fx:mean*w*h]' info:)
   [ "${greenyellow%.*}" = "0" ] || fail "$greenyellow greenyellow pixels on screen"
+  check_preferences
   quit_with_ctrl_q || fail "Ctrl+Q did not end Tarsk within 10 s"
   [ "$exit_status" = "0" ] || { fail "exit status $exit_status after Ctrl+Q"; cat "$work/tarsk.log"; }
 else
@@ -181,6 +238,7 @@ start_tarsk
 if wait_window; then
   sleep 1
   [ -f "$settings.unreadable" ] || fail "the unreadable settings were not kept as Tarsk.settings.unreadable"
+  sleep 1 # as in the other runs: a key typed before the window takes the keyboard is lost
   quit_with_ctrl_q; [ "$exit_status" = "0" ] || fail "exit status $exit_status with unreadable settings"
 else fail "no window with unreadable settings"; fi
 

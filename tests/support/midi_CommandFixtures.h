@@ -85,7 +85,9 @@ struct Commands
     juce::ApplicationCommandManager manager;
 };
 
-/** A list of MIDI inputs of our own, with the registrations made against them. */
+/** A list of MIDI inputs of our own, with the registrations made against them and the
+    inputs opened. Like the device manager, it registers, unregisters and delivers under
+    one MIDI callback lock, so a callback is never left during a delivery. */
 class FakeMidiInputPorts : public orva::MidiInputPorts
 {
 public:
@@ -99,31 +101,55 @@ public:
 
     void addCallback (const juce::String& identifier, juce::MidiInputCallback* callback) override
     {
-        removeCallback (identifier, callback);
+        const juce::ScopedLock sl (midiCallbackLock);
+        eraseRegistration (identifier, callback);
         registrations.push_back ({ identifier, callback });
         ++registrationCount;
     }
 
     void removeCallback (const juce::String& identifier, juce::MidiInputCallback* callback) override
     {
-        std::erase_if (registrations, [&] (const Registration& r) { return r.identifier == identifier && r.callback == callback; });
+        const juce::ScopedLock sl (midiCallbackLock);
+        eraseRegistration (identifier, callback);
     }
+
+    void setInputEnabled (const juce::String& identifier, bool enabled) override
+    {
+        if (enabled)
+            enabledInputs.addIfNotAlreadyThere (identifier);
+        else
+            enabledInputs.removeString (identifier);
+    }
+
+    bool isInputEnabled (const juce::String& identifier) const override { return enabledInputs.contains (identifier); }
 
     juce::ChangeBroadcaster* getChangeSource() override { return &changes; }
 
     /** Delivers a message to every callback registered for the input, as the device
-        manager does. */
+        manager does (any thread). */
     void deliver (const juce::String& identifier, const juce::MidiMessage& message)
     {
+        const juce::ScopedLock sl (midiCallbackLock);
         for (const auto& r : registrations)
             if (r.identifier.isEmpty() || r.identifier == identifier)
                 r.callback->handleIncomingMidiMessage (nullptr, message);
     }
 
+    /** Adds an input whose identifier is its name followed by "-id". */
+    void addInput (const juce::String& name) { inputs.add (juce::MidiDeviceInfo (name, name + "-id")); }
+
     juce::Array<juce::MidiDeviceInfo> inputs;
     std::vector<Registration> registrations;
     int registrationCount = 0;
+    juce::StringArray enabledInputs;
     juce::ChangeBroadcaster changes;
+    juce::CriticalSection midiCallbackLock;
+
+private:
+    void eraseRegistration (const juce::String& identifier, juce::MidiInputCallback* callback)
+    {
+        std::erase_if (registrations, [&] (const Registration& r) { return r.identifier == identifier && r.callback == callback; });
+    }
 };
 
 /** Runs the message loop for the given time. */

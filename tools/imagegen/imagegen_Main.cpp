@@ -33,7 +33,9 @@ enum class Art
     globe,        // the about box's links: the web site, the updates, the forum
     download,
     bubbles,
-    caption       // the words of the name after "text_" (and the side), in capitals
+    caption,      // the words of the name after "text_" (and the side), in capitals
+    prefsIcon,    // a page button of the preferences: the picture follows the name
+    controller    // a MIDI controller seen from above: the layout follows the name
 };
 
 struct Picture
@@ -83,6 +85,16 @@ const Picture pictures[] = {
     { "orva", 80, 80, false, Art::globe },
     { "update", 80, 80, false, Art::download },
     { "forum", 80, 80, false, Art::bubbles },
+    { "prefs_general", 64, 48, false, Art::prefsIcon },
+    { "prefs_misc", 64, 48, false, Art::prefsIcon },
+    { "prefs_keys", 64, 48, false, Art::prefsIcon },
+    { "prefs_midi", 64, 48, false, Art::prefsIcon },
+    { "prefs_record", 64, 48, false, Art::prefsIcon },
+    { "prefs_about", 64, 48, false, Art::prefsIcon },
+    { "vcm", 200, 63, true, Art::controller },
+    { "vci", 160, 115, true, Art::controller },
+    { "cdj", 153, 200, true, Art::controller },
+    { "totalcontrol", 200, 180, true, Art::controller },
 };
 // clang-format on
 
@@ -287,6 +299,182 @@ void drawCaption (juce::Graphics& g, const juce::String& name, int w, int h)
     g.drawFittedText (text, 0, 0, w, h, justification, 1, 0.5f);
 }
 
+// Preferences icons: dark line art on the light page buttons.
+void drawPrefsIcon (juce::Graphics& g, const juce::String& name, int w, int h)
+{
+    const auto ink = orva::ksBlack();
+    const float cx = (float) w / 2.0f, cy = (float) h / 2.0f;
+    g.setColour (ink);
+    if (name == "prefs_general")
+    {
+        // A cog: a ring with eight teeth.
+        for (int i = 0; i < 8; ++i)
+        {
+            juce::Path tooth;
+            tooth.addRectangle (-3.5f, -20.0f, 7.0f, 8.0f);
+            tooth.applyTransform (juce::AffineTransform::rotation ((float) i * juce::MathConstants<float>::pi / 4.0f).translated (cx, cy));
+            g.fillPath (tooth);
+        }
+        g.drawEllipse (cx - 14.0f, cy - 14.0f, 28.0f, 28.0f, 5.0f);
+        g.setColour (orva::ksOrange());
+        g.fillEllipse (cx - 5.0f, cy - 5.0f, 10.0f, 10.0f);
+    }
+    else if (name == "prefs_misc")
+    {
+        // A loudspeaker with two sound waves.
+        juce::Path speaker;
+        speaker.startNewSubPath (14.0f, 18.0f);
+        speaker.lineTo (22.0f, 18.0f);
+        speaker.lineTo (32.0f, 8.0f);
+        speaker.lineTo (32.0f, 40.0f);
+        speaker.lineTo (22.0f, 30.0f);
+        speaker.lineTo (14.0f, 30.0f);
+        speaker.closeSubPath();
+        g.fillPath (speaker);
+        g.setColour (orva::ksOrange());
+        for (float r : { 8.0f, 14.0f })
+        {
+            juce::Path wave;
+            wave.addCentredArc (34.0f, cy, r, r, 0.0f, 0.6f, juce::MathConstants<float>::pi - 0.6f, true);
+            g.strokePath (wave, juce::PathStrokeType (3.0f));
+        }
+    }
+    else if (name == "prefs_keys")
+    {
+        // Three rows of keys and a space bar.
+        for (int row = 0; row < 3; ++row)
+            for (int col = 0; col < 6; ++col)
+                g.drawRoundedRectangle (6.0f + (float) col * 9.0f + (float) row * 2.0f, 6.0f + (float) row * 10.0f, 7.0f, 8.0f, 1.5f, 1.5f);
+        g.setColour (orva::ksOrange());
+        g.fillRoundedRectangle (16.0f, 37.0f, 32.0f, 6.0f, 2.0f);
+    }
+    else if (name == "prefs_midi")
+    {
+        // A five-pin DIN socket.
+        g.drawEllipse (cx - 20.0f, cy - 20.0f, 40.0f, 40.0f, 4.0f);
+        for (int i = 0; i < 5; ++i)
+        {
+            const float angle = juce::MathConstants<float>::pi * (0.5f + (float) i * 0.25f);
+            g.fillEllipse (cx - 12.0f * std::cos (angle) - 2.5f, cy + 12.0f * std::sin (angle) - 2.5f - 2.0f, 5.0f, 5.0f);
+        }
+        g.setColour (orva::ksOrange());
+        g.fillRect (cx - 3.0f, cy - 19.0f, 6.0f, 5.0f);
+    }
+    else if (name == "prefs_record")
+    {
+        // The record button.
+        g.drawEllipse (cx - 19.0f, cy - 19.0f, 38.0f, 38.0f, 3.0f);
+        g.setColour (juce::Colours::red.darker (0.1f));
+        g.fillEllipse (cx - 13.0f, cy - 13.0f, 26.0f, 26.0f);
+    }
+    else
+    {
+        // About: an "i" in a circle.
+        g.drawEllipse (cx - 19.0f, cy - 19.0f, 38.0f, 38.0f, 3.0f);
+        g.setColour (orva::ksOrange());
+        g.fillEllipse (cx - 3.0f, cy - 12.0f, 6.0f, 6.0f);
+        g.fillRect (cx - 3.0f, cy - 3.0f, 6.0f, 15.0f);
+    }
+}
+
+void drawJog (juce::Graphics& g, juce::Rectangle<float> area)
+{
+    g.setColour (orva::ksBlack());
+    g.fillEllipse (area);
+    g.setColour (orva::ksGrey());
+    g.drawEllipse (area.reduced (2.0f), 2.0f);
+    g.drawEllipse (area.reduced (area.getWidth() * 0.3f), 1.0f);
+    g.setColour (orva::ksOrange());
+    const auto c = area.getCentre();
+    g.drawLine (c.x, c.y, c.x, area.getY() + 4.0f, 2.0f);
+}
+
+void drawKnobs (juce::Graphics& g, float x, float y, int columns, int rows, float step)
+{
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c)
+        {
+            const float kx = x + (float) c * step, ky = y + (float) r * step;
+            g.setColour (orva::ksBlack());
+            g.fillEllipse (kx, ky, step * 0.7f, step * 0.7f);
+            g.setColour (orva::ksLightGrey());
+            g.drawLine (kx + step * 0.35f, ky + step * 0.35f, kx + step * 0.35f, ky + 1.0f, 1.0f);
+        }
+}
+
+void drawFader (juce::Graphics& g, float x, float y, float length, bool vertical)
+{
+    g.setColour (orva::ksBlack());
+    if (vertical)
+    {
+        g.fillRect (x, y, 2.0f, length);
+        g.setColour (orva::ksLightGrey());
+        g.fillRect (x - 4.0f, y + length * 0.4f, 10.0f, 5.0f);
+    }
+    else
+    {
+        g.fillRect (x, y, length, 2.0f);
+        g.setColour (orva::ksLightGrey());
+        g.fillRect (x + length * 0.45f, y - 4.0f, 5.0f, 10.0f);
+    }
+}
+
+// Controllers: a grey body with the controls that tell them apart.
+void drawController (juce::Graphics& g, const juce::String& name, int w, int h)
+{
+    const float fw = (float) w, fh = (float) h;
+    g.fillAll (orva::ksLightGrey());
+    g.setColour (orva::ksGrey());
+    g.fillRoundedRectangle (2.0f, 2.0f, fw - 4.0f, fh - 4.0f, 6.0f);
+    g.setColour (orva::ksBlack());
+    g.drawRoundedRectangle (2.0f, 2.0f, fw - 4.0f, fh - 4.0f, 6.0f, 1.5f);
+
+    if (name == "vcm")
+    {
+        // A flat mixer: two channel strips of knobs, faders, a crossfader.
+        drawKnobs (g, 12.0f, 8.0f, 2, 3, 15.0f);
+        drawKnobs (g, fw - 42.0f, 8.0f, 2, 3, 15.0f);
+        drawFader (g, 62.0f, 10.0f, 40.0f, true);
+        drawFader (g, fw - 64.0f, 10.0f, 40.0f, true);
+        drawFader (g, fw / 2.0f - 22.0f, fh - 12.0f, 44.0f, false);
+    }
+    else if (name == "vci")
+    {
+        // Two jog wheels and knobs between them.
+        drawJog (g, { 8.0f, 40.0f, 52.0f, 52.0f });
+        drawJog (g, { fw - 60.0f, 40.0f, 52.0f, 52.0f });
+        drawKnobs (g, fw / 2.0f - 15.0f, 24.0f, 2, 4, 15.0f);
+        drawFader (g, fw / 2.0f - 18.0f, fh - 12.0f, 36.0f, false);
+    }
+    else if (name == "cdj")
+    {
+        // A player: display on top, the jog, play and cue below.
+        g.setColour (orva::ksBlack());
+        g.fillRect (14.0f, 12.0f, fw - 28.0f, 26.0f);
+        g.setColour (orva::ksOrange());
+        g.fillRect (20.0f, 20.0f, fw * 0.45f, 4.0f);
+        drawJog (g, { fw / 2.0f - 50.0f, 50.0f, 100.0f, 100.0f });
+        g.setColour (orva::ksOrange());
+        g.fillEllipse (14.0f, fh - 38.0f, 22.0f, 22.0f);
+        g.setColour (orva::ksBlack());
+        g.fillEllipse (44.0f, fh - 38.0f, 22.0f, 22.0f);
+        drawFader (g, fw - 22.0f, 60.0f, 80.0f, true);
+    }
+    else
+    {
+        // Two jogs with a mixer between them.
+        drawJog (g, { 10.0f, 70.0f, 56.0f, 56.0f });
+        drawJog (g, { fw - 66.0f, 70.0f, 56.0f, 56.0f });
+        drawKnobs (g, fw / 2.0f - 22.0f, 14.0f, 3, 3, 15.0f);
+        drawFader (g, fw / 2.0f - 12.0f, 70.0f, 50.0f, true);
+        drawFader (g, fw / 2.0f + 12.0f, 70.0f, 50.0f, true);
+        drawFader (g, fw / 2.0f - 25.0f, fh - 20.0f, 50.0f, false);
+        g.setColour (orva::ksBlack());
+        g.fillRect (14.0f, 14.0f, 48.0f, 18.0f);
+        g.fillRect (fw - 62.0f, 14.0f, 48.0f, 18.0f);
+    }
+}
+
 juce::Image draw (const Picture& picture)
 {
     const int w = picture.width, h = picture.height;
@@ -310,6 +498,8 @@ juce::Image draw (const Picture& picture)
         case Art::download: drawDownload (g, w, h); break;
         case Art::bubbles: drawBubbles (g, w, h); break;
         case Art::caption: drawCaption (g, picture.name, w, h); break;
+        case Art::prefsIcon: drawPrefsIcon (g, picture.name, w, h); break;
+        case Art::controller: drawController (g, picture.name, w, h); break;
     }
     return image;
 }

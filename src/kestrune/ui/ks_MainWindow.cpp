@@ -1,5 +1,9 @@
 #include "kestrune/ui/ks_MainWindow.h"
 
+#include "kestrune/ui/ks_PreferencesWindow.h"
+#include "orva/ui/utility/orva_ColourPalette.h"
+#include "orva/ui/utility/orva_OrvaLookAndFeelDeletedAtShutdown.h"
+
 #include "orva/engine/main/orva_AudioIO.h"
 #include "orva/engine/main/orva_MainComponent.h"
 #include "orva/engine/settings/orva_KestruneSettingsProvider.h"
@@ -63,12 +67,32 @@ MainWindow::MainWindow()
         if (auto* app = juce::JUCEApplication::getInstance())
             commands->registerAllCommandsForTarget (app);
         commands->registerAllCommandsForTarget (this);
-        addKeyListener (commands->getKeyMappings());
     }
+
+    // The preferences' own colours; the framework deletes this look and feel at its
+    // shutdown, after the window.
+    auto* preferencesLook = new orva::OrvaLookAndFeelDeletedAtShutdown();
+    preferencesLook->setColour (juce::PopupMenu::backgroundColourId, orva::ksLightGrey());
+    preferencesLook->setColour (juce::PopupMenu::textColourId, orva::ksBlack());
+    preferencesLook->setColour (juce::PopupMenu::highlightedTextColourId, orva::ksOrange());
+    preferencesLook->setColour (juce::PopupMenu::highlightedBackgroundColourId, orva::ksGrey());
+    preferencesLook->setColour (juce::PopupMenu::headerTextColourId, orva::ksBlack());
+    preferencesLook->setColour (juce::ComboBox::buttonColourId, orva::ksOrange());
+    preferencesLook->setColour (juce::ComboBox::outlineColourId, orva::ksBlack());
+    preferencesLook->setColour (juce::ComboBox::backgroundColourId, orva::ksLightGrey());
+    preferencesLook->setColour (juce::ComboBox::textColourId, orva::ksBlack());
+    preferencesWindow = std::make_unique<PreferencesWindow>();
+    preferencesWindow->setLookAndFeel (preferencesLook);
+    preferencesWindow->setVisible (false);
+
+    if (auto* commands = orva::getCommandManager())
+        addKeyListener (commands->getKeyMappings());
 }
 
 MainWindow::~MainWindow()
 {
+    preferencesWindow.reset();
+
     if (isInKioskMode())
         juce::Desktop::getInstance().setKioskModeComponent (nullptr, false);
 
@@ -196,6 +220,8 @@ juce::PopupMenu MainWindow::getMenuForIndex (int index, const juce::String&)
     if (index == 0)
     {
         // The session and import entries come with the session manager.
+        menu.addCommandItem (commands, preferences);
+        menu.addSeparator();
         menu.addCommandItem (commands, juce::StandardApplicationCommandIDs::quit);
     }
     else if (index == 1)
@@ -222,12 +248,18 @@ juce::ApplicationCommandTarget* MainWindow::getNextCommandTarget()
 
 void MainWindow::getAllCommands (juce::Array<juce::CommandID>& commands)
 {
-    commands.add (fullscreen, record);
+    commands.add (preferences, fullscreen, record);
 }
 
 void MainWindow::getCommandInfo (juce::CommandID commandId, juce::ApplicationCommandInfo& info)
 {
-    if (commandId == fullscreen)
+    if (commandId == preferences)
+    {
+        info.setInfo (tr ("Preferences") + "...", tr ("Show Preferences Window"), "General",
+                      juce::ApplicationCommandInfo::hiddenFromKeyEditor);
+        info.addDefaultKeypress (',', juce::ModifierKeys::commandModifier);
+    }
+    else if (commandId == fullscreen)
     {
         info.setInfo (tr ("Fullscreen"), tr ("Fullscreen Mode"), "View", juce::ApplicationCommandInfo::hiddenFromKeyEditor);
         info.addDefaultKeypress ('f', juce::ModifierKeys::commandModifier);
@@ -240,6 +272,13 @@ void MainWindow::getCommandInfo (juce::CommandID commandId, juce::ApplicationCom
 
 bool MainWindow::perform (const InvocationInfo& info)
 {
+    if (info.commandID == preferences)
+    {
+        preferencesWindow->setVisible (true);
+        preferencesWindow->toFront (true);
+        return true;
+    }
+
     if (info.commandID == fullscreen)
     {
         setKioskMode (! isInKioskMode());

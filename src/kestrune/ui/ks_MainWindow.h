@@ -12,6 +12,8 @@ class MainComponent;
 
 namespace kestrune
 {
+class PreferencesWindow;
+
 /** The program's window, "<maker> <product>": the main component as its content, the
     menu bar inside the window, the window commands (Fullscreen, Record) and its place
     and size kept in the settings "mainWindowPosition" and "mainWindowSize" once the
@@ -24,6 +26,7 @@ class MainWindow : public juce::DocumentWindow,
                    private orva::LocalisationListener
 {
 public:
+    static constexpr juce::CommandID preferences = 0x20066;
     static constexpr juce::CommandID fullscreen = 0x20024;
     static constexpr juce::CommandID record = 0x30003;
     static constexpr int minimumWidth = 320;
@@ -38,6 +41,8 @@ public:
     bool isDisplayInitialised() const noexcept { return displayInitialised; }
 
     orva::MainComponent& getMainComponent() const;
+    /** Made hidden with the window, shown by the Preferences command. */
+    PreferencesWindow& getPreferencesWindow() const noexcept { return *preferencesWindow; }
 
     /** Toggles kiosk mode (the window over the whole monitor, no title bar) and keeps
         the new state in "mainWindowKioskMode". */
@@ -67,6 +72,7 @@ private:
 
     bool displayInitialised = false;
     juce::Rectangle<int> boundsBeforeKiosk;
+    std::unique_ptr<PreferencesWindow> preferencesWindow;
 
     JUCE_DECLARE_NON_COPYABLE (MainWindow)
 };

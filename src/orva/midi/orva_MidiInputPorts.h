@@ -22,6 +22,10 @@ public:
     virtual void addCallback (const juce::String& identifier, juce::MidiInputCallback* callback) = 0;
     virtual void removeCallback (const juce::String& identifier, juce::MidiInputCallback* callback) = 0;
 
+    /** Opens or closes the input; only open inputs deliver messages. */
+    virtual void setInputEnabled (const juce::String& identifier, bool enabled) = 0;
+    virtual bool isInputEnabled (const juce::String& identifier) const = 0;
+
     /** What announces a change of the enabled inputs; null when nothing does. */
     virtual juce::ChangeBroadcaster* getChangeSource() = 0;
 };
@@ -44,6 +48,16 @@ public:
         deviceManager.removeMidiInputDeviceCallback (identifier, callback);
     }
 
+    void setInputEnabled (const juce::String& identifier, bool enabled) override
+    {
+        deviceManager.setMidiInputDeviceEnabled (identifier, enabled);
+    }
+
+    bool isInputEnabled (const juce::String& identifier) const override
+    {
+        return deviceManager.isMidiInputDeviceEnabled (identifier);
+    }
+
     juce::ChangeBroadcaster* getChangeSource() override { return &deviceManager; }
 
 private:
@@ -60,6 +74,8 @@ public:
     juce::Array<juce::MidiDeviceInfo> getAvailableInputs() const override { return {}; }
     void addCallback (const juce::String&, juce::MidiInputCallback*) override {}
     void removeCallback (const juce::String&, juce::MidiInputCallback*) override {}
+    void setInputEnabled (const juce::String&, bool) override {}
+    bool isInputEnabled (const juce::String&) const override { return false; }
     juce::ChangeBroadcaster* getChangeSource() override { return nullptr; }
 };
 } // namespace orva

@@ -89,7 +89,7 @@ TEST (MainWindow, TakesAndKeepsItsPlaceAndSizeAndTogglesFullscreen)
         return ids;
     };
     // Without an application object the framework's Quit is not registered.
-    EXPECT_EQ (idsOf (0), juce::Array<int>());
+    EXPECT_EQ (idsOf (0), juce::Array<int> ({ kestrune::MainWindow::preferences, -1 }));
     EXPECT_EQ (idsOf (1), juce::Array<int> ({ 0x20040, 0x20041, -1, 0x20046, -1, kestrune::MainWindow::fullscreen }));
 
     juce::Array<juce::CommandID> commands;

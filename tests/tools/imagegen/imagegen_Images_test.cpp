@@ -56,6 +56,16 @@ const Expected table[] = {
     { "orva", 80, 80, false, -1, -1 },
     { "update", 80, 80, false, -1, -1 },
     { "forum", 80, 80, false, -1, -1 },
+    { "prefs_general", 64, 48, false, -1, -1 },
+    { "prefs_misc", 64, 48, false, -1, -1 },
+    { "prefs_keys", 64, 48, false, -1, -1 },
+    { "prefs_midi", 64, 48, false, -1, -1 },
+    { "prefs_record", 64, 48, false, -1, -1 },
+    { "prefs_about", 64, 48, false, -1, -1 },
+    { "vcm", 200, 63, true, -1, -1 },
+    { "vci", 160, 115, true, -1, -1 },
+    { "cdj", 153, 200, true, -1, -1 },
+    { "totalcontrol", 200, 180, true, -1, -1 },
 };
 
 juce::MemoryBlock embedded (const juce::String& name)

@@ -1,11 +1,18 @@
 #include "orva/engine/main/orva_Product.h"
 
+#include "orva/ui/settings/orva_MidiSettingsEditor.h"
+
 namespace orva
 {
 namespace
 {
 Product* currentProduct = nullptr;
 } // namespace
+
+juce::Component* Product::createMidiSettingsEditor() const
+{
+    return new MidiSettingsEditor();
+}
 
 void Product::setCurrent (Product* product)
 {

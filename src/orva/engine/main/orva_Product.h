@@ -1,5 +1,10 @@
 #pragma once
 
+namespace juce
+{
+class Component;
+}
+
 namespace orva
 {
 /** The product configuration: the seam through which a product shapes what the base
@@ -10,6 +15,9 @@ class Product
 public:
     Product() = default;
     virtual ~Product() = default;
+
+    /** A new MIDI settings page; the caller owns it. */
+    virtual juce::Component* createMidiSettingsEditor() const;
 
     /** Takes ownership; the product stays current until destroyCurrent. */
     static void setCurrent (Product* product);

@@ -13,10 +13,8 @@ class Component;
 namespace orva
 {
 /** How one typed value is edited on a settings page: a small copyable description that
-    says whether it can edit a value and makes the control that does.
-
-    The controls themselves belong to the preferences window; until it provides them,
-    createEditorComponentFor makes none and returns null.
+    says whether it can edit a value and makes the control that does. The control keeps
+    a pointer to the value, none to the editor: the editor may go first.
 */
 class PropertyEditor : public Clonable<PropertyEditor>
 {

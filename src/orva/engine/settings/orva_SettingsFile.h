@@ -68,10 +68,8 @@ public:
     void addKeyboardSettingsFor (juce::KeyPressMappingSet* mappings);
     void addRecentSessionsSettings();
 
-    bool hasAudioSettings() const { return audioSettings != nullptr; }
-    bool hasKeyboardSettings() const { return keyboardSettings != nullptr; }
-    AudioSettings* getAudioSettings() const { return audioSettings.get(); }
-    KeyboardSettings* getKeyboardSettings() const { return keyboardSettings.get(); }
+    AudioSettings* getAudioSettings() const override { return audioSettings.get(); }
+    KeyboardSettings* getKeyboardSettings() const override { return keyboardSettings.get(); }
     RecentlyOpenedSessionsSettings* getRecentSessionsSettings() const { return recentSessions.get(); }
 
     /** The holders (audio, keys, sessions), then every setting in id order. */

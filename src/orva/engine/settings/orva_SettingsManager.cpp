@@ -1,6 +1,13 @@
 #include "orva/engine/settings/orva_SettingsManager.h"
 
+#include "orva/engine/main/orva_Product.h"
+#include "orva/engine/settings/orva_AudioSettings.h"
+#include "orva/engine/settings/orva_KestruneSettingsProvider.h"
+#include "orva/engine/settings/orva_KeyboardSettings.h"
 #include "orva/engine/settings/orva_MidiSettings.h"
+#include "orva/ui/settings/orva_MediaSettingsComponent.h"
+#include "orva/ui/settings/orva_PropertyPage.h"
+#include "orva/ui/settings/orva_RecSettingsComponent.h"
 
 namespace orva
 {
@@ -135,6 +142,53 @@ void SettingsManager::getPages (juce::StringArray& pages) const
     for (const auto& [id, info] : settings)
         if (! info.isHidden())
             pages.addIfNotAlreadyThere (info.getCategoryName());
+}
+
+juce::Component* SettingsManager::createSettingsPage (const juce::String& category) const
+{
+    auto* page = new PropertyPage();
+    for (const auto& [id, info] : settings)
+    {
+        if (info.isHidden() || info.getCategoryName() != category)
+            continue;
+        auto* label = new juce::Label (info.getName(), info.getName());
+        label->setJustificationType (juce::Justification::centredRight);
+        page->addRow (label, info.createSettingEditorComponent());
+    }
+    return page;
+}
+
+juce::Component* SettingsManager::createKeyboardSettingsPage() const
+{
+    return getKeyboardSettings() != nullptr ? getKeyboardSettings()->createEditor() : nullptr;
+}
+
+juce::Component* SettingsManager::createAudioSettingsPage() const
+{
+    return getAudioSettings() != nullptr ? getAudioSettings()->createEditor() : nullptr;
+}
+
+juce::Component* SettingsManager::createMidiSettingsPage() const
+{
+    return getCurrentProduct()->createMidiSettingsEditor();
+}
+
+juce::Component* SettingsManager::createMediaSettingsPage() const
+{
+    using Id = KestruneSettingsProvider::SettingId;
+    // The pages edit the current values themselves, as every control does.
+    auto current = [this] (int id) { return const_cast<PropertyValue*> (&getValueOf (id)); };
+    return new MediaSettingsComponent (current (Id::peakFilesDirectory), current (Id::securityMode),
+                                       current (Id::bpmDetectionRange), current (Id::language),
+                                       current (Id::endOfTrackAlarm), current (Id::autoCue));
+}
+
+juce::Component* SettingsManager::createRecSettingsPage() const
+{
+    using Id = KestruneSettingsProvider::SettingId;
+    return new RecSettingsComponent (getValueOf (Id::recBasePath), getValueOf (Id::recAudioFormat),
+                                     getValueOf (Id::recQuality), getValueOf (Id::recNamingPattern),
+                                     getValueOf (Id::recAutoStart));
 }
 
 void SettingsManager::writeTo (juce::PropertySet& set) const

@@ -21,6 +21,8 @@ namespace orva
 class SettingsManager;
 class MidiMappingSet;
 class MidiSettings;
+class AudioSettings;
+class KeyboardSettings;
 
 class SettingsListener
 {
@@ -105,6 +107,27 @@ public:
     void readFrom (const juce::PropertySet& set);
 
     bool hasRecSettings() const noexcept { return true; }
+
+    /** The holders of the device set-up and the key mappings; none in a bare manager. */
+    virtual AudioSettings* getAudioSettings() const { return nullptr; }
+    virtual KeyboardSettings* getKeyboardSettings() const { return nullptr; }
+    bool hasAudioSettings() const { return getAudioSettings() != nullptr; }
+    bool hasKeyboardSettings() const { return getKeyboardSettings() != nullptr; }
+
+    // The pages of the preferences, each new and owned by the caller, editing the
+    // settings' current values in place.
+
+    /** One label and control row per visible setting of the category, in id order. */
+    juce::Component* createSettingsPage (const juce::String& category) const;
+    juce::Component* createKeyboardSettingsPage() const;
+    juce::Component* createAudioSettingsPage() const;
+    juce::Component* createMidiSettingsPage() const;
+    /** The "General" page. */
+    juce::Component* createMediaSettingsPage() const;
+    juce::Component* createRecSettingsPage() const;
+
+    /** Makes the "About" page; none until the application sets it. */
+    juce::Component* (*aboutPageFactory)() = nullptr;
 
     /** Makes the listener that applies the controller slots to the mapping set, owned by
         the manager, and brings it up to date with every registered setting. */
