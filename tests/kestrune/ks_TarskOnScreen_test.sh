@@ -109,7 +109,7 @@ quit_with_ctrl_q() {
 geometry() { xdotool getwindowgeometry "$window" | tr -d ' ' | grep -E 'Position|Geometry' | sed 's/(.*//;s/.*://' | tr '\n' ' '; }
 
 # 0. The in-process tests that need a desktop.
-for t in orva_SessionCommands_test ks_MainWindow_test; do
+for t in orva_SessionCommands_test ks_MainWindow_test ks_MainWindowSessions_test; do
   exe="$build/tests/$t"
   [ -x "$exe" ] || { fail "missing $exe"; continue; }
   ORVA_TEST_EXPECT_DISPLAY=1 "$exe" --gtest_color=no >"$work/$t.log" 2>&1 || { fail "$t"; cat "$work/$t.log"; }

@@ -540,6 +540,7 @@ bool MainWindow::openSession (const juce::File& givenFile, bool createIfMissing)
     if (file.getFileExtension().equalsIgnoreCase (".orv"))
     {
         juce::File converted;
+        orva::getDefaultSessionDirectory().createDirectory();
         if (! orva::KSMigrationComponent::convert (file, converted))
         {
             sessionFile = juce::File();
