@@ -542,11 +542,19 @@ TEST_F (Sessions, ImportsFollowTheChooserAndReturnWhenDone)
     folder.getChildFile ("inner").createDirectory();
     for (auto t : { "a.flac", "b.mp3" })
         track (t).copyFileTo (folder.getChildFile ("inner").getChildFile (t));
+    juce::StringArray progressWindows;
+    const orvatest::WindowWatcher watcher ([&progressWindows] (orva::ProgressAlertWindow& w)
+    {
+        if (progressWindows.isEmpty() || progressWindows[progressWindows.size() - 1] != w.getName())
+            progressWindows.add (w.getName());
+        return false;
+    });
     answers.then (DialogAnswerer::choose (folder.getFolder()));
     ASSERT_TRUE (perform (Window::importDirectoryCommand));
     EXPECT_EQ (answers.getShown()[1], "chooser: Import Directory");
     EXPECT_EQ (collection().getMediaCount(), 2);
-    EXPECT_EQ (orvatest::findProgressWindow(), nullptr);
+    EXPECT_EQ (progressWindows.size(), 1) << "the folder was imported behind a progress window";
+    EXPECT_EQ (orvatest::findProgressWindow(), nullptr) << "which had closed when the command returned";
 
     // A playlist file becomes a playlist.
     const auto m3u = folder.getChildFile ("Warm up.m3u");
@@ -568,6 +576,8 @@ TEST_F (Sessions, ImportsFollowTheChooserAndReturnWhenDone)
     listener.reset();
     ASSERT_TRUE (perform (Window::reloadTagsCommand));
     EXPECT_TRUE (listener.events().contains ("mediaLibraryChanged"));
+    EXPECT_EQ (progressWindows[progressWindows.size() - 1], "Tags Reloading");
+    EXPECT_EQ (orvatest::findProgressWindow(), nullptr);
     EXPECT_EQ (answers.getNumUnanswered(), 0);
 }
 
