@@ -263,6 +263,9 @@ void KestruneApplication::initialise (const juce::String&)
 
     mainWindow->initialiseDisplay();
 
+    const auto* recent = settingsFile->getRecentSessionsSettings();
+    mainWindow->openSession (recent != nullptr ? recent->getFile (0) : juce::File(), true);
+
     if (options.allocBreak > 0)
         quit();
 
@@ -276,6 +279,10 @@ void KestruneApplication::shutdown()
     const juce::File logs (orva::getDefaultLogDirectory());
     if (! logs.isDirectory())
         logs.createDirectory();
+
+    // A failed save is traced by the window; the file it would have replaced is kept.
+    if (mainWindow != nullptr)
+        mainWindow->closeSession();
 
     if (settingsFile != nullptr && mainWindow != nullptr)
         settingsFile->removeListener (mainWindow.get());

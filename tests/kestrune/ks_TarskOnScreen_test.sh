@@ -1,10 +1,13 @@
 #!/bin/bash
 # The real program on a private Xvfb (1280 x 1024) over a private dummy JACK server, with
 # its own HOME: the window maps where and as large as it should, shows the empty panel
-# slots, JACK lists its ports, Ctrl+comma shows the preferences (450 x 500, centred) and
-# Escape hides them, Ctrl+Q quits cleanly and keeps the settings; then the
-# kept size comes back, a run without JACK says so, unreadable settings are kept aside,
-# "--alloc-break= 1" quits after start-up and SIGTERM quits. $1 is the build folder.
+# slots, JACK lists its ports, the first start creates the session KSSession.tlx and
+# lists it under File > Manage Collections > Open Recent, Ctrl+comma shows the preferences
+# (450 x 500, centred) and Escape hides them, Ctrl+Q quits cleanly and keeps the settings
+# and the session; then the kept size comes back, a run without JACK says so, unreadable
+# settings are kept aside, "--alloc-break= 1" quits after start-up, SIGTERM quits, and a
+# start after a first start killed with SIGKILL opens its empty session without a
+# message. $1 is the build folder.
 set -u
 build="$1"
 tarsk="$build/Tarsk"
@@ -68,6 +71,7 @@ mkdir -p "$XDG_CONFIG_HOME"
 printf 'leak:libfontconfig\nleak:libX11\nleak:FcInit\nleak:XOpenDisplay\n' >"$work/lsan.supp"
 export LSAN_OPTIONS="suppressions=$work/lsan.supp:print_suppressions=0"
 settings="$XDG_CONFIG_HOME/Kestrune/Tarsk/Tarsk.settings"
+session="$XDG_CONFIG_HOME/Kestrune/Tarsk/KSSession.tlx"
 status=0
 fail() { echo "FAIL: $*"; status=1; }
 
@@ -105,6 +109,15 @@ quit_with_ctrl_q() {
   sleep 0.3
   xdotool key --window "$window" ctrl+q
   wait_exit 10
+}
+
+# The number of mapped windows named "Kestrune Tarsk": an alert of the program has that title too.
+count_windows() { xdotool search --onlyvisible --name '^Kestrune Tarsk$' 2>/dev/null | wc -l; }
+
+# Clicks at ($1, $2) of the window.
+click_at() {
+  xdotool mousemove --window "$window" "$1" "$2" click 1
+  sleep 0.7
 }
 
 geometry() { xdotool getwindowgeometry "$window" | tr -d ' ' | grep -E 'Position|Geometry' | sed 's/(.*//;s/.*://' | tr '\n' ' '; }
@@ -160,12 +173,19 @@ check_preferences() {
   click_page_button 3
   import -window root "$keep/ks_TarskPreferencesMidi.png"
   click_page_button 0
+  import -window "$prefs" "$work/general.png"
+  # The About page is the about box: credits and three picture links, not an empty page.
+  click_page_button 5
+  import -window "$prefs" "$work/about.png" && cp "$work/about.png" "$keep/ks_TarskPreferencesAbout.png"
+  [ "$(convert "$work/about.png" -crop 450x120+0+330 -format '%k' info:)" -gt 20 ] \
+    || fail "the About page shows no links"
+  click_page_button 0
   hide_preferences_with_escape || fail "Escape on the General page did not hide the preferences"
   xdotool windowfocus --sync "$window" 2>/dev/null
 }
 
 # 0. The in-process tests that need a desktop.
-for t in orva_SessionCommands_test ks_MainWindow_test ks_PreferencesWindow_test; do
+for t in orva_SessionCommands_test ks_MainWindow_test ks_PreferencesWindow_test ks_MainWindowSessions_test; do
   exe="$build/tests/$t"
   if [ ! -x "$exe" ]; then
     [ -n "${TARSK_THREADED_ONLY:-}" ] && { echo "skipped $t: not a threaded test"; continue; }
@@ -188,6 +208,18 @@ if wait_window; then
   # greenyellow marks a picture slot that found no picture.
   greenyellow=$(convert "$work/screen.png" -fill black +opaque '#ADFF2F' -fill white -opaque '#ADFF2F' -format '%[fx:mean*w*h]' info:)
   [ "${greenyellow%.*}" = "0" ] || fail "$greenyellow greenyellow pixels on screen"
+  # The session of a first start: KSSession.tlx, empty until saved, and no message about it.
+  [ -f "$session" ] || fail "the first start made no $session"
+  [ "$(count_windows)" = "1" ] || fail "a message came up on the first start"
+  # File > Manage Collections > Open Recent lists it.
+  click_at 20 10
+  click_at 60 85
+  click_at 220 130
+  import -window root "$work/recent.png" && cp "$work/recent.png" "$keep/ks_TarskOpenRecent.png"
+  # The third submenu, with its one item, covers the session view there.
+  crop() { convert "$1" -crop 80x14+422+171 -colorspace gray -format '%[fx:mean]' info:; }
+  [ "$(crop "$work/recent.png")" != "$(crop "$work/screen.png")" ] || fail "no Open Recent submenu on screen"
+  xdotool key Escape; sleep 0.3; xdotool key Escape; sleep 0.3; xdotool key Escape; sleep 0.5
   check_preferences
   quit_with_ctrl_q || fail "Ctrl+Q did not end Tarsk within 10 s"
   [ "$exit_status" = "0" ] || { fail "exit status $exit_status after Ctrl+Q"; cat "$work/tarsk.log"; }
@@ -202,6 +234,8 @@ grep -q "$JACK_DEFAULT_SERVER\|audioOutputDeviceName" "$settings" || fail "the s
 logs=$(find "$HOME" -type d -name Logs | head -1)
 [ -n "$logs" ] || fail "no Logs folder after quitting"
 [ -z "$(ls -A "$logs" 2>/dev/null)" ] || fail "the Logs folder is not empty"
+grep -q '<Collection>' "$session" || fail "quitting did not save the session into $session"
+grep -q 'KSSession.tlx' "$settings" || fail "the settings list no recent session KSSession.tlx"
 
 # 2. The size kept: resized to 800 x 600, it starts so again.
 start_tarsk
@@ -214,6 +248,7 @@ if wait_window; then
     sleep 1
     read -r pos size <<<"$(geometry)"
     [ "$size" = "800x600" ] || fail "restarted at $size, not 800x600"
+    [ "$(count_windows)" = "1" ] || fail "a message came up when the session was opened again"
     quit_with_ctrl_q || fail "Ctrl+Q did not end the third run"
     [ "$exit_status" = "0" ] || fail "exit status $exit_status"
   else fail "no window on the restart"; fi
@@ -242,7 +277,27 @@ if wait_window; then
   quit_with_ctrl_q; [ "$exit_status" = "0" ] || fail "exit status $exit_status with unreadable settings"
 else fail "no window with unreadable settings"; fi
 
-# 6. No JACK (and no sound card): the message, Return, Ctrl+Q.
+# 6. A first start killed with SIGKILL leaves an empty KSSession.tlx and maybe no recent
+# list: the next start opens that file, with no message, and quitting saves it.
+rm -rf "$XDG_CONFIG_HOME/Kestrune"
+start_tarsk
+if wait_window; then
+  sleep 1
+  kill -KILL "$tarsk_pid"; wait "$tarsk_pid" 2>/dev/null; tarsk_pid=
+  [ -f "$session" ] && [ ! -s "$session" ] || fail "the killed first start left no empty $session"
+  start_tarsk
+  if wait_window; then
+    sleep 2
+    [ "$(count_windows)" = "1" ] || { fail "a message came up after the killed start"; import -window root "$keep/ks_TarskAfterKill.png"; }
+    quit_with_ctrl_q || fail "Ctrl+Q did not end the run after the killed start"
+    [ "$exit_status" = "0" ] || fail "exit status $exit_status after the killed start"
+    grep -q '<Collection>' "$session" || fail "the session was not saved after the killed start"
+    others=$(ls "$XDG_CONFIG_HOME/Kestrune/Tarsk" | grep -v '^KSSession.tlx$' | grep '\.tlx$')
+    [ -z "$others" ] || fail "other sessions were made: $others"
+  else fail "no window after the killed start"; cat "$work/tarsk.log"; fi
+else fail "no window before SIGKILL"; fi
+
+# 7. No JACK (and no sound card): the message, Return, Ctrl+Q.
 stop_pid "$jackd_pid"; jackd_pid=
 start_tarsk
 if wait_window; then
