@@ -45,7 +45,9 @@ PreferencesWindow::PreferencesWindow()
     auto* panel = new orva::SettingsPanel (orva::getSettingsManager());
     panel->setSize (450, 500);
     setContentOwned (panel, true);
-    centreWithSize (getWidth(), getHeight());
+    // Without a display (a headless tool) there is nothing to centre on.
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr)
+        centreWithSize (getWidth(), getHeight());
 }
 
 PreferencesWindow::~PreferencesWindow()

@@ -438,7 +438,7 @@ TEST_F (Sessions, TheOpenRecentItemsSkipMissingFilesAndOpenTheirFile)
         if (it.getItem().text == "Manage Collections")
             collections = it.getItem().subMenu.get();
     }
-    EXPECT_EQ (fileItems, juce::StringArray ({ "Import...", "-", "Reload Tags", "-", "Manage Collections", "-" }))
+    EXPECT_EQ (fileItems, juce::StringArray ({ "Import...", "-", "Reload Tags", "-", "Manage Collections", "Preferences...", "-" }))
         << "without an application object the framework's Quit is not registered";
     ASSERT_NE (collections, nullptr);
 
@@ -474,8 +474,8 @@ TEST_F (Sessions, TheCommandsOfTheTable)
 {
     juce::Array<juce::CommandID> ids;
     window->getAllCommands (ids);
-    EXPECT_EQ (ids, juce::Array<juce::CommandID> ({ 0x20001, 0x20002, 0x20021, 0x20022, 0x20010, 0x20011, 0x20013, 0x20068,
-                                                     0x20024, 0x20070, 0x30003 }));
+    EXPECT_EQ (ids, juce::Array<juce::CommandID> ({ 0x20001, 0x20002, 0x20021, 0x20022, 0x20010, 0x20011, 0x20013, 0x20066,
+                                                     0x20068, 0x20024, 0x20070, 0x30003 }));
 
     struct Row
     {

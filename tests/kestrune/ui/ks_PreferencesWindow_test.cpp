@@ -5,6 +5,7 @@
 #include "kestrune/ui/ks_PreferencesWindow.h"
 
 #include "kestrune/ui/ks_MainWindow.h"
+#include "kestrune/ui/ks_AboutComponent.h"
 #include "orva/ui/components/orva_AboutComponent.h"
 #include "orva/ui/settings/orva_SettingsPanel.h"
 #include "orva/ui/utility/orva_ColourPalette.h"
@@ -79,18 +80,19 @@ TEST (PreferencesWindow, TheAboutPageIsTheAboutBoxMadeAnewEachTimeItIsChosen)
     kestrune::PreferencesWindow window;
     auto& panel = window.getSettingsPanel();
     panel.setCurrentPage ("About");
-    auto* about = dynamic_cast<orva::AboutComponent*> (panel.getCurrentPage());
-    ASSERT_NE (about, nullptr) << "the page is the about box";
-    EXPECT_EQ (about->getBounds(), juce::Rectangle<int> (0, 75, 450, 425));
+    auto* page = dynamic_cast<kestrune::AboutComponent*> (panel.getCurrentPage());
+    ASSERT_NE (page, nullptr) << "the page is the about box";
+    EXPECT_EQ (page->getBounds(), juce::Rectangle<int> (0, 75, 450, 425));
+    auto* about = &page->getPanel();
     EXPECT_EQ (about->getCredits().getBounds(), juce::Rectangle<int> (0, 0, 450, 303));
     ASSERT_EQ (about->getNumLinks(), 3);
     EXPECT_EQ (about->getLink (2)->getBounds(), juce::Rectangle<int> (300, 303, 150, 102));
 
-    juce::Component::SafePointer<juce::Component> first (about);
+    juce::Component::SafePointer<juce::Component> first (page);
     panel.setCurrentPage ("General");
     EXPECT_EQ (first.getComponent(), nullptr) << "gone with the next page change";
     panel.setCurrentPage ("About");
-    EXPECT_NE (dynamic_cast<orva::AboutComponent*> (panel.getCurrentPage()), nullptr);
+    EXPECT_NE (dynamic_cast<kestrune::AboutComponent*> (panel.getCurrentPage()), nullptr);
 }
 
 TEST (PreferencesWindow, TheMainWindowMakesItHiddenWithItsColoursAndShowsItWithCtrlComma)

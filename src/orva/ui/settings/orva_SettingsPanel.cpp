@@ -142,6 +142,13 @@ SettingsPanel::SettingsPanel (SettingsManager* manager) : settingsManager (manag
     const auto on = ksLightGrey();
     const auto off = juce::Colours::transparentBlack;
 
+    // Without the settings services (a window made before them, a tool) only "About" is left.
+    if (settingsManager == nullptr)
+    {
+        addSettingsPage ("About", tr ("About"), OrvaResources::prefs_about_png, OrvaResources::prefs_about_pngSize, on, off);
+        return;
+    }
+
     juce::StringArray categories;
     settingsManager->getPages (categories);
     for (const auto& category : categories)
@@ -162,6 +169,8 @@ SettingsPanel::~SettingsPanel() = default;
 
 juce::Component* SettingsPanel::createComponentForPage (const juce::String& pageName)
 {
+    if (settingsManager == nullptr)
+        return new juce::Component();
     if (pageName == "Audio")
         return settingsManager->createAudioSettingsPage();
     if (pageName == "Keyboard")
@@ -179,6 +188,10 @@ juce::Component* SettingsPanel::createComponentForPage (const juce::String& page
 
 void SettingsPanel::localisationChanged()
 {
+    changeSettingsPageTitle ("About", tr ("About"));
+    if (settingsManager == nullptr)
+        return;
+
     if (settingsManager->hasAudioSettings())
         changeSettingsPageTitle ("Audio", tr ("Audio"));
     if (settingsManager->hasKeyboardSettings())
@@ -192,7 +205,5 @@ void SettingsPanel::localisationChanged()
     settingsManager->getPages (categories);
     for (const auto& category : categories)
         changeSettingsPageTitle (category, tr (category));
-
-    changeSettingsPageTitle ("About", tr ("About"));
 }
 } // namespace orva

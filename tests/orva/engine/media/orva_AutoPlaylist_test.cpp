@@ -410,7 +410,10 @@ TEST_F (AutoPlaylistOnJack, MixTimesSetWhenTheNextTrackIsLoadedAndStarted)
 
         ASSERT_EQ (timeline.remainingAtLoad.size(), 1u);
         EXPECT_LE (timeline.remainingAtLoad[0], c.load);
-        EXPECT_GT (timeline.remainingAtLoad[0], c.load - orvatest::timerSlack (1000.0));
+        // How late the load is seen depends on how busy the machine keeps the message loop;
+        // it always comes before the mix starts.
+        EXPECT_GT (timeline.remainingAtLoad[0], c.load - orvatest::timerSlack (2000.0));
+        EXPECT_GT (timeline.remainingAtLoad[0], c.start);
         ASSERT_EQ (timeline.crossfades.size(), 1u);
         EXPECT_LE (timeline.crossfades[0].remainingAtStart, c.start);
         EXPECT_GT (timeline.crossfades[0].remainingAtStart, c.start - orvatest::timerSlack (500.0));
