@@ -84,7 +84,8 @@ PreferencesSpine& getSpine()
 {
     static PreferencesSpine* const made = [] {
         auto* spine = new PreferencesSpine();
-        orvabench::atFrameworkShutdown ([spine] { delete spine; });
+        // Other benchmarks' clean-ups read the program's settings these install.
+        orvabench::atFrameworkShutdownAfterTheRest ([spine] { delete spine; });
         return spine;
     }();
     return *made;

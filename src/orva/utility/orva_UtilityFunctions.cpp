@@ -58,8 +58,6 @@ void initialiseOrva (SettingsManager* manager, const juce::String& newApplicatio
 
 void shutdownOrva()
 {
-    // Its owner deletes the settings manager after this: nothing may reach it from here on.
-    settingsManager = nullptr;
     MediaFormatManager::deleteInstance();
 
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
