@@ -33,10 +33,6 @@ public:
 } // namespace
 
 void orvabench::atFrameworkShutdown (std::function<void()> cleanUp) { cleanUps().push_back (std::move (cleanUp)); }
-void orvabench::atFrameworkShutdownAfterTheRest (std::function<void()> cleanUp)
-{
-    cleanUps().insert (cleanUps().begin(), std::move (cleanUp));
-}
 
 // One framework lifetime for every benchmark, ended here rather than by the exit
 // handlers: objects the benchmarks leave for deletion at shutdown (the shared

@@ -18,9 +18,6 @@ inline bool isSmokeRun()
     (last registered, first run): for what is made once per process and must not be
     left to the exit handlers. */
 void atFrameworkShutdown (std::function<void()> cleanUp);
-/** The same, run after every clean-up registered with atFrameworkShutdown: for what the
-    others may still reach while they end (the program's settings). */
-void atFrameworkShutdownAfterTheRest (std::function<void()> cleanUp);
 
 inline int iterations (int wanted) { return isSmokeRun() ? 1 : wanted; }
 inline double minTime (double seconds) { return isSmokeRun() ? 0.01 : seconds; }

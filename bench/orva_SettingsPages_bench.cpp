@@ -84,8 +84,7 @@ PreferencesSpine& getSpine()
 {
     static PreferencesSpine* const made = [] {
         auto* spine = new PreferencesSpine();
-        // Other benchmarks' clean-ups read the program's settings these install.
-        orvabench::atFrameworkShutdownAfterTheRest ([spine] { delete spine; });
+        orvabench::atFrameworkShutdown ([spine] { delete spine; });
         return spine;
     }();
     return *made;

@@ -58,6 +58,9 @@ void initialiseOrva (SettingsManager* manager, const juce::String& newApplicatio
 
 void shutdownOrva()
 {
+    // The settings manager is the application's, deleted around this call: forgotten here,
+    // so that nothing ending later reaches a deleted one.
+    settingsManager = nullptr;
     MediaFormatManager::deleteInstance();
 
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);

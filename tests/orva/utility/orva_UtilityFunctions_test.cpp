@@ -97,8 +97,8 @@ TEST (GlobalServices, StartAndShutDownInOrder)
     EXPECT_EQ (MediaFormatManager::getInstance(), nullptr) << "the registry is made once per process";
     EXPECT_EQ (AudioIO::getInstance(), nullptr);
 
-    // What belongs to the application is left as it was.
-    EXPECT_EQ (getSettingsManager(), &settings);
+    // The application's settings are forgotten, not deleted; its names are kept.
+    EXPECT_EQ (getSettingsManager(), nullptr);
     EXPECT_EQ (getOrvaApplicationName(), "Tarsk");
     EXPECT_EQ (getOrvaVendorName(), "Kestrune");
 
