@@ -208,6 +208,8 @@ if wait_window; then
   # greenyellow marks a picture slot that found no picture.
   greenyellow=$(convert "$work/screen.png" -fill black +opaque '#ADFF2F' -fill white -opaque '#ADFF2F' -format '%[fx:mean*w*h]' info:)
   [ "${greenyellow%.*}" = "0" ] || fail "$greenyellow greenyellow pixels on screen"
+  xdotool search --onlyvisible --name '^Tarsk Preferences$' 2>/dev/null | grep -q . \
+    && fail "the preferences window is on screen before it was asked for"
   # The session of a first start: KSSession.tlx, empty until saved, and no message about it.
   [ -f "$session" ] || fail "the first start made no $session"
   [ "$(count_windows)" = "1" ] || fail "a message came up on the first start"

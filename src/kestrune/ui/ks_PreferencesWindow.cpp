@@ -23,7 +23,7 @@ juce::String PreferencesWindow::getTitleText()
 }
 
 PreferencesWindow::PreferencesWindow()
-    : juce::DialogWindow (getTitleText(), getAlertBackground(), true, true)
+    : juce::DialogWindow (getTitleText(), getAlertBackground(), true, false)
 {
     tooltipWindow = std::make_unique<juce::TooltipWindow> (this, 700);
     setColour (juce::TooltipWindow::textColourId, orva::ksBlack());
@@ -48,6 +48,15 @@ PreferencesWindow::PreferencesWindow()
     // Without a display (a headless tool) there is nothing to centre on.
     if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr)
         centreWithSize (getWidth(), getHeight());
+}
+
+void PreferencesWindow::setVisible (bool shouldBeVisible)
+{
+    // On the desktop from its first showing only: on X11 a hidden window that goes on top
+    // is mapped all the same, an empty box over the main window.
+    if (shouldBeVisible && ! isOnDesktop())
+        addToDesktop();
+    juce::DialogWindow::setVisible (shouldBeVisible);
 }
 
 PreferencesWindow::~PreferencesWindow()

@@ -21,6 +21,7 @@ class PreferencesWindow : public juce::DialogWindow, public orva::Localised
 {
 public:
     PreferencesWindow();
+    void setVisible (bool shouldBeVisible) override;
     ~PreferencesWindow() override;
 
     void closeButtonPressed() override;

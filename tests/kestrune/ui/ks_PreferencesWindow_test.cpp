@@ -27,7 +27,7 @@ TEST (PreferencesWindow, ATitledFixedDialogOfThePanelCentredOnTopThatEscapeHides
 
     kestrune::PreferencesWindow window;
     EXPECT_EQ (window.getName(), "Tarsk Preferences");
-    EXPECT_TRUE (window.isOnDesktop());
+    EXPECT_FALSE (window.isOnDesktop()) << "not mapped, even as an empty box, before it is shown";
     EXPECT_TRUE (window.isAlwaysOnTop());
     EXPECT_FALSE (window.isResizable());
     EXPECT_TRUE (window.isUsingNativeTitleBar());
@@ -60,6 +60,7 @@ TEST (PreferencesWindow, ATitledFixedDialogOfThePanelCentredOnTopThatEscapeHides
     EXPECT_GT (dark, 5) << "the text in black";
 
     window.setVisible (true);
+    EXPECT_TRUE (window.isOnDesktop());
     EXPECT_TRUE (static_cast<juce::Component&> (window).keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
     EXPECT_FALSE (window.isVisible()) << "Escape hides the window";
     window.setVisible (true);
