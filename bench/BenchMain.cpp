@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
 
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -32,6 +33,19 @@ public:
 };
 } // namespace
 
+juce::File orvabench::scratchFolder()
+{
+    static const juce::File folder = []
+    {
+        const auto f = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                           .getChildFile ("tarsk-bench-" + juce::String ((int) ::getpid()));
+        f.deleteRecursively();
+        f.createDirectory();
+        return f;
+    }();
+    return folder;
+}
+
 void orvabench::atFrameworkShutdown (std::function<void()> cleanUp) { cleanUps().push_back (std::move (cleanUp)); }
 
 // One framework lifetime for every benchmark, ended here rather than by the exit
@@ -50,6 +64,7 @@ int main (int argc, char** argv)
         for (auto it = cleanUps().rbegin(); it != cleanUps().rend(); ++it)
             (*it)();
         cleanUps().clear();
+        orvabench::scratchFolder().deleteRecursively();
     }
     benchmark::Shutdown();
     return reporter.failures == 0 ? 0 : 1;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <juce_core/juce_core.h>
+
 #include <cstdlib>
 #include <functional>
 
@@ -18,6 +20,11 @@ inline bool isSmokeRun()
     (last registered, first run): for what is made once per process and must not be
     left to the exit handlers. */
 void atFrameworkShutdown (std::function<void()> cleanUp);
+
+/** This process's own folder for the files the benchmarks make, under the temporary
+    folder: runs side by side do not share or delete each other's files, and the folder
+    goes with everything in it at the end of main. */
+juce::File scratchFolder();
 
 inline int iterations (int wanted) { return isSmokeRun() ? 1 : wanted; }
 inline double minTime (double seconds) { return isSmokeRun() ? 0.01 : seconds; }

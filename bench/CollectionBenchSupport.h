@@ -3,6 +3,8 @@
 #include "orva/core/media/orva_OrvaMediaLibrary.h"
 #include "orva/core/media/orva_PropertyNames.h"
 
+#include "BenchSupport.h"
+
 namespace orvabench
 {
 // Twenty properties per track, as a tagged DJ collection has them, under the folder

@@ -78,7 +78,7 @@ public:
     juce::File sessionFile (const juce::String& name) const { return orva::getDefaultSessionDirectory().getChildFile (name); }
 
 private:
-    const juce::File folder { juce::File::createTempFile ("tarsk-window-bench") };
+    const juce::File folder { orvabench::scratchFolder().getNonexistentChildFile ("tarsk-window-bench", {}, false) };
     const ScopedConfigHome home;
 
 public:

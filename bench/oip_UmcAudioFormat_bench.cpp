@@ -16,7 +16,7 @@ constexpr int fileSeconds = 300;
 
 juce::File makeFiveMinuteM4a()
 {
-    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("tarsk-umc-bench");
+    const auto folder = orvabench::scratchFolder().getChildFile ("tarsk-umc-bench");
     const auto m4a = folder.getChildFile ("five-minutes.m4a");
 
     if (m4a.existsAsFile())

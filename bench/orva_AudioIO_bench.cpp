@@ -297,7 +297,7 @@ private:
             deck.setMediaSource (new orva::MediaSource (orva::MediaReference(), chain));
     }
 
-    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("tarsk-session-bench");
+    juce::File folder = orvabench::scratchFolder().getChildFile ("tarsk-session-bench");
     orva::KestruneSettingsProvider provider;
     orva::SettingsManager settings;
     orva::VirtualAudioIO virtualIO { orva::VirtualAudioIO::defaultNumInputChannels,

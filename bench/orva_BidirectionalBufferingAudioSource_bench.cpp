@@ -28,7 +28,7 @@ const juce::File& testFile()
 {
     static const juce::File file = []
     {
-        auto f = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("tarsk_buffering_bench.wav");
+        auto f = orvabench::scratchFolder().getChildFile ("tarsk_buffering_bench.wav");
         const auto length = (int) (trackSeconds * sampleRate);
         if (f.existsAsFile() && f.getSize() > (juce::int64) length * 4)
             return f;

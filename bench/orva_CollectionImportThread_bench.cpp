@@ -63,7 +63,7 @@ private:
         return run ({ "lame", "--quiet", "--tt", "Title", "--ta", "Artist", wav.getFullPathName(), sample.getFullPathName() });
     }
 
-    juce::File root { juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("tarsk-import-bench", {}) };
+    juce::File root { orvabench::scratchFolder().getNonexistentChildFile ("tarsk-import-bench", {}) };
     juce::File sample { root.getChildFile ("sample.mp3") };
     std::map<int, juce::File> trees;
 };

@@ -113,7 +113,7 @@ with open(out, "wb") as f:
         return fileSize > 0;
     }
 
-    juce::File home { juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("tarsk-itunes-bench", {}) };
+    juce::File home { orvabench::scratchFolder().getNonexistentChildFile ("tarsk-itunes-bench", {}) };
     juce::File sample { home.getChildFile ("sample.mp3") };
     std::string oldHome;
 };

@@ -52,7 +52,7 @@ std::string makeCollection (int count)
 void convertCollection (benchmark::State& state)
 {
     const auto count = (int) state.range (0);
-    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+    const auto folder = orvabench::scratchFolder()
                             .getNonexistentChildFile ("tarsk-bench-orv", "", false);
     folder.getChildFile ("sessions").createDirectory();
     const auto bytes = makeCollection (count);

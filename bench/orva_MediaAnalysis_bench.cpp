@@ -22,7 +22,7 @@ struct BatchHome
 {
     BatchHome()
     {
-        folder = juce::File::createTempFile ("tarsk-batch-bench");
+        folder = orvabench::scratchFolder().getNonexistentChildFile ("tarsk-batch-bench", {}, false);
         folder.createDirectory();
         ::setenv ("XDG_CONFIG_HOME", folder.getFullPathName().toRawUTF8(), 1);
     }

@@ -3,6 +3,8 @@
 
 #include "orva/core/media/orva_MediaInfo.h"
 
+#include "BenchSupport.h"
+
 namespace
 {
 bool run (const juce::StringArray& command)
@@ -50,7 +52,7 @@ public:
 
     ~Copies() { folder.deleteRecursively(); }
 
-    juce::File folder { juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("tarsk-tag-bench", {}) };
+    juce::File folder { orvabench::scratchFolder().getNonexistentChildFile ("tarsk-tag-bench", {}) };
     std::map<juce::String, juce::StringArray> paths;
     bool ok = false;
 };

@@ -20,7 +20,7 @@ struct BenchHome
 {
     BenchHome()
     {
-        folder = juce::File::createTempFile ("tarsk-media-bench");
+        folder = orvabench::scratchFolder().getNonexistentChildFile ("tarsk-media-bench", {}, false);
         folder.createDirectory();
         ::setenv ("XDG_CONFIG_HOME", folder.getFullPathName().toRawUTF8(), 1);
     }

@@ -41,7 +41,7 @@ struct DeckBench
 {
     DeckBench()
     {
-        folder = juce::File::createTempFile ("tarsk-player-bench");
+        folder = orvabench::scratchFolder().getNonexistentChildFile ("tarsk-player-bench", {}, false);
         folder.createDirectory();
         ::setenv ("XDG_CONFIG_HOME", folder.getFullPathName().toRawUTF8(), 1);
 

@@ -53,7 +53,7 @@ public:
 
 private:
     Fixtures()
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
+        : folder (orvabench::scratchFolder()
                       .getNonexistentChildFile ("tarsk-chain-bench", {}, false))
     {
         folder.createDirectory();

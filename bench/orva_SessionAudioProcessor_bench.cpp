@@ -77,13 +77,13 @@ bool playOnceAdopted (orva::SessionAudioProcessor& session, juce::AudioSampleBuf
 // the previewer playing a file, the mixer and the routing.
 static void BM_SessionBlock (benchmark::State& state)
 {
-    const auto trackA = juce::File::createTempFile (".wav");
-    const auto trackB = juce::File::createTempFile (".wav");
+    const auto trackA = orvabench::scratchFolder().getChildFile ("session-a.wav");
+    const auto trackB = orvabench::scratchFolder().getChildFile ("session-b.wav");
     if (! writeWav (trackA, makeMusic (20 * static_cast<int> (sampleRate), 220.0))
         || ! writeWav (trackB, makeMusic (20 * static_cast<int> (sampleRate), 330.0)))
         state.SkipWithError ("the track files could not be written");
 
-    const auto previewFile = juce::File::createTempFile (".wav");
+    const auto previewFile = orvabench::scratchFolder().getChildFile ("session-preview.wav");
     {
         auto preview = makeMusic (5 * static_cast<int> (sampleRate), 440.0);
         juce::WavAudioFormat wav;

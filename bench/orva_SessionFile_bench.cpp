@@ -15,7 +15,7 @@ using orvabench::fillCollection;
 
 juce::File sessionFile()
 {
-    return juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("tarsk-bench-session.tlx");
+    return orvabench::scratchFolder().getChildFile ("tarsk-bench-session.tlx");
 }
 
 /** The process's peak resident memory in kB since the last reset. */

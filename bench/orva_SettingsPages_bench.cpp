@@ -72,7 +72,7 @@ struct PreferencesSpine
         home.deleteRecursively();
     }
 
-    juce::File home = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("tarsk-bench-prefs", "", false);
+    juce::File home = orvabench::scratchFolder().getNonexistentChildFile ("tarsk-bench-prefs", "", false);
     std::unique_ptr<orva::SettingsFile> settings;
     orva::KestruneSettingsProvider provider { juce::Rectangle<int> (0, 0, 1440, 900) };
     juce::AudioDeviceManager devices;

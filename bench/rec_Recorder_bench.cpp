@@ -21,7 +21,7 @@ constexpr int deviceBlock = 512;
 
 void BM_RecorderThreeFlacStreamsOfATenMinuteMix (benchmark::State& state)
 {
-    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("tarsk-recorder-bench");
+    const auto folder = orvabench::scratchFolder().getChildFile ("tarsk-recorder-bench");
 
     // One second of eight different tones, played round and round.
     juce::AudioSampleBuffer loop (8, (int) rate);
