@@ -55,12 +55,34 @@ start_xvfb() {
   return 1
 }
 
+# One of the eight names the test servers share (tests/support/orvatest_JackDummyServer.h),
+# each under a lock file that this script and jackd hold while the server runs: JACK
+# frees the entry of a server killed outright only for a server of the same name.
+# Refused while JACK's table of servers is full, it tries again for up to 60 s.
 start_jack() {
-  export JACK_DEFAULT_SERVER="tarsk-screen-$$"
   export JACK_NO_AUDIO_RESERVATION=1
-  jackd -n "$JACK_DEFAULT_SERVER" -d dummy -r 44100 -p 512 >"$work/jackd.log" 2>&1 &
-  jackd_pid=$!
-  jack_wait -w -t 10 >/dev/null || { echo "the dummy JACK server did not come up:"; cat "$work/jackd.log"; exit 1; }
+  local deadline=$((SECONDS + 60)) k
+  while [ $SECONDS -lt $deadline ]; do
+    for k in $(seq 0 7); do
+      exec 9>"${TMPDIR:-/tmp}/tarsk-jack-$k.lock"
+      flock -n 9 || continue
+      export JACK_DEFAULT_SERVER="tarsk-jack-$k"
+      jackd -n "$JACK_DEFAULT_SERVER" -d dummy -r 44100 -p 512 >"$work/jackd.log" 2>&1 &
+      jackd_pid=$!
+      if jack_wait -w -t 10 >/dev/null && kill -0 "$jackd_pid" 2>/dev/null; then
+        exec 9>&-
+        return 0
+      fi
+      stop_pid "$jackd_pid"; jackd_pid=
+      exec 9>&-
+      grep -q -e "Too many servers" -e "already active" "$work/jackd.log" \
+        || { echo "the dummy JACK server did not come up:"; cat "$work/jackd.log"; exit 1; }
+    done
+    sleep 0.5
+  done
+  echo "JACK refused the dummy server for 60 s (with no jackd running, remove /dev/shm/jack*):"
+  cat "$work/jackd.log"
+  exit 1
 }
 
 start_xvfb 140 || start_xvfb 170 || exit 1

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,35 +18,59 @@ extern char** environ;
 
 namespace orvatest
 {
-/** A JACK server on its dummy driver, of this process alone: named after the process
-    and made its default server before any client looks for one. Stopped by its own pid
-    when the object goes. */
+/** A JACK server on its dummy driver, of this process alone: made its default server
+    before any client looks for one, and stopped by its own pid when the object goes.
+
+    Its name is one of eight (JACK's table holds eight servers), taken under a lock file
+    for as long as the server runs; jackd holds the lock too, so a server left behind by
+    a killed test keeps its name. JACK frees a dead server's entry only when a server of
+    the same name registers, so a server killed outright (a test's timeout does that)
+    would hold its entry for good under a name used once: under a pooled name the next
+    server of that name takes the entry back. The scripts take the same names. */
 class JackDummyServer
 {
 public:
+    static constexpr int numNames = 8;
+
     JackDummyServer (double sampleRate, int blockSize, int playbackPorts = 2, int capturePorts = 2)
-        : name ("tarsk-test-" + juce::String (static_cast<int> (::getpid())) + "-" + juce::String (nextNumber()++)),
-          logFile (juce::File::createTempFile (".jackd.log"))
+        : logFile (juce::File::createTempFile (".jackd.log"))
     {
-        setenv ("JACK_DEFAULT_SERVER", name.toRawUTF8(), 1);
         // The dummy driver needs no sound card; keep the server off the session bus.
         setenv ("JACK_NO_AUDIO_RESERVATION", "1", 1);
 
-        const juce::StringArray arguments { "jackd", "-n", name, "-d", "dummy", "-r",
-                                            juce::String (static_cast<int> (sampleRate)), "-p", juce::String (blockSize),
-                                            "-P", juce::String (playbackPorts), "-C", juce::String (capturePorts) };
-
-        // Up to 60 s: a machine loaded by parallel sanitized builds can be that slow, and JACK
-        // refuses a server while its table of servers is full (other test runs), so a refused
-        // server is started again once one of those has ended.
+        // Up to 60 s: a machine loaded by parallel sanitized builds can be that slow, and
+        // JACK refuses a server while its table is full (other test runs), so a refused
+        // server is started again, under the next free name, once one of those has ended.
         const auto deadline = juce::Time::getMillisecondCounter() + 60000;
-        for (;;)
+        auto first = static_cast<int> (::getpid()) + nextNumber()++;
+        juce::String refusal;
+
+        for (;; ++first)
         {
+            if (juce::Time::getMillisecondCounter() >= deadline)
+            {
+                error = refusal.isEmpty() ? "every name of the tests' JACK servers stayed in use for 60 s"
+                                          : "JACK refused the server for 60 s (" + refusal
+                                                + "); servers killed without their clean-up can fill its table: "
+                                                  "with no jackd running, remove /dev/shm/jack*";
+                break;
+            }
+
+            if (! takeName (first))
+            {
+                juce::Thread::sleep (200);
+                continue;
+            }
+
+            setenv ("JACK_DEFAULT_SERVER", name.toRawUTF8(), 1);
+            const juce::StringArray arguments { "jackd", "-n", name, "-d", "dummy", "-r",
+                                                juce::String (static_cast<int> (sampleRate)), "-p", juce::String (blockSize),
+                                                "-P", juce::String (playbackPorts), "-C", juce::String (capturePorts) };
             logFile.replaceWithText ({});
-            if (! spawn (arguments, serverPid))
+            if (! spawn (arguments, serverPid, lockFd))
             {
                 error = "jackd could not be started (is the jackd2 package installed?)";
-                return;
+                break;
             }
 
             int status = 0;
@@ -58,9 +83,11 @@ public:
                     break;
                 }
 
+                // The server that answers must be this one, not one of the name left running
+                // outside the locks.
                 pid_t waiter = -1;
-                if (spawn ({ "jack_wait", "-w", "-t", "1" }, waiter) && waitpid (waiter, &status, 0) == waiter
-                    && WIFEXITED (status) && WEXITSTATUS (status) == 0)
+                if (spawn ({ "jack_wait", "-w", "-t", "1" }, waiter, -1) && waitpid (waiter, &status, 0) == waiter
+                    && WIFEXITED (status) && WEXITSTATUS (status) == 0 && waitpid (serverPid, &status, WNOHANG) == 0)
                     return;
             }
 
@@ -71,8 +98,13 @@ public:
             }
 
             serverPid = -1;
-            if (! logFile.loadFileAsString().contains ("Too many servers")
-                || juce::Time::getMillisecondCounter() >= deadline)
+            releaseName();
+            const auto log = logFile.loadFileAsString();
+            if (log.contains ("Too many servers"))
+                refusal = "its table of servers is full";
+            else if (log.contains ("already active"))
+                refusal = "a server of the name runs outside the tests";
+            else
             {
                 error = "jackd ended right after starting";
                 break;
@@ -81,8 +113,8 @@ public:
             juce::Thread::sleep (500);
         }
 
-        if (error.isNotEmpty())
-            error << "; its output:\n" << logFile.loadFileAsString();
+        releaseName();
+        error << "; its output:\n" << logFile.loadFileAsString();
     }
 
     ~JackDummyServer()
@@ -102,21 +134,68 @@ public:
             }
         }
 
+        releaseName();
         logFile.deleteFile();
+    }
+
+    /** Kills jackd outright, as a test's timeout does: it leaves its entry in JACK's table. */
+    void killOutright()
+    {
+        if (serverPid > 0)
+        {
+            ::kill (serverPid, SIGKILL);
+            int status = 0;
+            waitpid (serverPid, &status, 0);
+            serverPid = -1;
+        }
+        releaseName();
     }
 
     bool isRunning() const { return error.isEmpty(); }
     const juce::String& getError() const { return error; }
 
 private:
-    // A server of its own name each time: one stopped just before may not be gone yet.
     static std::atomic<int>& nextNumber()
     {
         static std::atomic<int> number { 0 };
         return number;
     }
 
-    bool spawn (const juce::StringArray& arguments, pid_t& pid)
+    /** The lock file of name k, shared with the on-screen scripts. */
+    static juce::File lockFileOf (int k)
+    {
+        return juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("tarsk-jack-" + juce::String (k) + ".lock");
+    }
+
+    /** Takes the first free name from `first` on (modulo the pool); false when all are taken. */
+    bool takeName (int first)
+    {
+        for (int i = 0; i < numNames; ++i)
+        {
+            const int k = (first + i) % numNames;
+            const int fd = ::open (lockFileOf (k).getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+            if (fd < 0)
+                continue;
+            if (::flock (fd, LOCK_EX | LOCK_NB) == 0)
+            {
+                lockFd = fd;
+                name = "tarsk-jack-" + juce::String (k);
+                return true;
+            }
+            ::close (fd);
+        }
+        return false;
+    }
+
+    void releaseName()
+    {
+        if (lockFd >= 0)
+            ::close (lockFd);
+        lockFd = -1;
+    }
+
+    /** Starts the program; `keep` (or -1) is a descriptor the program inherits. */
+    bool spawn (const juce::StringArray& arguments, pid_t& pid, int keep)
     {
         std::vector<std::string> storage;
         for (const auto& argument : arguments)
@@ -132,6 +211,8 @@ private:
         posix_spawn_file_actions_addopen (&actions, STDOUT_FILENO, logFile.getFullPathName().toRawUTF8(),
                                           O_WRONLY | O_CREAT | O_APPEND, 0600);
         posix_spawn_file_actions_adddup2 (&actions, STDOUT_FILENO, STDERR_FILENO);
+        if (keep >= 0)
+            posix_spawn_file_actions_adddup2 (&actions, keep, keep); // clears close-on-exec in the child only
 
         const int result = posix_spawnp (&pid, argv[0], &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy (&actions);
@@ -140,6 +221,7 @@ private:
 
     juce::String name;
     juce::File logFile;
+    int lockFd = -1;
     pid_t serverPid = -1;
     juce::String error;
 };
