@@ -40,6 +40,7 @@ MediaAnalysis::MediaAnalysis (const Vector<MediaReference*>& list, bool tempo, b
 
 MediaAnalysis::~MediaAnalysis()
 {
+    live->store (false);
     stop();
     removeAllActionListeners();
     const juce::ScopedLock sl (lock);
@@ -57,6 +58,7 @@ juce::String MediaAnalysis::progressMessage (int id, double progress)
 
 void MediaAnalysis::cancel()
 {
+    live->store (false);
     removeAllActionListeners();
 
     // Runs on the message thread while a job may run; the marks are the message
@@ -105,11 +107,23 @@ void MediaAnalysis::clearMarkLater (int mediaId)
     });
 }
 
+void MediaAnalysis::tellMediumLater (int mediaId, const juce::String& message)
+{
+    // The broadcaster's listeners are changed on the message thread only (JUCE reads
+    // them there unlocked while it delivers), so the medium is not one of them: its
+    // progress goes to it by id, and stops once the analysis is cancelled or gone.
+    juce::MessageManager::callAsync ([mediaId, message, token = live]
+    {
+        if (! token->load())
+            return;
+        if (auto* model = CollectionModel::getInstance())
+            if (auto* reference = model->getMediaReference (mediaId))
+                reference->actionListenerCallback (message);
+    });
+}
+
 void MediaAnalysis::releaseCurrent()
 {
-    if (current != nullptr)
-        removeActionListener (current);
-
     current = nullptr;
     source.reset();
 }
@@ -154,7 +168,6 @@ bool MediaAnalysis::executeNextJob()
 
             current = candidate;
             currentId = candidateId;
-            addActionListener (current);
 
             if (! openCurrent())
             {
@@ -188,7 +201,9 @@ bool MediaAnalysis::executeNextJob()
     // The end is always told, even when the last block adds less than a hundredth.
     if (progress - lastReported >= 0.01 || (progress >= 1.0 && lastReported < 1.0))
     {
-        sendActionMessage (progressMessage (currentId, progress));
+        const auto message = progressMessage (currentId, progress);
+        sendActionMessage (message);
+        tellMediumLater (currentId, message);
         lastReported = progress;
     }
 

@@ -62,6 +62,7 @@ private:
     bool openCurrent();
     void finishCurrent();
     void clearMarkLater (int mediaId);
+    void tellMediumLater (int mediaId, const juce::String& message);
     void releaseCurrent();
 
     Vector<MediaReference*> media;
@@ -82,6 +83,8 @@ private:
     juce::String location;
     int currentId = 0;
     juce::CriticalSection lock;
+    // False once cancelled or gone: progress still queued for a medium is dropped.
+    std::shared_ptr<std::atomic<bool>> live = std::make_shared<std::atomic<bool>> (true);
 
     JUCE_DECLARE_NON_COPYABLE (MediaAnalysis)
 };

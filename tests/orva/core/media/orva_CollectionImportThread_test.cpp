@@ -351,7 +351,8 @@ class ReloadTagsCancel : public ReloadTagsTest, public ::testing::WithParamInter
 
 TEST_P (ReloadTagsCancel, ACancelledReloadKeepsTheMediaDoneSoFarAndStillNotifies)
 {
-    constexpr int total = 200;
+    // Enough media that a loaded machine still cancels before the last.
+    constexpr int total = 1000;
     importStale (total);
 
     orvatest::WindowWatcher watcher ([] (ProgressAlertWindow& window) {

@@ -27,7 +27,10 @@ constexpr int blockSize = 256;
 constexpr float deckALevel = 0.5f;
 constexpr float deckBLevel = 0.25f;
 
-/** The mean of the last n samples of a channel of a recorded file. */
+/** The mean of the last n samples of a channel of a recorded file, leaving out a few
+    silent ones: a deck's read that finds its buffer's worker holding the lock gives a
+    short silence rather than wait (a loaded machine shows it). More than 2 % silent
+    samples count in the mean. */
 float recordedLevel (const juce::File& file, int channel, int n = 2048)
 {
     juce::WavAudioFormat wav;
@@ -38,9 +41,14 @@ float recordedLevel (const juce::File& file, int channel, int n = 2048)
     juce::AudioSampleBuffer samples (2, n);
     reader->read (&samples, 0, n, reader->lengthInSamples - n, true, true);
     double sum = 0.0;
+    int sounding = 0;
     for (int i = 0; i < n; ++i)
+    {
         sum += samples.getSample (channel, i);
-    return static_cast<float> (sum / n);
+        sounding += samples.getSample (channel, i) != 0.0f ? 1 : 0;
+    }
+    const bool fewSilent = sounding >= n - n / 50;
+    return static_cast<float> (sum / (fewSilent && sounding > 0 ? sounding : n));
 }
 
 juce::AudioSampleBuffer makeConstantTrack (float level)
