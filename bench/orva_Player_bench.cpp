@@ -36,7 +36,9 @@ bool run (const juce::StringArray& arguments)
 }
 
 /** A session whose device is a thread running AudioIO's callback at the pace of a
-    512-frame device, noting when the output first sounds after it is armed. */
+    512-frame device, noting when the output first sounds after it is armed. The blocks
+    run only while a benchmark holds a Blocks: the session lives until the framework
+    ends, but other clean-ups may delete the device owner before this one runs. */
 struct DeckBench
 {
     DeckBench()
@@ -48,14 +50,11 @@ struct DeckBench
         session = std::make_unique<orva::SessionComponent>();
         io = orva::AudioIO::getInstance();
         io->audioDeviceAboutToStart (&device);
-        running = true;
-        audio = std::thread ([this] { runBlocks(); });
     }
 
     ~DeckBench()
     {
-        running = false;
-        audio.join();
+        stopBlocks();
         if (auto* owner = orva::AudioIO::getInstanceIfMade())
             owner->audioDeviceStopped();
         session.reset();
@@ -65,6 +64,27 @@ struct DeckBench
         orva::MediaFormatManager::deleteInstance();
         folder.deleteRecursively();
     }
+
+    void startBlocks()
+    {
+        if (running.exchange (true))
+            return;
+        audio = std::thread ([this] { runBlocks(); });
+    }
+
+    void stopBlocks()
+    {
+        if (running.exchange (false))
+            audio.join();
+    }
+
+    /** Drives the device for one benchmark's run. */
+    struct Blocks
+    {
+        explicit Blocks (DeckBench& b) : bench (b) { bench.startBlocks(); }
+        ~Blocks() { bench.stopBlocks(); }
+        DeckBench& bench;
+    };
 
     void runBlocks()
     {
@@ -158,6 +178,7 @@ DeckBench& bench()
 void BM_PlayerOpenToFirstAudibleBlock (benchmark::State& state)
 {
     auto& b = bench();
+    const DeckBench::Blocks blocks (b);
     const auto tracks = b.tracksOf (state.range (0) == 0 ? ".mp3" : ".flac");
     if (tracks.size() != 2)
     {
@@ -250,6 +271,7 @@ void raiseAllKinds (orva::Player& deck)
 void BM_PlayerDrainOfAllEighteenKinds (benchmark::State& state)
 {
     auto& b = bench();
+    const DeckBench::Blocks blocks (b);
     auto* deck = orva::getPlayer (1);
     const auto tracks = b.tracksOf (".flac");
     if (tracks.isEmpty() || ! deck->open (tracks[0], true, true))
@@ -296,6 +318,7 @@ void BM_PlayerDrainOfAllEighteenKinds (benchmark::State& state)
 void BM_PlayerFullSyncRequest (benchmark::State& state)
 {
     auto& b = bench();
+    const DeckBench::Blocks blocks (b);
     juce::StringArray tracks;
 
     for (double bpm : { 128.0, 120.0 })
