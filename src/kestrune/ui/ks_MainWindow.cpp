@@ -1,6 +1,7 @@
 #include "kestrune/ui/ks_MainWindow.h"
 
 #include "kestrune/ui/ks_PreferencesWindow.h"
+#include "orva/core/media/iTunes/orva_ITunesManager.h"
 #include "orva/core/media/orva_KSMigrationComponent.h"
 #include "orva/core/media/orva_OrvaMediaLibrary.h"
 #include "orva/ui/utility/orva_ColourPalette.h"
@@ -260,6 +261,7 @@ juce::PopupMenu MainWindow::getMenuForIndex (int index, const juce::String&)
         imports.addCommandItem (commands, importMediaCommand);
         imports.addCommandItem (commands, importDirectoryCommand);
         imports.addCommandItem (commands, importPlaylistCommand);
+        // The iTunes import is reached from the iTunes pane's "Load iTunes" button only.
         menu.addSubMenu (tr ("Import") + "...", imports);
         menu.addSeparator();
         // "Manage Missing Medias" comes with the missing-media manager.
@@ -312,7 +314,7 @@ void MainWindow::menuItemSelected (int itemId, int)
 void MainWindow::getAllCommands (juce::Array<juce::CommandID>& commands)
 {
     commands.add (newSessionCommand, openSessionCommand, saveCommand, saveAsCommand, importMediaCommand,
-                  importDirectoryCommand, importPlaylistCommand);
+                  importDirectoryCommand, importITunesLibraryCommand, importPlaylistCommand);
     commands.add (preferences, reloadTagsCommand, fullscreen, loadMidiMappingCommand, record);
 }
 
@@ -337,6 +339,9 @@ void MainWindow::getCommandInfo (juce::CommandID commandId, juce::ApplicationCom
             return;
         case importDirectoryCommand:
             info.setInfo (tr ("Directory"), tr ("Import Directory"), "General", hidden);
+            return;
+        case importITunesLibraryCommand:
+            info.setInfo (tr ("iTunes Library"), tr ("Import iTunes Library"), "General", hidden);
             return;
         case importPlaylistCommand:
             info.setInfo (tr ("Playlist"), tr ("Import *.m3u or *.pls file"), "General", hidden);
@@ -383,6 +388,7 @@ bool MainWindow::perform (const InvocationInfo& info)
         case openSessionCommand: openSession (juce::File(), false); return true;
         case importMediaCommand: importFile (juce::File(), false); return true;
         case importDirectoryCommand: importFile (juce::File(), true); return true;
+        case importITunesLibraryCommand: loadITunesLibrary(); return true;
         case importPlaylistCommand: importPlaylist(); return true;
         case saveCommand: saveSession(); return true;
         case saveAsCommand: saveSessionAs(); return true;
@@ -679,6 +685,12 @@ bool MainWindow::loadMidiMapping()
     if (auto* mappings = orva::getMidiMappingSet())
         mappings->restoreFromXml (*element);
     return true;
+}
+
+void MainWindow::loadITunesLibrary()
+{
+    if (auto* iTunes = orva::ITunesManager::getInstance())
+        iTunes->loadITunes();
 }
 
 void MainWindow::reloadAllTags()

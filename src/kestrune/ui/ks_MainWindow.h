@@ -39,6 +39,7 @@ public:
     static constexpr juce::CommandID openSessionCommand = 0x20002;
     static constexpr juce::CommandID importMediaCommand = 0x20010;
     static constexpr juce::CommandID importDirectoryCommand = 0x20011;
+    static constexpr juce::CommandID importITunesLibraryCommand = 0x20012;
     static constexpr juce::CommandID importPlaylistCommand = 0x20013;
     static constexpr juce::CommandID saveCommand = 0x20021;
     static constexpr juce::CommandID saveAsCommand = 0x20022;
@@ -104,6 +105,8 @@ public:
     bool importFile (const juce::File& file, bool asDirectory);
     bool importPlaylist();
     bool loadMidiMapping();
+    /** Imports the iTunes library behind its progress window; nothing while one runs. */
+    void loadITunesLibrary();
     void reloadAllTags();
 
     /** The current session file; none after an unreadable file or a failed conversion. */

@@ -1,19 +1,25 @@
 // The main window's session files and imports, with real session files in a temporary
-// XDG_CONFIG_HOME, tracks made by lame and flac, and the framework's own choosers and
-// alerts answered from a timer. They are windows: run under the Xvfb of
-// tests/kestrune/ks_TarskOnScreen_test.sh; skipped without a display.
+// XDG_CONFIG_HOME, tracks made by lame and flac, an iTunes library written by python3,
+// and the framework's own choosers and alerts answered from a timer. They are windows:
+// run under the Xvfb of tests/kestrune/ks_TarskOnScreen_test.sh; skipped without a
+// display.
 
 #include "kestrune/ui/ks_MainWindow.h"
 
+#include "orva/core/media/iTunes/orva_ITunesManager.h"
+#include "orva/core/media/iTunes/orva_ITunesMediaLibrary.h"
 #include "orva/core/media/orva_OrvaMediaLibrary.h"
 #include "orva/core/media/orva_PropertyNames.h"
+#include "orva/engine/main/orva_MainComponent.h"
 #include "orva/engine/media/orva_SessionManager.h"
 #include "orva/engine/settings/orva_KestruneSettingsProvider.h"
 #include "orva/engine/settings/orva_MidiMappingSet.h"
 #include "orva/engine/settings/orva_SettingsFile.h"
 #include "orva/engine/utility/orva_Recorder.h"
+#include "orva/ui/media/iTunes/orva_ITunesLoadingComponent.h"
 #include "orva/utility/orva_UtilityFunctions.h"
 #include "support/EncodedAudioFixtures.h"
+#include "support/ITunesLibraryFixtures.h"
 #include "support/MediaLibraryTestSupport.h"
 #include "support/ProgressWindowTestSupport.h"
 #include "support/orv_CollectionWriter.h"
@@ -474,8 +480,8 @@ TEST_F (Sessions, TheCommandsOfTheTable)
 {
     juce::Array<juce::CommandID> ids;
     window->getAllCommands (ids);
-    EXPECT_EQ (ids, juce::Array<juce::CommandID> ({ 0x20001, 0x20002, 0x20021, 0x20022, 0x20010, 0x20011, 0x20013, 0x20066,
-                                                     0x20068, 0x20024, 0x20070, 0x30003 }));
+    EXPECT_EQ (ids, juce::Array<juce::CommandID> ({ 0x20001, 0x20002, 0x20021, 0x20022, 0x20010, 0x20011, 0x20012, 0x20013,
+                                                     0x20066, 0x20068, 0x20024, 0x20070, 0x30003 }));
 
     struct Row
     {
@@ -491,6 +497,7 @@ TEST_F (Sessions, TheCommandsOfTheTable)
         { 0x20002, "Open...", "Open", "General", juce::KeyPress ('o', cmd, 0) },
         { 0x20010, "Media", "Import Media", "General", juce::KeyPress ('i', cmd, 0) },
         { 0x20011, "Directory", "Import Directory", "General", {} },
+        { 0x20012, "iTunes Library", "Import iTunes Library", "General", {} },
         { 0x20013, "Playlist", "Import *.m3u or *.pls file", "General", {} },
         { 0x20021, "Save", "Save", "General", juce::KeyPress ('s', cmd, 0) },
         { 0x20022, "Save as...", "Save as", "General", juce::KeyPress ('s', cmd | juce::ModifierKeys::shiftModifier, 0) },
@@ -579,6 +586,35 @@ TEST_F (Sessions, ImportsFollowTheChooserAndReturnWhenDone)
     EXPECT_EQ (progressWindows[progressWindows.size() - 1], "Tags Reloading");
     EXPECT_EQ (orvatest::findProgressWindow(), nullptr);
     EXPECT_EQ (answers.getNumUnanswered(), 0);
+}
+
+TEST_F (Sessions, TheLoadITunesButtonImportsTheLibraryThroughTheWindowsCommand)
+{
+    itunestest::ScopedHome home;
+    ASSERT_TRUE (itunestest::writeLibrary (home.libraryFile(), { itunestest::track (3, track ("b.mp3").getFullPathName()) },
+                                           { itunestest::playlist ("Library", { 3 }) }));
+    auto* library = orva::ITunesMediaLibrary::getInstance();
+    library->clear();
+    juce::String shown;
+    const orvatest::WindowWatcher watcher ([&shown] (orva::ProgressAlertWindow& w)
+    {
+        shown = w.getName();
+        return true;
+    });
+
+    // As a click inside the window goes: from the main component up to the window.
+    auto* commands = orva::getCommandManager();
+    commands->setFirstCommandTarget (&window->getMainComponent());
+    orva::ITunesLoadingComponent panel;
+    panel.getButton().triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+    commands->setFirstCommandTarget (nullptr);
+
+    EXPECT_EQ (shown, "iTunes Import");
+    EXPECT_TRUE (library->mediaExists (3));
+    while (auto* p = orva::ITunesManager::getInstance()->getFrontPlaylistToAdd())
+        delete p;
+    library->clear();
 }
 
 TEST_F (Sessions, AMidiMappingFileReplacesTheMappingsOnlyWhenItIsOne)
