@@ -11,6 +11,13 @@ OrvaThreadWithProgressWindow::OrvaThreadWithProgressWindow (const juce::String& 
       threadStopTimeout (threadStopTimeoutMs)
 {
     window.setSize (400, 150);
+
+    // The modal loop dispatches on for a while after a cancel before runThread returns;
+    // told only then, a task waiting for the message-thread lock would get it and go on.
+    window.onButtonExit = [this] (int result) {
+        if (result != 0)
+            signalThreadShouldExit();
+    };
 }
 
 OrvaThreadWithProgressWindow::~OrvaThreadWithProgressWindow()

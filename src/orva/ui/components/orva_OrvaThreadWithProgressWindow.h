@@ -9,11 +9,12 @@ namespace orva
 /** A long task on a worker thread ("Orva Progress Window") behind a modal progress
     window of 400 x 150, polled every 100 ms for the task's progress and status.
 
-    A cancel only asks the task to stop: the worker is never killed, and the message
-    thread goes on dispatching (the window still showing) until the task has finished
-    its current item and returned. A task that takes the message-thread lock passes its
-    own thread as exit check (`juce::MessageManagerLock (juce::Thread::getCurrentThread())`)
-    so that a cancel ends that wait at once.
+    A cancel asks the task to stop as soon as the window takes it: the worker is never
+    killed, and the message thread goes on dispatching (the window still showing) until
+    the task has finished its current item and returned. A task that takes the
+    message-thread lock passes its own thread as exit check
+    (`juce::MessageManagerLock (juce::Thread::getCurrentThread())`) so that a cancel
+    ends that wait at once.
 */
 class OrvaThreadWithProgressWindow : public juce::Thread,
                                      private juce::Timer

@@ -148,6 +148,8 @@ void ProgressAlertWindow::buttonClicked (juce::Button* clicked)
     {
         if (entry.button->getName() == clicked->getName())
         {
+            if (onButtonExit != nullptr)
+                onButtonExit (entry.returnValue);
             exitModalState (entry.returnValue);
             return;
         }

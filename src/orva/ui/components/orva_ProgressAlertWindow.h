@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -37,6 +38,10 @@ public:
                     int returnValue,
                     const juce::KeyPress& shortcut1 = {},
                     const juce::KeyPress& shortcut2 = {});
+
+    /** Called with a button's return value as it ends the modal state, before the modal
+        loop has returned: the owner can act on it at once. */
+    std::function<void (int returnValue)> onButtonExit;
 
     /** Places the children and areas for the present size, which it keeps. */
     void updateLayout();

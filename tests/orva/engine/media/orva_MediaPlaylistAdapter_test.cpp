@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "orva/core/media/orva_MediaReference.h"
 #include "orva/engine/media/orva_AutoPlaylist.h"
 #include "orva/engine/media/orva_FocusedMedia.h"
 #include "orva/engine/media/orva_MediaPlaylistAdapter.h"
 #include "orva/core/media/orva_FileImportThread.h"
-#include "orva/engine/media/orva_PlaylistItemsImportThread.h"
 #include "support/EncodedAudioFixtures.h"
 #include "support/MediaLibraryTestSupport.h"
 #include "support/ProgressWindowTestSupport.h"
@@ -53,6 +54,55 @@ struct FocusRecorder : public FocusedMediaListener
     }
     void focusingNothing() override { deliveries.add ("nothing"); }
     juce::StringArray deliveries;
+};
+
+/** What reaches a playlist or the collection from a job, with the thread it came on;
+    `pauseMs` makes each playlist change take a while. Written by the job, read once it
+    has returned. */
+struct JobChanges : public MediaPlaylistListener, public OrvaMediaLibraryListener
+{
+    bool canMediaBeDeleted (const MediaReference&) override { return true; }
+    void mediaDeleted (int) override {}
+    void mediasDeleted (Vector<int>) override {}
+    void mediaPlaylistChanged() override
+    {
+        record ("changed");
+        if (pauseMs > 0)
+            juce::Thread::sleep (pauseMs);
+    }
+    void playlistAdded (const juce::String& name, const juce::Colour&, int index) override
+    {
+        record ("playlistAdded " + name + " " + juce::String (index));
+    }
+
+    void record (const juce::String& what)
+    {
+        auto* thread = juce::Thread::getCurrentThread();
+        events.add (what + "@" + (thread != nullptr ? thread->getThreadName() : juce::String ("message")));
+    }
+
+    juce::StringArray events;
+    int pauseMs = 0;
+};
+
+/** Notes the title of the progress window that showed and whether it was on the desktop. */
+struct WindowSeen
+{
+    void expectFileImportWindow() const
+    {
+        EXPECT_EQ (title, "File Import");
+        // Under Xvfb (orva_ProgressWindowsOnScreen_test.sh) the window is on the desktop.
+        if (std::getenv ("ORVA_TEST_EXPECT_DISPLAY") != nullptr)
+            EXPECT_TRUE (onDesktop);
+    }
+
+    juce::String title;
+    bool onDesktop = false;
+    orvatest::WindowWatcher watcher { [this] (ProgressAlertWindow& window) {
+        title = window.getName();
+        onDesktop = window.isOnDesktop();
+        return true;
+    } };
 };
 
 juce::SparseSet<int> rowSet (std::initializer_list<int> rows)
@@ -244,75 +294,118 @@ TEST_F (MediaPlaylistAdapterTest, AddedPlaylistsBecomeTabsNamedAfterThemOrTheirI
                                           "setCurrentPlaylist 0" }));
 }
 
-TEST_F (MediaPlaylistAdapterTest, DroppedItemsLandFromTheDropRowInDropOrder)
+TEST_F (MediaPlaylistAdapterTest, DroppedItemsLandFromTheDropRowInDropOrderThroughTheFileImportWindow)
 {
     struct Case { int row; std::vector<int> expected; };
     const Case cases[] = { { 2, { 0, 1, 3, 4, 5, 2 } }, { -1, { 0, 1, 2, 3, 4, 5 } } };
+    auto* playlist = collection->getPlaylistsManager()->getMediaPlaylist (0);
 
     for (const auto& c : cases)
     {
         adapter->removeElements (rowSet ({ 0, 1, 2, 3, 4, 5 }));
         fill (3);
+        JobChanges changes;
+        playlist->addListener (&changes);
+        const WindowSeen window;
+
         const auto text = "media://" + juce::String (ids[3]) + "\nmedia://" + juce::String (ids[4])
                           + "\nmedia://media://" + juce::String (ids[5]) + "\nno such line\n";
         EXPECT_EQ (adapter->insertItems (text, c.row), 5);
+        playlist->removeListener (&changes);
+
         EXPECT_EQ (shownRows(), c.expected) << "row " << c.row;
+        window.expectFileImportWindow();
+        EXPECT_EQ (changes.events, test::lines ({ "changed@Orva Progress Window", "changed@Orva Progress Window",
+                                                  "changed@Orva Progress Window" }));
     }
 }
 
-TEST_F (MediaPlaylistAdapterTest, AJobInsertsUnderTheMessageThreadLockAndGivesUpWhenCancelled)
+class MediaPlaylistAdapterCancel : public MediaPlaylistAdapterTest, public ::testing::WithParamInterface<orvatest::CancelBy>
 {
-    struct Job : public juce::Thread
-    {
-        Job (MediaPlaylistAdapter& a, int i) : juce::Thread ("job"), adapter (a), id (i) {}
-        void run() override { adapter.insertItem (id, -1); }
-        MediaPlaylistAdapter& adapter;
-        int id;
-    };
+};
 
-    Job inserted (*adapter, ids[0]);
-    inserted.startThread();
-    while (inserted.isThreadRunning())
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-    EXPECT_EQ (shownRows(), std::vector<int> ({ 0 }));
-
-    // The message thread is busy (not dispatching): the job waits for the lock until
-    // it is cancelled, then gives the item up.
-    Job cancelled (*adapter, ids[1]);
-    cancelled.startThread();
-    juce::Thread::sleep (100);
-    EXPECT_TRUE (cancelled.isThreadRunning());
-    EXPECT_TRUE (cancelled.stopThread (2000));
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-    EXPECT_EQ (shownRows(), std::vector<int> ({ 0 }));
-}
-
-TEST_F (MediaPlaylistAdapterTest, AStoppedItemsJobKeepsWhatItInserted)
+TEST_P (MediaPlaylistAdapterCancel, ACancelWhileTheItemsJobWaitsForTheLockKeepsWhatCameBeforeAndNothingAfter)
 {
-    struct StopAfterFirst : public MediaPlaylistListener
-    {
-        bool canMediaBeDeleted (const MediaReference&) override { return true; }
-        void mediaDeleted (int) override {}
-        void mediaPlaylistChanged() override
-        {
-            if (job != nullptr)
-                job->signalThreadShouldExit();
-        }
-        juce::Thread* job = nullptr;
-    } stopper;
-
+    // Each insert takes a millisecond, so a loaded machine still cancels long before the last.
+    constexpr int total = 1000;
     juce::StringArray items;
-    for (int i = 0; i < 100; ++i)
+    for (int i = 0; i < total; ++i)
         items.add ("media://" + juce::String (ids[(size_t) (i % 6)]));
 
+    JobChanges changes;
+    changes.pauseMs = 1;
     auto* playlist = collection->getPlaylistsManager()->getMediaPlaylist (0);
-    PlaylistItemsImportThread job (adapter.get(), items, -1);
-    stopper.job = &job;
-    playlist->addListener (&stopper);
-    job.runThread (1);
-    playlist->removeListener (&stopper);
+    playlist->addListener (&changes);
 
-    EXPECT_EQ (shownRows(), std::vector<int> ({ 0 }));
+    // Called before the window's own listener (JUCE calls the last added first): holding
+    // the message thread here leaves the job waiting for the lock as the window cancels.
+    struct AtCancel : public juce::Button::Listener
+    {
+        explicit AtCancel (MediaPlaylistAdapter& a) : adapter (a) {}
+        void buttonClicked (juce::Button*) override
+        {
+            juce::Thread::sleep (50);
+            rows = adapter.getNumElements();
+        }
+        MediaPlaylistAdapter& adapter;
+        int rows = -1;
+    } atCancel (*adapter);
+
+    orvatest::WindowWatcher watcher ([&] (ProgressAlertWindow& window) {
+        auto* button = orvatest::findCancelButton (window);
+        if (button == nullptr || adapter->getNumElements() < 2)
+            return false;
+        button->addListener (&atCancel);
+        orvatest::cancel (window, GetParam());
+        return true;
+    });
+
+    adapter->insertItems (items.joinIntoString ("\n"), 0);
+    playlist->removeListener (&changes);
+
+    EXPECT_TRUE (watcher.hasActed());
+    EXPECT_EQ (orvatest::findProgressWindow(), nullptr);
+    ASSERT_GE (atCancel.rows, 2);
+    ASSERT_LT (atCancel.rows, total);
+
+    std::vector<int> kept;
+    for (int r = 0; r < atCancel.rows; ++r)
+        kept.push_back (r % 6);
+    EXPECT_EQ (shownRows(), kept);
+    EXPECT_EQ (changes.events.size(), atCancel.rows);
+}
+
+INSTANTIATE_TEST_SUITE_P (Ways, MediaPlaylistAdapterCancel,
+                          ::testing::Values (orvatest::CancelBy::escape, orvatest::CancelBy::returnKey,
+                                             orvatest::CancelBy::click),
+                          [] (const auto& info) { return std::string (orvatest::toString (info.param)); });
+
+TEST_F (MediaPlaylistAdapterTest, ADroppedPlaylistFileBecomesAPlaylistOfItsTracksInOrder)
+{
+    fixtures::TemporaryFolder folder ("tarsk-playlist-m3u");
+    for (auto name : { "c.mp3", "a.flac", "b.mp3" })
+        ASSERT_TRUE (fixtures::encodeTone (folder.getChildFile (name), 1, 0.5, {}, 22050.0)) << name;
+    const auto list = folder.getChildFile ("warm up.m3u");
+    ASSERT_TRUE (list.replaceWithText ("b.mp3\nc.mp3\na.flac\n"));
+
+    JobChanges changes;
+    collection->addListener (&changes);
+    const WindowSeen window;
+
+    adapter->importFiles ({ list.getFullPathName() });
+    collection->removeListener (&changes);
+    adapter->handleUpdateNowIfNeeded();
+
+    window.expectFileImportWindow();
+    EXPECT_EQ (changes.events, test::lines ({ "playlistAdded warm up 1@Orva Progress Window" }));
+    EXPECT_TRUE (view.calls.contains ("addPlaylist warm up 1")) << view.calls.joinIntoString (" | ");
+    ASSERT_EQ (adapter->getNumPlaylists(), 2);
+    EXPECT_EQ (collection->getPlaylistsManager()->getMediaPlaylist (0)->getTrackCount(), 0); // the dropped-on playlist
+
+    juce::StringArray tracks;
+    for (int r = 0; r < collection->getPlaylistsManager()->getMediaPlaylist (1)->getTrackCount(); ++r)
+        tracks.add (juce::File (adapter->getMedia (1, r).getLocation()).getFileName());
+    EXPECT_EQ (tracks, test::lines ({ "b.mp3", "c.mp3", "a.flac" }));
 }
 
 TEST_F (MediaPlaylistAdapterTest, ADroppedFolderAppendsItsAudioFilesInImportOrder)

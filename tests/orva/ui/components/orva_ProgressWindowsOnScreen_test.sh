@@ -1,14 +1,14 @@
 #!/bin/bash
-# The modal progress-window tests (the iTunes import's too), the deck's load error box,
-# the collection table's dialogs, kiosk mode, the tab bar's dialogs and the alert look,
-# again with the window on a real desktop: a private Xvfb display for the run. $1 is the
-# build folder (where Tarsk is).
+# The modal progress-window tests (the iTunes import's and the playlist drops' too), the
+# deck's load error box, the collection table's dialogs, kiosk mode, the tab bar's dialogs
+# and the alert look, again with the window on a real desktop: a private Xvfb display for
+# the run. $1 is the build folder (where Tarsk is).
 set -u
 build="$1"
 tests=(orva_OrvaThreadWithProgressWindow_test orva_CollectionImportThread_test orva_PlayerLoadErrorBox_test
        orva_OrvaTableModel_test orva_CollectionModel_test orva_ITunesManager_test orva_ITunesPlaylistModel_test
        orva_ITunesLoadingComponent_test orva_WindowHelpers_test orva_EditableTabButtonBar_test
-       orva_LookAndFeelWindows_test)
+       orva_LookAndFeelWindows_test orva_MediaPlaylistAdapter_test)
 
 command -v Xvfb >/dev/null || { echo "Xvfb is missing (package xvfb)"; exit 1; }
 
