@@ -175,17 +175,18 @@ void MediaPlaylistAdapter::insertItem (int mediaId, int row)
 int MediaPlaylistAdapter::insertItems (const juce::String& dragDescription, int row)
 {
     // Every line feed ends an item, so a trailing one gives an empty last item.
+    // One walk over the text: taking the rest after each line made a large drop quadratic.
     juce::StringArray items;
-    for (auto rest = dragDescription;;)
+    auto lineStart = dragDescription.getCharPointer();
+    for (auto p = lineStart;; ++p)
     {
-        const int lineFeed = rest.indexOfChar ('\n');
-        if (lineFeed < 0)
+        if (p.isEmpty() || *p == '\n')
         {
-            items.add (rest);
-            break;
+            items.add (juce::String (lineStart, p));
+            if (p.isEmpty())
+                break;
+            lineStart = p + 1;
         }
-        items.add (rest.substring (0, lineFeed));
-        rest = rest.substring (lineFeed + 1);
     }
 
     {
