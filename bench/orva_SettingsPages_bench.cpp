@@ -5,6 +5,7 @@
 
 #include "../tests/support/midi_CommandFixtures.h"
 #include "BenchSupport.h"
+#include "kestrune/ui/ks_AboutComponent.h"
 #include "orva/engine/settings/orva_KestruneSettingsProvider.h"
 #include "orva/engine/settings/orva_SettingsFile.h"
 #include "orva/engine/utility/orva_Recorder.h"
@@ -58,6 +59,8 @@ struct PreferencesSpine
         settings->addAudioSettingsFor (&devices, 8, 8);
         // The key page lists what the command manager knows: a program's worth of commands.
         orva::getCommandManager()->registerAllCommandsForTarget (&commands);
+        // As the preferences window sets it: the About page is the about box.
+        settings->aboutPageFactory = kestrune::createAboutComponent;
         settings->addKeyboardSettingsFor (orva::getCommandManager()->getKeyMappings());
         settings->addMidiSettingsFor (orva::getMidiMappingSet());
         ports.addInput ("Controller A");
@@ -101,7 +104,7 @@ juce::Component* makePage (int page)
         case 2: return settings->createKeyboardSettingsPage();
         case 3: return new orva::MidiSettingsEditor (spine.ports);
         case 4: return settings->createRecSettingsPage();
-        default: return settings->aboutPageFactory != nullptr ? settings->aboutPageFactory() : new juce::Component();
+        default: return settings->aboutPageFactory();
     }
 }
 
@@ -128,8 +131,8 @@ void BM_BuildSettingsPage (benchmark::State& state)
         }
         panel.addAndMakeVisible (*built);
         built->setBounds (0, 75, 450, 425);
-        // Every page but the empty about page holds its controls; the MIDI page its eight slots.
-        if (page != 5 && built->getNumChildComponents() == 0)
+        // Every page holds its controls; the MIDI page its eight slots.
+        if (built->getNumChildComponents() == 0)
         {
             state.SkipWithError ("the page holds no control");
             return;
