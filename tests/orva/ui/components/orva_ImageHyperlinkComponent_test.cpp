@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <functional>
+
 #include "orva/ui/components/orva_ImageHyperlinkComponent.h"
+#include "support/ProgressWindowTestSupport.h"
 #include "support/ui_FakeOpener.h"
 #include "support/ui_MouseEvents.h"
 
@@ -59,6 +63,53 @@ void click (juce::Component& button)
     press (button, middle);
     release (button, middle, middle);
 }
+
+// Without it JUCE ends the process at the first X error of a window put on the desktop.
+const orvatest::StandaloneForDisplay standalone;
+
+// Runs xdotool on the display and waits for it; false when it is missing or fails.
+bool xdotool (const juce::StringArray& arguments)
+{
+    juce::StringArray command ("xdotool");
+    command.addArray (arguments);
+    juce::ChildProcess process;
+    return process.start (command, 0) && process.waitForProcessToFinish (5000) && process.getExitCode() == 0;
+}
+
+bool movePointer (juce::Point<int> onScreen)
+{
+    return xdotool ({ "mousemove", juce::String (onScreen.x), juce::String (onScreen.y) });
+}
+
+// The X events reach the window only through the message loop.
+bool pumpUntil (const std::function<bool()>& done, int milliseconds = 5000)
+{
+    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (milliseconds);
+    while (! done())
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            return false;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    }
+    return true;
+}
+
+// What JUCE delivered to the button, so each step waits until its event has arrived.
+struct PointerLog : juce::MouseListener
+{
+    void mouseEnter (const juce::MouseEvent&) override { entered = true; }
+    void mouseDown (const juce::MouseEvent&) override { ++downs; }
+    void mouseDrag (const juce::MouseEvent& e) override { lastDrag = e.getPosition(); }
+    void mouseUp (const juce::MouseEvent& e) override
+    {
+        ++ups;
+        upAt = e.getPosition();
+    }
+
+    bool entered = false;
+    int downs = 0, ups = 0;
+    juce::Point<int> lastDrag { -1, -1 }, upAt { -1, -1 };
+};
 } // namespace
 
 TEST (ImageHyperlinkComponent, IsAPictureButtonWithItsCaptionUnderIt)
@@ -150,14 +201,76 @@ TEST_F (FakeOpener, AClickOpensTheAddressOnceAsWritten)
     }
 }
 
-TEST_F (FakeOpener, APressReleasedOutsideOpensNothing)
+TEST_F (FakeOpener, APressOpensOnlyWhenReleasedOverTheLink)
 {
-    ImageHyperlinkComponent link ("https://example.org/", picture(), "FORUM");
-    link.setSize (linkWidth, linkHeight);
-    const juce::Point<float> inside (75.0f, 40.0f), outside (300.0f, 40.0f);
-    press (link.getButton(), inside);
-    release (link.getButton(), outside, inside);
-    EXPECT_TRUE (waitForArguments (500).isEmpty());
+    // A button asks the live pointer whether it is still over it, so only a real pointer on
+    // a real window tells a release outside from one inside.
+    if (! orvatest::hasDisplayForWindows())
+        GTEST_SKIP() << "no display: a release outside needs a real pointer over a window";
+    if (! xdotool ({ "version" }))
+    {
+        if (std::getenv ("ORVA_TEST_EXPECT_DISPLAY") != nullptr)
+            FAIL() << "xdotool is missing (package xdotool)";
+        GTEST_SKIP() << "no xdotool to move and press the pointer";
+    }
+
+    struct Case
+    {
+        const char* release;
+        juce::Point<int> releaseAt;
+        bool opens;
+    };
+    const juce::Point<int> pressAt (75, 40);
+    const Case cases[] = {
+        { "where it was pressed", pressAt, true },
+        { "elsewhere on the link", { 140, 95 }, true },
+        { "just past its edge", { linkWidth + 5, 40 }, false },
+        { "far outside", { 300, 40 }, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.release);
+        PointerLog log;
+        ImageHyperlinkComponent link ("https://example.org/", picture(), "FORUM");
+        link.setBounds (200, 200, linkWidth, linkHeight);
+        link.getButton().addMouseListener (&log, false);
+        link.addToDesktop (0);
+        link.setVisible (true);
+        const auto onScreen = [&link] (juce::Point<int> p) { return link.localPointToGlobal (p); };
+
+        // The window reaches the screen only once the loop runs, and a pointer already there
+        // when it appears goes unheard: so the pointer comes in from outside until the button
+        // hears it enter.
+        for (int attempt = 0; attempt < 50 && ! log.entered; ++attempt)
+        {
+            ASSERT_TRUE (movePointer ({ 0, 0 }));
+            ASSERT_TRUE (movePointer (onScreen (pressAt)));
+            pumpUntil ([&] { return log.entered; }, 100);
+        }
+        ASSERT_TRUE (log.entered) << "the pointer never came over the window";
+
+        // A failed step must not leave the button held for the tests after it.
+        bool released = false;
+        const juce::ScopeGuard letGo { [&] {
+            if (! released)
+                xdotool ({ "mouseup", "1" });
+        } };
+        ASSERT_TRUE (xdotool ({ "mousedown", "1" }));
+        ASSERT_TRUE (pumpUntil ([&] { return log.downs == 1; })) << "the press never came";
+        if (c.releaseAt != pressAt)
+        {
+            ASSERT_TRUE (movePointer (onScreen (c.releaseAt)));
+            ASSERT_TRUE (pumpUntil ([&] { return log.lastDrag == c.releaseAt; })) << "the drag never came";
+        }
+        released = xdotool ({ "mouseup", "1" });
+        ASSERT_TRUE (released);
+        ASSERT_TRUE (pumpUntil ([&] { return log.ups == 1; })) << "the release never came";
+        EXPECT_EQ (log.upAt, c.releaseAt);
+
+        if (c.opens)
+            EXPECT_EQ (waitForArguments(), juce::StringArray ("https://example.org/"));
+        EXPECT_TRUE (waitForArguments (500).isEmpty()) << (c.opens ? "once" : "nothing opens");
+    }
 }
 
 TEST_F (FakeOpener, OnlyAddressesPassingTheLinkCheckOpen)
