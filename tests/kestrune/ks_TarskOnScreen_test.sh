@@ -103,6 +103,12 @@ start_tarsk() {
   tarsk_pid=$!
 }
 
+# What Tarsk said, and what Xvfb said if it has gone.
+show_logs() {
+  cat "$work/tarsk.log"
+  kill -0 "$xvfb" 2>/dev/null || { echo "Xvfb has gone; it said:"; cat "$xvfb_log"; }
+}
+
 # The window id of "Kestrune Tarsk" once mapped, within 30 s.
 wait_window() {
   for _ in $(seq 300); do
@@ -248,7 +254,7 @@ if wait_window; then
   quit_with_ctrl_q || fail "Ctrl+Q did not end Tarsk within 10 s"
   [ "$exit_status" = "0" ] || { fail "exit status $exit_status after Ctrl+Q"; cat "$work/tarsk.log"; }
 else
-  fail "no window \"Kestrune Tarsk\" within 30 s"; cat "$work/tarsk.log"
+  fail "no window \"Kestrune Tarsk\" within 30 s"; show_logs
 fi
 [ -f "$settings" ] || fail "no $settings"
 grep -q '<PROPERTIES' "$settings" || fail "the settings file is not a PROPERTIES file"
@@ -275,8 +281,8 @@ if wait_window; then
     [ "$(count_windows)" = "1" ] || fail "a message came up when the session was opened again"
     quit_with_ctrl_q || fail "Ctrl+Q did not end the third run"
     [ "$exit_status" = "0" ] || fail "exit status $exit_status"
-  else fail "no window on the restart"; fi
-else fail "no window on the second run"; fi
+  else fail "no window on the restart"; show_logs; fi
+else fail "no window on the second run"; show_logs; fi
 
 # 3. SIGTERM quits, with status 0.
 start_tarsk
@@ -284,7 +290,7 @@ if wait_window; then
   kill -TERM "$tarsk_pid"
   wait_exit 10 || fail "SIGTERM did not end Tarsk"
   [ "$exit_status" = "0" ] || fail "exit status $exit_status after SIGTERM"
-else fail "no window before SIGTERM"; fi
+else fail "no window before SIGTERM"; show_logs; fi
 
 # 4. --alloc-break= 1: quits right after start-up.
 start_tarsk --alloc-break= 1
@@ -299,7 +305,7 @@ if wait_window; then
   [ -f "$settings.unreadable" ] || fail "the unreadable settings were not kept as Tarsk.settings.unreadable"
   sleep 1 # as in the other runs: a key typed before the window takes the keyboard is lost
   quit_with_ctrl_q; [ "$exit_status" = "0" ] || fail "exit status $exit_status with unreadable settings"
-else fail "no window with unreadable settings"; fi
+else fail "no window with unreadable settings"; show_logs; fi
 
 # 6. A first start killed with SIGKILL leaves an empty KSSession.tlx and maybe no recent
 # list: the next start opens that file, with no message, and quitting saves it.
@@ -318,8 +324,8 @@ if wait_window; then
     grep -q '<Collection>' "$session" || fail "the session was not saved after the killed start"
     others=$(ls "$XDG_CONFIG_HOME/Kestrune/Tarsk" | grep -v '^KSSession.tlx$' | grep '\.tlx$')
     [ -z "$others" ] || fail "other sessions were made: $others"
-  else fail "no window after the killed start"; cat "$work/tarsk.log"; fi
-else fail "no window before SIGKILL"; fi
+  else fail "no window after the killed start"; show_logs; fi
+else fail "no window before SIGKILL"; show_logs; fi
 
 # 7. No JACK (and no sound card): the message, Return, Ctrl+Q.
 stop_pid "$jackd_pid"; jackd_pid=
@@ -339,6 +345,6 @@ if wait_window; then
   fi
   quit_with_ctrl_q || fail "Ctrl+Q did not end the run without JACK"
   [ "$exit_status" = "0" ] || fail "exit status $exit_status without JACK"
-else fail "no window without JACK"; cat "$work/tarsk.log"; fi
+else fail "no window without JACK"; show_logs; fi
 
 exit $status
