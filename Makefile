@@ -34,7 +34,7 @@ test: setup
 	@./scripts/configure.sh $(BUILD_TEST) -DCMAKE_BUILD_TYPE=Debug -DTARSK_SANITIZE=ON -DTARSK_TESTS=ON -DTARSK_BENCH=ON
 	cmake --build $(BUILD_TEST) -j $(JOBS)
 	cd $(BUILD_TEST) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-	  $(CTEST_RUN)
+	  LSAN_OPTIONS="suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0" $(CTEST_RUN)
 
 # Only the tests labelled "threads" are built and run in this build.
 tsan: setup

@@ -89,8 +89,9 @@ start_xvfb 140 || start_xvfb 170 || exit 1
 export DISPLAY=":$display"
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" LANG=C LC_ALL=C
 mkdir -p "$XDG_CONFIG_HOME"
-# LeakSanitizer: only what fontconfig and X11 keep for the process's life.
-printf 'leak:libfontconfig\nleak:libX11\nleak:FcInit\nleak:XOpenDisplay\n' >"$work/lsan.supp"
+# LeakSanitizer: only what fontconfig and X11 keep for the process's life, and libdb's
+# allocations for JACK (see tests/lsan.supp).
+printf 'leak:libfontconfig\nleak:libX11\nleak:FcInit\nleak:XOpenDisplay\nleak:libdb-5.3.so\n' >"$work/lsan.supp"
 export LSAN_OPTIONS="suppressions=$work/lsan.supp:print_suppressions=0"
 settings="$XDG_CONFIG_HOME/Kestrune/Tarsk/Tarsk.settings"
 session="$XDG_CONFIG_HOME/Kestrune/Tarsk/KSSession.tlx"

@@ -82,8 +82,10 @@ void TrackPreviewerAudioProcessor::unloadFile()
 
 void TrackPreviewerAudioProcessor::setStartPosition (double relativePosition)
 {
-    startPosition = relativePosition;
+    // Seek first: a block that reads the start position after this store then reads the
+    // new play position too (see processBlock).
     transport.setNextReadPosition (static_cast<juce::int64> (std::llround (static_cast<double> (transport.getTotalLength()) * relativePosition)));
+    startPosition = relativePosition;
 }
 
 void TrackPreviewerAudioProcessor::play()
@@ -125,6 +127,9 @@ void TrackPreviewerAudioProcessor::releaseResources()
 void TrackPreviewerAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     const int numSamples = buffer.getNumSamples();
+    // Read before the play position: a start position set meanwhile on the message thread
+    // must not be overwritten by this block's older one, or the next play starts there.
+    double startBefore = startPosition.load();
 
     // The framework's transport waits for the rendering thread when it is stopped, so it
     // is stopped only by stop() on the message thread; here it is only started. The
@@ -146,6 +151,6 @@ void TrackPreviewerAudioProcessor::processBlock (juce::AudioBuffer<float>& buffe
     const int length = totalLength.load();
     const double relative = length != 0 ? static_cast<double> (transport.getNextReadPosition()) / length : 0.0;
     position = relative;
-    startPosition = relative;
+    startPosition.compare_exchange_strong (startBefore, relative);
 }
 } // namespace orva
