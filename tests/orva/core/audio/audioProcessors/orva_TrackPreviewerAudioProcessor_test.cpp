@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 namespace
 {
 class PreviewerEnvironment : public testing::Environment
@@ -240,3 +243,47 @@ TEST_F (PreviewerTest, PlaybackLoopsPastTheEnd)
     EXPECT_NEAR (runUntilSounding().getSample (0, 100), 0.125f, 1e-3f);
 }
 } // namespace
+
+// The preview player opens a new track, sets its start position and plays while the
+// device runs blocks: a block that read the play position before the seek must not store
+// that older position as the start, or the play starts at the track's beginning.
+TEST_F (PreviewerTest, APlayRightAfterTheStartPositionIsSetStartsThereWhileBlocksRun)
+{
+    std::atomic<bool> running { true };
+    std::atomic<int> blocks { 0 };
+    std::thread device ([&]
+    {
+        juce::AudioSampleBuffer buffer (2, blockSize);
+        juce::MidiBuffer midi;
+        while (running.load())
+        {
+            previewer.processBlock (buffer, midi);
+            ++blocks;
+        }
+    });
+
+    const auto afterTwoBlocks = [&]
+    {
+        const int before = blocks.load();
+        while (blocks.load() < before + 2)
+            std::this_thread::yield();
+    };
+
+    int fromTheStart = 0;
+    constexpr int trials = 200;
+    for (int trial = 0; trial < trials; ++trial)
+    {
+        // A new source stands at 0 until the start position moves it.
+        ASSERT_TRUE (previewer.setFile ((trial % 2 == 0 ? tone : other).getFullPathName()));
+        previewer.setStartPosition (0.5);
+        previewer.play();
+        afterTwoBlocks();
+        if (previewer.getPosition() < 0.3)
+            ++fromTheStart;
+        previewer.stop();
+    }
+
+    running = false;
+    device.join();
+    EXPECT_EQ (fromTheStart, 0) << "of " << trials << " plays started at the beginning";
+}
