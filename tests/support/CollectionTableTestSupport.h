@@ -104,13 +104,16 @@ protected:
     juce::File taggedMp3 (const juce::String& name)
     {
         static fixtures::TemporaryFolder source ("tarsk-collection-table");
+        static bool made = false;
         static const juce::File sample = [] {
             auto f = source.getChildFile ("tagged.mp3");
-            fixtures::encodeTone (f, 1, 0.5, { "--tt", "Tagged Title" }, 22050.0);
+            made = fixtures::encodeTone (f, 1, 0.5, { "--tt", "Tagged Title" }, 22050.0);
             return f;
         }();
+        EXPECT_TRUE (made) << "lame did not make " << sample.getFullPathName();
         auto copy = folder.get().getChildFile (name);
-        EXPECT_TRUE (sample.copyFileTo (copy));
+        EXPECT_TRUE (sample.copyFileTo (copy)) << "copying " << sample.getFullPathName() << " (" << sample.getSize()
+                                               << " bytes) to " << copy.getFullPathName();
         return copy;
     }
 
