@@ -174,20 +174,11 @@ void MediaPlaylistAdapter::insertItem (int mediaId, int row)
 
 int MediaPlaylistAdapter::insertItems (const juce::String& dragDescription, int row)
 {
-    // Every line feed ends an item, so a trailing one gives an empty last item.
-    // One walk over the text: taking the rest after each line made a large drop quadratic.
-    juce::StringArray items;
-    auto lineStart = dragDescription.getCharPointer();
-    for (auto p = lineStart;; ++p)
-    {
-        if (p.isEmpty() || *p == '\n')
-        {
-            items.add (juce::String (lineStart, p));
-            if (p.isEmpty())
-                break;
-            lineStart = p + 1;
-        }
-    }
+    // Every line feed ends an item, so a trailing one gives an empty last item, and an
+    // empty drop is one empty item.
+    auto items = juce::StringArray::fromTokens (dragDescription, "\n", "");
+    if (items.isEmpty())
+        items.add ({});
 
     {
         PlaylistItemsImportThread job (this, items, row);

@@ -6,9 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include <iostream>
-
 #include <atomic>
+#include <iostream>
 
 namespace
 {
