@@ -129,7 +129,9 @@ TEST (TempoTapper, TapsEveryHalfSecondGiveATransient120BeatsAlongAndOneCommitAft
         EXPECT_NEAR (transients[i].bpm, tempoUpTo (3 + i), 0.5) << "tap " << 4 + i;
         EXPECT_NEAR (transients[i].bpm, 120.0, 12.0);
     }
-    EXPECT_NEAR (transients.front().time, taps[3], 5.0);
+    // At the fourth tap itself, not at a later beat 500 ms on; a sanitized build on a busy
+    // machine can be preempted between the tap and its listener.
+    EXPECT_NEAR (transients.front().time, taps[3], orvatest::timerSlack (5.0));
 
     const auto tapped = log.of ("tapped");
     ASSERT_EQ (tapped.size(), 1u);
