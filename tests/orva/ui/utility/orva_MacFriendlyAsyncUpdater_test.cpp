@@ -121,8 +121,10 @@ TEST (MacFriendlyAsyncUpdater, ThreeQuickRequestsGiveOneCallOneTimerPeriodLater)
 
     runLoop (100);
     EXPECT_EQ (updater.calls, 1);
-    // One 10 ms period, which the framework may cut short or stretch a little.
-    EXPECT_GT (updater.calledAt - start, 1.0);
+    // One 10 ms period at most, stretched a little by a loaded machine. The framework's timer
+    // thread takes the time it slept before the timer started off the first countdown, so the
+    // call may come well before 10 ms; it still comes after the burst, from the loop.
+    EXPECT_GT (updater.calledAt - start, burst);
     EXPECT_LT (updater.calledAt - start, 60.0);
 }
 
