@@ -136,8 +136,16 @@ wait_exit() {
 quit_with_ctrl_q() {
   xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
   sleep 0.3
-  xdotool key --window "$window" ctrl+q
-  wait_exit 10
+  # Typed through XTEST into the focused window, as Ctrl+comma is. An event sent to the window
+  # carries Control only in itself, while JUCE takes its modifier state again from each pointer
+  # or crossing event, which carries the real one: a sent Ctrl+Q was now and then not taken.
+  xdotool key ctrl+q
+  wait_exit 10 && return 0
+  # What was on screen and what Tarsk said, for the failure that follows.
+  import -window root "$keep/ks_TarskQuitTimeout.png" 2>/dev/null
+  echo "windows: $(xdotool search --onlyvisible --name '.' getwindowname %@ 2>/dev/null | tr '\n' '|')"
+  show_logs
+  return 1
 }
 
 # The number of mapped windows named "Kestrune Tarsk": an alert of the program has that title too.
