@@ -19,6 +19,7 @@
 #include "orva/engine/media/orva_MediaPlaylistsManager.h"
 #include "orva/engine/player/orva_Player.h"
 #include "orva/engine/utility/orva_MediaAnalysis.h"
+#include "orva/utility/orva_MessageThreadCall.h"
 
 namespace orva
 {
@@ -361,15 +362,14 @@ Vector<int> OrvaMediaLibrary::importMediasFromPlaylistFile (const juce::String& 
 
     int index = 0;
 
-    {
-        const juce::MessageManagerLock mml (juce::Thread::getCurrentThread());
+    // The playlists belong to the message thread; a cancelled job's wait ends there.
+    auto* const job = juce::Thread::getCurrentThread();
 
-        if (! mml.lockWasGained())
-            return ids;
-
-        index = playlistsManager->getNumberOfPlaylists();
-        playlistsManager->addKestruneSessionPlaylist (juce::File (path).getFileNameWithoutExtension(), juce::Colours::white, index);
-    }
+    if (! MessageThreadCall::run (job, [&] {
+            index = playlistsManager->getNumberOfPlaylists();
+            playlistsManager->addKestruneSessionPlaylist (juce::File (path).getFileNameWithoutExtension(), juce::Colours::white, index);
+        }))
+        return ids;
 
     for (int i = 0; i < playlistFile.getNumberOfSongs(); ++i)
     {
@@ -379,13 +379,11 @@ Vector<int> OrvaMediaLibrary::importMediasFromPlaylistFile (const juce::String& 
         if (id == 0)
             continue;
 
-        const juce::MessageManagerLock mml (juce::Thread::getCurrentThread());
-
-        if (! mml.lockWasGained())
+        if (! MessageThreadCall::run (job, [&] {
+                if (auto* playlist = playlistsManager->getMediaPlaylist (index))
+                    playlist->insertMedia (id, playlist->getTrackCount());
+            }))
             break;
-
-        if (auto* playlist = playlistsManager->getMediaPlaylist (index))
-            playlist->insertMedia (id, playlist->getTrackCount());
     }
 
     return ids;

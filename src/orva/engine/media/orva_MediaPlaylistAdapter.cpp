@@ -6,32 +6,17 @@
 #include "orva/engine/media/orva_MediaPlaylistsManager.h"
 #include "orva/engine/media/orva_PlaylistFileImportThread.h"
 #include "orva/engine/media/orva_PlaylistItemsImportThread.h"
+#include "orva/utility/orva_MessageThreadCall.h"
 
 namespace orva
 {
 namespace
 {
-bool onMessageThread()
+/** Runs the change on the message thread's side: directly there, else handed to it
+    for the calling job, whose cancel ends the wait (and the change is given up). */
+void underMessageThreadLock (const std::function<void()>& change)
 {
-    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
-    return mm == nullptr || mm->isThisTheMessageThread();
-}
-
-/** Runs the change on the message thread's side: directly there, else under the
-    message-thread lock taken for the calling job, so that the job's cancel ends the
-    wait (and the change is given up). */
-template <typename Change>
-void underMessageThreadLock (Change&& change)
-{
-    if (onMessageThread())
-    {
-        change();
-        return;
-    }
-
-    const juce::MessageManagerLock lock (juce::Thread::getCurrentThread());
-    if (lock.lockWasGained())
-        change();
+    MessageThreadCall::run (juce::Thread::getCurrentThread(), change);
 }
 } // namespace
 

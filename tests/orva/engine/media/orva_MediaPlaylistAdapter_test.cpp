@@ -56,9 +56,9 @@ struct FocusRecorder : public FocusedMediaListener
     juce::StringArray deliveries;
 };
 
-/** What reaches a playlist or the collection from a job, with the thread it came on;
-    `pauseMs` makes each playlist change take a while. Written by the job, read once it
-    has returned. */
+/** What reaches a playlist or the collection from a job, with the thread it came on and
+    whether the job's progress window was up; `pauseMs` makes each playlist change take
+    a while. Read once the job has returned. */
 struct JobChanges : public MediaPlaylistListener, public OrvaMediaLibraryListener
 {
     bool canMediaBeDeleted (const MediaReference&) override { return true; }
@@ -78,7 +78,8 @@ struct JobChanges : public MediaPlaylistListener, public OrvaMediaLibraryListene
     void record (const juce::String& what)
     {
         auto* thread = juce::Thread::getCurrentThread();
-        events.add (what + "@" + (thread != nullptr ? thread->getThreadName() : juce::String ("message")));
+        events.add (what + "@" + (thread != nullptr ? thread->getThreadName() : juce::String ("message"))
+                    + (orvatest::findProgressWindow() != nullptr ? ", window up" : ""));
     }
 
     juce::StringArray events;
@@ -315,8 +316,9 @@ TEST_F (MediaPlaylistAdapterTest, DroppedItemsLandFromTheDropRowInDropOrderThrou
 
         EXPECT_EQ (shownRows(), c.expected) << "row " << c.row;
         window.expectFileImportWindow();
-        EXPECT_EQ (changes.events, test::lines ({ "changed@Orva Progress Window", "changed@Orva Progress Window",
-                                                  "changed@Orva Progress Window" }));
+        // The job hands each insert to the message thread, which makes it while the window shows.
+        EXPECT_EQ (changes.events, test::lines ({ "changed@message, window up", "changed@message, window up",
+                                                  "changed@message, window up" }));
     }
 }
 
@@ -397,7 +399,7 @@ TEST_F (MediaPlaylistAdapterTest, ADroppedPlaylistFileBecomesAPlaylistOfItsTrack
     adapter->handleUpdateNowIfNeeded();
 
     window.expectFileImportWindow();
-    EXPECT_EQ (changes.events, test::lines ({ "playlistAdded warm up 1@Orva Progress Window" }));
+    EXPECT_EQ (changes.events, test::lines ({ "playlistAdded warm up 1@message, window up" }));
     EXPECT_TRUE (view.calls.contains ("addPlaylist warm up 1")) << view.calls.joinIntoString (" | ");
     ASSERT_EQ (adapter->getNumPlaylists(), 2);
     EXPECT_EQ (collection->getPlaylistsManager()->getMediaPlaylist (0)->getTrackCount(), 0); // the dropped-on playlist

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "orva/ui/components/orva_OrvaThreadWithProgressWindow.h"
+#include "orva/utility/orva_MessageThreadCall.h"
 #include "support/ProgressWindowTestSupport.h"
 
 // Also run under Xvfb by orva_ProgressWindowsOnScreen_test.sh, with the window on a desktop.
@@ -171,18 +172,24 @@ TEST_P (OrvaThreadWithProgressWindowLock, AJobWaitingForTheMessageThreadLockEnds
 {
     const bool withExitCheck = GetParam();
     juce::WaitableEvent aboutToLock;
-    std::atomic<int> locked { 0 };
+    std::atomic<int> locked { 0 }, returnedRan { 0 };
 
     ScriptedJob job (
         [&] (ScriptedJob& self) {
             while (! self.threadShouldExit())
             {
                 aboutToLock.signal();
-                auto lock = withExitCheck ? std::make_unique<juce::MessageManagerLock> (juce::Thread::getCurrentThread())
-                                          : std::make_unique<juce::MessageManagerLock>();
-                if (lock->lockWasGained())
-                    ++locked;
-                lock.reset();
+                if (withExitCheck)
+                {
+                    if (orva::MessageThreadCall::run (&self, [&] { ++locked; }))
+                        ++returnedRan;
+                }
+                else
+                {
+                    const juce::MessageManagerLock lock;
+                    if (lock.lockWasGained())
+                        ++locked;
+                }
                 juce::Thread::sleep (2);
             }
         },
@@ -199,7 +206,9 @@ TEST_P (OrvaThreadWithProgressWindowLock, AJobWaitingForTheMessageThreadLockEnds
 
     EXPECT_FALSE (job.runThread (5));
     EXPECT_TRUE (job.returned);
+    if (withExitCheck)
+        EXPECT_EQ (locked.load(), returnedRan.load());
 }
 
 INSTANTIATE_TEST_SUITE_P (ExitCheck, OrvaThreadWithProgressWindowLock, ::testing::Bool(),
-                          [] (const auto& info) { return std::string (info.param ? "threadAsExitCheck" : "plainLock"); });
+                          [] (const auto& info) { return std::string (info.param ? "handedOverWithExitCheck" : "plainLock"); });

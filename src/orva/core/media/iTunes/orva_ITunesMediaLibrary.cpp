@@ -4,6 +4,7 @@
 #include "orva/core/media/orva_CreatedOnceInstance.h"
 #include "orva/core/media/orva_MediaProperties.h"
 #include "orva/core/media/orva_PropertyNames.h"
+#include "orva/utility/orva_MessageThreadCall.h"
 
 namespace orva
 {
@@ -15,24 +16,11 @@ namespace
         return instance;
     }
 
-    /** Runs the change with the message thread held: on it, or with its lock taken for
-        the calling thread, whose stop request ends the wait. False when it did not run. */
-    template <typename Change>
-    bool withMessageThreadHeld (Change&& change)
+    /** Runs the change with the message thread held: on it, or handed to it for the
+        calling thread, whose stop request ends the wait. False when it did not run. */
+    bool withMessageThreadHeld (const std::function<void()>& change)
     {
-        if (juce::MessageManager::getInstanceWithoutCreating() == nullptr)
-        {
-            change(); // no framework, nothing paints
-            return true;
-        }
-
-        const juce::MessageManagerLock mml (juce::Thread::getCurrentThread());
-
-        if (! mml.lockWasGained())
-            return false;
-
-        change();
-        return true;
+        return MessageThreadCall::run (juce::Thread::getCurrentThread(), change);
     }
 } // namespace
 

@@ -50,8 +50,9 @@ public:
     juce::StringArray panels, messages;
 };
 
-/** Asks the importing thread to stop at a chosen track, as a cancel would, and notes
-    whether every notification came with the message thread held. */
+/** Cancels the import at a chosen track, as its window does when it takes a click on
+    "Cancel" (here at once, not through the click's own message), and notes whether
+    every notification came on the message thread. */
 class LibraryWatcher : public ITunesMediaLibraryListener
 {
 public:
@@ -59,8 +60,11 @@ public:
     {
         note();
         if (++added == stopAt)
-            if (auto* thread = juce::Thread::getCurrentThread())
-                thread->signalThreadShouldExit();
+            if (auto* window = orvatest::findProgressWindow(); window != nullptr && window->onButtonExit != nullptr)
+            {
+                window->onButtonExit (1);
+                window->exitModalState (1);
+            }
     }
     void iTunesMediaLibraryChanged() override { note(); }
     void iTunesMediaLibraryCleared() override
@@ -314,9 +318,9 @@ TEST_F (ITunesImportTest, ImportingAgainReplacesTheTracksWithTheMessageThreadHel
     EXPECT_FALSE (library->mediaExists (1));
     EXPECT_EQ (watcher.cleared, 1);
 
-    // Cleared and filled from the job, but never while the message thread runs on.
+    // Cleared and filled by the job, each change handed to the message thread.
     EXPECT_GE (watcher.calls, 3);
-    EXPECT_GT (watcher.callsFromWorker, 0);
+    EXPECT_EQ (watcher.callsFromWorker, 0);
     EXPECT_EQ (watcher.callsWithoutMessageThread, 0);
 }
 
