@@ -122,9 +122,9 @@ public:
         media to that playlist. Answers one id per entry, 0 for an entry not imported;
         none when the file cannot be read.
 
-        Off the message thread (an import job) every playlist change holds the
-        message-thread lock, taken for the calling thread so that a cancelled job stops
-        waiting; when the lock cannot be had the import ends there. */
+        Off the message thread (an import job) every playlist change is handed to the
+        message thread, the calling thread's cancel ending the wait; when a change is
+        given up the import ends there. */
     Vector<int> importMediasFromPlaylistFile (const juce::String& path);
 
     /** Copies the iTunes track that an "iTunesMedia://" locator names into the

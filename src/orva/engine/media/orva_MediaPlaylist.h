@@ -32,8 +32,8 @@ public:
     each entry also remembers its medium's id: deletions are matched by that id, so a
     reference the model has already deleted is never touched.
 
-    A message-thread object: a worker changes a playlist only while it holds the
-    message-thread lock.
+    A message-thread object: a worker changes a playlist only by handing the change to
+    the message thread (`MessageThreadCall`).
 */
 class MediaPlaylist : public OrvaMediaLibraryListener
 {

@@ -20,8 +20,8 @@ class MediaPlaylistsManager;
 
     Construction appends a first empty playlist, so playlist 0 always exists. Message
     thread; `insertItem`, `importFile` and `playlistAdded` may come from an import job,
-    which then holds the message-thread lock for the change and the listener calls it
-    causes (a cancelled job gives the item up).
+    which then hands the change to the message thread, where the listener calls it
+    causes run too (a cancelled job gives the item up).
 */
 class MediaPlaylistAdapter : public PlaylistModel,
                              public MediaPlaylistListener,

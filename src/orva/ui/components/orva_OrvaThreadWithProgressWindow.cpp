@@ -13,7 +13,7 @@ OrvaThreadWithProgressWindow::OrvaThreadWithProgressWindow (const juce::String& 
     window.setSize (400, 150);
 
     // The modal loop dispatches on for a while after a cancel before runThread returns;
-    // told only then, a task waiting for the message-thread lock would get it and go on.
+    // told only then, a task waiting for the message thread would be served and go on.
     window.onButtonExit = [this] (int result) {
         if (result != 0)
             signalThreadShouldExit();
@@ -45,7 +45,7 @@ bool OrvaThreadWithProgressWindow::runThread (int priority)
         signalThreadShouldExit();
 
         // The window stays up and the message thread keeps serving (a task may be
-        // waiting for the message-thread lock) until the current item is finished; the
+        // waiting for it to make a change) until the current item is finished; the
         // poll ends this loop once the worker has returned.
         while (isThreadRunning())
         {

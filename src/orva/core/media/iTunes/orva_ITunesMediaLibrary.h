@@ -13,9 +13,8 @@ namespace orva
 {
 class MediaProperties;
 
-/** Told about the iTunes library. Every call comes with the message thread held (on it,
-    or from a worker that holds the message-thread lock), so a listener may touch what
-    the message thread paints. */
+/** Told about the iTunes library, always on the message thread (a worker's changes are
+    handed to it), so a listener may touch what the message thread paints. */
 class ITunesMediaLibraryListener
 {
 public:
@@ -29,9 +28,9 @@ public:
     (built with the iTunes flag, so they keep only the iTunes names).
 
     The import runs on a worker while the message thread paints tables whose rows point
-    into these sets. So the list only changes with the message thread held: clearing and
-    inserting take the message-thread lock for the calling thread (a cancelled job stops
-    waiting and changes nothing), and the list is guarded by its read-write lock besides.
+    into these sets. So the list only changes on the message thread: clearing and
+    inserting are handed to it for the calling thread (a cancelled job stops waiting and
+    changes nothing), and the list is guarded by its read-write lock besides.
     An id index makes look-ups constant time; of several tracks with one id the first
     inserted wins. Created on first use; deleted at shutdown, after which `getInstance()`
     answers null.
