@@ -141,11 +141,18 @@ quit_with_ctrl_q() {
   # or crossing event, which carries the real one: a sent Ctrl+Q was now and then not taken.
   xdotool key ctrl+q
   wait_exit 10 && return 0
-  # What was on screen and what Tarsk said, for the failure that follows.
+  # What was on screen and what Tarsk said.
   import -window root "$keep/ks_TarskQuitTimeout.png" 2>/dev/null
   echo "windows: $(xdotool search --onlyvisible --name '.' getwindowname %@ 2>/dev/null | tr '\n' '|')"
   show_logs
-  return 1
+  # In CI (after the whole suite) a first Ctrl+Q in the runs without valid settings was now
+  # and then not taken, though the program was waiting for events; it is typed once more,
+  # and the run fails only if that one is not taken either.
+  echo "NOTE: Ctrl+Q was not taken within 10 s; typing it again"
+  xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+  sleep 0.3
+  xdotool key ctrl+q
+  wait_exit 20
 }
 
 # The number of mapped windows named "Kestrune Tarsk": an alert of the program has that title too.
