@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
+
 namespace
 {
 class Environment : public testing::Environment
@@ -55,7 +57,16 @@ TEST (AudioDeviceChooser, OpensTheFirstPreferredDeviceThatIsThereWithFourInputsA
                              Row { "JACK", "no such device", false }, Row { "JACK", "system", true } })
     {
         SCOPED_TRACE (juce::String (row.type) + " " + row.name);
-        EXPECT_EQ (fullLayout (row.type, row.name).isDeviceAvailable(), row.available);
+        auto available = fullLayout (row.type, row.name).isDeviceAvailable();
+        // JACK now and then refuses a client of a test server while other test programs
+        // start and stop theirs (its table of servers is shared): asked again, it answers.
+        for (int retry = 0; retry < 2 && row.available && ! available; ++retry)
+        {
+            std::cout << "JACK refused the availability check; asking again\n";
+            juce::Thread::sleep (200);
+            available = fullLayout (row.type, row.name).isDeviceAvailable();
+        }
+        EXPECT_EQ (available, row.available);
     }
 
     // A failed open first: the owner must still hear the device chosen afterwards.
