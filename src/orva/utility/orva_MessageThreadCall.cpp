@@ -61,7 +61,7 @@ void runOnMessageThread (PendingCall& call)
 }
 } // namespace
 
-bool MessageThreadCall::run (juce::Thread* exitCheck, const std::function<void()>& change)
+bool MessageThreadCall::run (const std::function<void()>& change)
 {
     auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
 
@@ -70,6 +70,8 @@ bool MessageThreadCall::run (juce::Thread* exitCheck, const std::function<void()
         change();
         return true;
     }
+
+    auto* const exitCheck = juce::Thread::getCurrentThread();
 
     if (exitCheck != nullptr && exitCheck->threadShouldExit())
         return false;

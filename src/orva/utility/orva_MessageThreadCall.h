@@ -9,8 +9,8 @@ namespace orva
 /** Runs a change on the message thread for a worker, which waits for it: what the
     worker would otherwise do holding the message-thread lock.
 
-    The wait ends as soon as `exitCheck` (the worker's own thread, may be null) is
-    asked to exit, and the change is then given up for good: the message thread runs it
+    The wait ends as soon as the calling thread (`juce::Thread::getCurrentThread()`;
+    a thread not made by JUCE has none and waits to the end) is asked to exit, and the change is then given up for good: the message thread runs it
     only if it takes the call before that request. Unlike `juce::MessageManagerLock`
     taken for a thread, whose cancel can meet the grant and leave the message thread
     signalling a lock the worker has already destroyed, nothing of the worker's is
@@ -22,6 +22,6 @@ class MessageThreadCall
 {
 public:
     /** True when the change ran. */
-    static bool run (juce::Thread* exitCheck, const std::function<void()>& change);
+    static bool run (const std::function<void()>& change);
 };
 } // namespace orva

@@ -39,7 +39,7 @@ TEST (MessageThreadCall, TheChangeRunsOnTheMessageThreadAndTheWorkerWaitsForIt)
     std::atomic<bool> ranOnMessageThread { false }, changeDone { false }, doneWhenReturned { false }, result { false };
 
     Worker worker ([&] (Worker& self) {
-        result = MessageThreadCall::run (&self, [&] {
+        result = MessageThreadCall::run ([&] {
             ranOnMessageThread = juce::MessageManager::getInstance()->isThisTheMessageThread();
             juce::Thread::sleep (20); // the worker must not return meanwhile
             changeDone = true;
@@ -56,7 +56,7 @@ TEST (MessageThreadCall, TheChangeRunsOnTheMessageThreadAndTheWorkerWaitsForIt)
 
     // On the message thread itself it runs at once.
     bool direct = false;
-    EXPECT_TRUE (MessageThreadCall::run (nullptr, [&] { direct = true; }));
+    EXPECT_TRUE (MessageThreadCall::run ([&] { direct = true; }));
     EXPECT_TRUE (direct);
 }
 
@@ -73,7 +73,7 @@ TEST (MessageThreadCall, ACancelWhileWaitingEndsTheWaitAndTheChangeNeverRuns)
     Worker worker ([&] (Worker& self) {
         int local = 0;
         waiting = true;
-        result = MessageThreadCall::run (&self, [&] { ++local; ++runs; });
+        result = MessageThreadCall::run ([&] { ++local; ++runs; });
         returnedAfterMs = juce::Time::getMillisecondCounterHiRes() - cancelledAt.load();
     });
     worker.startThread();
@@ -100,7 +100,7 @@ TEST (MessageThreadCall, ACancelDuringTheChangeWaitsForItToFinish)
     Worker* workerSeen = nullptr;
 
     Worker worker ([&] (Worker& self) {
-        result = MessageThreadCall::run (&self, [&] {
+        result = MessageThreadCall::run ([&] {
             workerSeen->signalThreadShouldExit();
             juce::Thread::sleep (50);
             finishedChange = true;
@@ -131,7 +131,7 @@ TEST (MessageThreadCall, CancelsRacingTheMessageThreadNeverLoseOrDoubleAChange)
             {
                 int value = 0;
                 ++calls;
-                if (MessageThreadCall::run (&self, [&] { ++value; ++runs; }))
+                if (MessageThreadCall::run ([&] { ++value; ++runs; }))
                     ++reported;
                 EXPECT_LE (value, 1);
             }

@@ -363,9 +363,7 @@ Vector<int> OrvaMediaLibrary::importMediasFromPlaylistFile (const juce::String& 
     int index = 0;
 
     // The playlists belong to the message thread; a cancelled job's wait ends there.
-    auto* const job = juce::Thread::getCurrentThread();
-
-    if (! MessageThreadCall::run (job, [&] {
+    if (! MessageThreadCall::run ([&] {
             index = playlistsManager->getNumberOfPlaylists();
             playlistsManager->addKestruneSessionPlaylist (juce::File (path).getFileNameWithoutExtension(), juce::Colours::white, index);
         }))
@@ -379,7 +377,7 @@ Vector<int> OrvaMediaLibrary::importMediasFromPlaylistFile (const juce::String& 
         if (id == 0)
             continue;
 
-        if (! MessageThreadCall::run (job, [&] {
+        if (! MessageThreadCall::run ([&] {
                 if (auto* playlist = playlistsManager->getMediaPlaylist (index))
                     playlist->insertMedia (id, playlist->getTrackCount());
             }))

@@ -10,16 +10,6 @@
 
 namespace orva
 {
-namespace
-{
-/** Runs the change on the message thread's side: directly there, else handed to it
-    for the calling job, whose cancel ends the wait (and the change is given up). */
-void underMessageThreadLock (const std::function<void()>& change)
-{
-    MessageThreadCall::run (juce::Thread::getCurrentThread(), change);
-}
-} // namespace
-
 MediaPlaylistAdapter::MediaPlaylistAdapter()
 {
     if (auto* collection = OrvaMediaLibrary::getInstance())
@@ -151,7 +141,7 @@ juce::String MediaPlaylistAdapter::getElementDescription (int row) const
 
 void MediaPlaylistAdapter::insertItem (int mediaId, int row)
 {
-    underMessageThreadLock ([&] {
+    MessageThreadCall::run ([&] {
         if (shown() != nullptr)
             shown()->insertMedia (mediaId, row);
     });
@@ -185,7 +175,7 @@ void MediaPlaylistAdapter::importFiles (const juce::StringArray& paths)
 juce::String MediaPlaylistAdapter::importFile (const juce::String& path, int row)
 {
     juce::String answer;
-    underMessageThreadLock ([&] {
+    MessageThreadCall::run ([&] {
         if (shown() != nullptr)
             answer = shown()->insertMediaFromFile (path, row);
     });
@@ -442,7 +432,7 @@ void MediaPlaylistAdapter::playlistAdded (const juce::String& name, const juce::
     triggerAsyncUpdate();
 
     if (index != 0)
-        underMessageThreadLock ([&] { addNewPlaylist (index, false); });
+        MessageThreadCall::run ([&] { addNewPlaylist (index, false); });
 }
 
 void MediaPlaylistAdapter::sessionClosed()

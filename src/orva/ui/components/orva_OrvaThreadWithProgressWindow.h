@@ -12,9 +12,8 @@ namespace orva
     A cancel asks the task to stop as soon as the window takes it: the worker is never
     killed, and the message thread goes on dispatching (the window still showing) until
     the task has finished its current item and returned. A task that needs the message
-    thread hands its change over with its own thread as exit check
-    (`MessageThreadCall::run (juce::Thread::getCurrentThread(), change)`) so that a
-    cancel ends that wait at once.
+    thread hands its change over (`MessageThreadCall::run (change)`, which takes the
+    calling thread as its exit check) so that a cancel ends that wait at once.
 */
 class OrvaThreadWithProgressWindow : public juce::Thread,
                                      private juce::Timer

@@ -181,7 +181,7 @@ TEST_P (OrvaThreadWithProgressWindowLock, AJobWaitingForTheMessageThreadLockEnds
                 aboutToLock.signal();
                 if (withExitCheck)
                 {
-                    if (orva::MessageThreadCall::run (&self, [&] { ++locked; }))
+                    if (orva::MessageThreadCall::run ([&] { ++locked; }))
                         ++returnedRan;
                 }
                 else

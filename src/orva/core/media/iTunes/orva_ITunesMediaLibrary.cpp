@@ -15,13 +15,6 @@ namespace
         static CreatedOnceInstance<ITunesMediaLibrary> instance;
         return instance;
     }
-
-    /** Runs the change with the message thread held: on it, or handed to it for the
-        calling thread, whose stop request ends the wait. False when it did not run. */
-    bool withMessageThreadHeld (const std::function<void()>& change)
-    {
-        return MessageThreadCall::run (juce::Thread::getCurrentThread(), change);
-    }
 } // namespace
 
 ITunesMediaLibrary* ITunesMediaLibrary::getInstance()
@@ -84,7 +77,7 @@ bool ITunesMediaLibrary::insertMedias (Batch& batch)
     if (batch.empty())
         return true;
 
-    return withMessageThreadHeld ([&] { appendHeld (batch); });
+    return MessageThreadCall::run ([&] { appendHeld (batch); });
 }
 
 void ITunesMediaLibrary::appendHeld (Batch& batch)
@@ -111,7 +104,7 @@ void ITunesMediaLibrary::appendHeld (Batch& batch)
 
 void ITunesMediaLibrary::updateContent()
 {
-    withMessageThreadHeld ([this]
+    MessageThreadCall::run ([this]
     {
         listeners.callLastToFirst ([] (ITunesMediaLibraryListener& l) { l.iTunesMediaLibraryChanged(); });
     });
@@ -121,7 +114,7 @@ void ITunesMediaLibrary::clear() { clearMedias(); }
 
 bool ITunesMediaLibrary::clearMedias()
 {
-    return withMessageThreadHeld ([this] { clearHeld(); });
+    return MessageThreadCall::run ([this] { clearHeld(); });
 }
 
 void ITunesMediaLibrary::clearHeld()
