@@ -15,6 +15,7 @@ packages=(
   libavformat-dev libavcodec-dev libavutil-dev libswresample-dev
   jackd2 xvfb xauth xdotool x11-utils imagemagick fonts-ipafont-gothic
   lame vorbis-tools flac ffmpeg sox mpg123 python3-mutagen
+  ccache
 )
 
 missing=()
