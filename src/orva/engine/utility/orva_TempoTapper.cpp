@@ -7,6 +7,8 @@ namespace orva
 namespace
 {
 int roundedPeriod (double milliseconds) { return static_cast<int> (std::lround (milliseconds)); }
+
+double frameworkMilliseconds() { return juce::Time::getMillisecondCounterHiRes(); }
 } // namespace
 
 //==============================================================================
@@ -102,7 +104,8 @@ public:
 
 //==============================================================================
 TempoTapper::TempoTapper()
-    : resting (std::make_unique<RestingState>()),
+    : clock (frameworkMilliseconds),
+      resting (std::make_unique<RestingState>()),
       starting (std::make_unique<StartingState>()),
       tapping (std::make_unique<TappingState>()),
       error (std::make_unique<ErrorState>())
@@ -116,6 +119,8 @@ TempoTapper::~TempoTapper()
     forgetTimer.stopTimer();
     beatTimer.stopTimer();
 }
+
+void TempoTapper::setClock (Clock newClock) { clock = newClock != nullptr ? std::move (newClock) : Clock (frameworkMilliseconds); }
 
 void TempoTapper::tap() { current->tap (*this); }
 
@@ -144,7 +149,7 @@ void TempoTapper::commitTempo()
 
 void TempoTapper::addTap()
 {
-    const double now = juce::Time::getMillisecondCounterHiRes();
+    const double now = clock();
 
     if (numTaps == 0)
         firstTapTime = now;

@@ -5,6 +5,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <functional>
 #include <memory>
 
 namespace orva
@@ -45,8 +46,15 @@ public:
     static constexpr int errorPeriodMs = 1000;
     static constexpr int tapsBeforeTempo = 4;
 
+    /** Milliseconds on a steady count; the tap times are read from it. */
+    using Clock = std::function<double()>;
+
     TempoTapper();
     ~TempoTapper() override;
+
+    /** Where tap times come from: the framework's high-resolution millisecond counter
+        unless a caller that stamps its taps elsewhere gives its own. */
+    void setClock (Clock newClock);
 
     void tap();
 
@@ -112,6 +120,7 @@ private:
     double firstTapTime = 0.0;
     double latestTapTime = 0.0;
     Range range = defaultBpmRange;
+    Clock clock;
 
     std::unique_ptr<State> resting, starting, tapping, error;
     State* current = nullptr;

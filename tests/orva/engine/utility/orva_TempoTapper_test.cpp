@@ -1,91 +1,126 @@
-// The tap-tempo detector on the real message loop: taps come from a framework timer at
-// fixed intervals and the detector's own timers fire as they would in the program.
+// The tap-tempo detector on the real message loop. Taps are stamped from a clock the test
+// sets, so the tempos are exact; the detector's own timers are the framework's, so what
+// they do is checked by what they send and in which order, each wait under a deadline
+// that only a hang misses.
 
 #include "orva/engine/utility/orva_TempoTapper.h"
-#include "support/orvatest_TimerSlack.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
+#include <memory>
 #include <vector>
 
 namespace
 {
 using orva::TempoTapper;
 
-double now() { return juce::Time::getMillisecondCounterHiRes(); }
-
-/** Every notification with the time it came, relative to the first tap. */
+/** Every notification as a line, in the order it came, with the tempos it carried. */
 class Log : public orva::TempoTapperListener
 {
 public:
-    struct Event
+    void tempoTapperOn (const TempoTapper*) override { events.add ("on"); }
+    void tempoTapperOff (const TempoTapper*) override { events.add ("off"); }
+    void tempoTapped (const TempoTapper*, double bpm) override
     {
-        juce::String what;
-        double bpm;
-        double time;
-    };
-
-    void tempoTapperOn (const TempoTapper*) override { add ("on"); }
-    void tempoTapperOff (const TempoTapper*) override { add ("off"); }
-    void tempoTapped (const TempoTapper*, double bpm) override { add ("tapped", bpm); }
-    void transientTempoChanged (const TempoTapper*, double bpm) override { add ("transient", bpm); }
-    void beat (const TempoTapper*) override { add ("beat"); }
-    void tappingError (const TempoTapper*) override { add ("error"); }
-
-    std::vector<Event> of (const juce::String& what) const
+        events.add ("tapped");
+        tapped.push_back (bpm);
+    }
+    void transientTempoChanged (const TempoTapper*, double bpm) override
     {
-        std::vector<Event> found;
-        for (const auto& e : events)
-            if (e.what == what)
-                found.push_back (e);
-        return found;
+        events.add ("transient");
+        transients.push_back (bpm);
+    }
+    void beat (const TempoTapper*) override { events.add ("beat"); }
+    void tappingError (const TempoTapper*) override { events.add ("error"); }
+
+    /** What came since the given event count. */
+    juce::StringArray since (int start) const
+    {
+        juce::StringArray tail;
+        for (int i = start; i < events.size(); ++i)
+            tail.add (events[i]);
+        return tail;
     }
 
-    double start = 0.0;
-    std::vector<Event> events;
-
-private:
-    void add (const juce::String& what, double bpm = 0.0) { events.push_back ({ what, bpm, now() - start }); }
+    juce::StringArray events;
+    std::vector<double> transients, tapped;
 };
 
-/** Taps the detector n times, one every interval ms, from a message-thread timer. */
-class Tapper : private juce::Timer
+juce::StringArray lines (std::initializer_list<const char*> texts)
 {
-public:
-    Tapper (TempoTapper& t, int count, int intervalMs, std::vector<double>& tapTimes, double start)
-        : tapper (t), remaining (count), times (tapTimes), origin (start)
+    juce::StringArray a;
+    for (auto* t : texts)
+        a.add (t);
+    return a;
+}
+
+/** A detector whose taps are stamped at the times the test gives, listened to by a log. */
+class TempoTapperTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
     {
-        tapOnce();
-        startTimer (intervalMs);
+        tapper.setClock ([this] { return clock; });
+        tapper.addListener (&log);
     }
 
-    bool finished() const noexcept { return remaining == 0; }
+    void TearDown() override { tapper.removeListener (&log); }
+
+    /** One tap at each time, back to back on the message thread: no timer of the
+        detector's can fire between them. */
+    void tapAt (std::initializer_list<double> times)
+    {
+        for (const double t : times)
+        {
+            clock = origin + t;
+            tapper.tap();
+        }
+    }
+
+    /** Pumps the message loop until the condition holds; false only after a hang. */
+    static bool pumpUntil (const std::function<bool()>& condition, double timeoutMs = 20000.0)
+    {
+        const auto deadline = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
+        while (! condition())
+        {
+            if (juce::Time::getMillisecondCounterHiRes() > deadline)
+                return false;
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        }
+        return true;
+    }
+
+    bool pumpUntilOff() { return pumpUntil ([this] { return log.events.contains ("off"); }); }
+
+    // Far from 0, as the framework's counter is: a first tap at 0 is an ordinary time.
+    static constexpr double origin = 100000.0;
+    double clock = origin;
+    TempoTapper tapper;
+    Log log;
+};
+
+/** A framework timer started with a period, as a mark between two of the detector's
+    periods. Timers started together count down together, so they fire in the order of
+    their periods, however late the message loop runs them. */
+class Mark : private juce::Timer
+{
+public:
+    Mark (Log& l, int periodMs) : log (l) { startTimer (periodMs); }
+    ~Mark() override { stopTimer(); }
 
 private:
     void timerCallback() override
     {
-        tapOnce();
-        if (remaining == 0)
-            stopTimer();
+        stopTimer();
+        log.events.add ("mark");
     }
 
-    void tapOnce()
-    {
-        times.push_back (now() - origin);
-        tapper.tap();
-        --remaining;
-    }
-
-    TempoTapper& tapper;
-    int remaining;
-    std::vector<double>& times;
-    double origin;
+    Log& log;
 };
 
-void pumpFor (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
-
-TEST (TempoTapper, ForgetPeriodsAreFourBeatsAtTheTopOfTheRangePlusASecond)
+TEST (TempoTapperPeriods, ForgetPeriodsAreFourBeatsAtTheTopOfTheRangePlusASecond)
 {
     const struct
     {
@@ -102,164 +137,128 @@ TEST (TempoTapper, ForgetPeriodsAreFourBeatsAtTheTopOfTheRangePlusASecond)
     EXPECT_EQ (tapper.getTempoRange().length, 998.0);
 }
 
-TEST (TempoTapper, TapsEveryHalfSecondGiveATransient120BeatsAlongAndOneCommitAfterTheForgetPeriod)
+TEST_F (TempoTapperTest, TapsEveryHalfSecondGiveATransient120BeatsAlongAndOneCommitAfterTheForgetPeriod)
 {
-    TempoTapper tapper;
-    Log log;
-    tapper.addListener (&log);
-    std::vector<double> taps;
-    log.start = now();
+    tapAt ({ 0, 500, 1000, 1500, 2000, 2500 });
 
-    {
-        Tapper run (tapper, 6, 500, taps, log.start);
-        while (! run.finished())
-            pumpFor (5);
-        EXPECT_NEAR (tapper.getTransientTempo(), 60000.0 * (double) (taps.size() - 1) / (taps.back() - taps.front()), 0.5);
-        pumpFor (2000);
-    }
+    // A beat at each tap; the running tempo from the fourth tap on, over all intervals.
+    EXPECT_EQ (log.events, lines ({ "beat", "on", "beat", "on", "beat", "on", "beat", "transient", "beat", "transient",
+                                    "beat", "transient" }));
+    EXPECT_EQ (log.transients, (std::vector<double> { 120.0, 120.0, 120.0 }));
+    EXPECT_EQ (tapper.getTransientTempo(), 120.0);
+    EXPECT_EQ (tapper.getNumTaps(), 6);
 
-    ASSERT_EQ (taps.size(), 6u);
-    const auto transients = log.of ("transient");
-    ASSERT_EQ (transients.size(), 3u) << "from the fourth tap on";
-    // The tempo of the taps as they came: a loaded machine runs the tap timer late, and
-    // the detector rightly measures the taps it got, not the ones the test meant.
-    const auto tempoUpTo = [&] (size_t tap) { return 60000.0 * (double) tap / (taps[tap] - taps[0]); };
-    for (size_t i = 0; i < transients.size(); ++i)
-    {
-        EXPECT_NEAR (transients[i].bpm, tempoUpTo (3 + i), 0.5) << "tap " << 4 + i;
-        EXPECT_NEAR (transients[i].bpm, 120.0, 12.0);
-    }
-    // At the fourth tap itself, not at a later beat 500 ms on; a sanitized build on a busy
-    // machine can be preempted between the tap and its listener.
-    EXPECT_NEAR (transients.front().time, taps[3], orvatest::timerSlack (5.0));
+    const int afterTaps = log.events.size();
+    ASSERT_TRUE (pumpUntilOff());
 
-    const auto tapped = log.of ("tapped");
-    ASSERT_EQ (tapped.size(), 1u);
-    EXPECT_NEAR (tapped[0].bpm, tempoUpTo (taps.size() - 1), 0.5);
-    EXPECT_NEAR (tapped[0].time - taps.back(), 1240.0, orvatest::timerSlack (40.0));
+    // The beat timer (500 ms) beats along until the forget timer (1240 ms) commits. A late
+    // message loop runs a beat late and its next one a whole period after that, so it
+    // can lose the second beat; it can never fit a third before the commit.
+    auto tail = log.since (afterTaps);
+    int beats = 0;
+    while (beats < tail.size() && tail[beats] == "beat")
+        ++beats;
+    EXPECT_GE (beats, 1) << tail.joinIntoString (", ");
+    EXPECT_LE (beats, 2) << tail.joinIntoString (", ");
+    tail.removeRange (0, beats);
+    EXPECT_EQ (tail, lines ({ "tapped", "off" })) << "one commit, then rest";
+    EXPECT_EQ (log.tapped, (std::vector<double> { 120.0 }));
     EXPECT_EQ (tapper.getCurrentTempo(), 0.0) << "the committed tempo goes with the rest";
-
-    // A beat at each tap, and from the fourth tap one every 500 ms until the commit.
-    const auto beats = log.of ("beat");
-    std::vector<double> afterLastTap;
-    for (const auto& b : beats)
-        if (b.time > taps.back() + 1.0 && b.time < tapped[0].time)
-            afterLastTap.push_back (b.time - taps.back());
-    ASSERT_EQ (afterLastTap.size(), 2u);
-    EXPECT_NEAR (afterLastTap[0], 500.0, orvatest::timerSlack (40.0));
-    EXPECT_NEAR (afterLastTap[1], 1000.0, orvatest::timerSlack (40.0));
-    EXPECT_GE (beats.size(), 8u);
-
-    EXPECT_EQ (log.events.back().what, "off");
+    EXPECT_EQ (tapper.getNumTaps(), 0);
 }
 
-TEST (TempoTapper, ThreeTapsAndAPauseCommitNothingAndRestAfterTheForgetPeriod)
+TEST_F (TempoTapperTest, ThreeTapsAndAPauseCommitNothingAndRestAfterTheForgetPeriod)
 {
-    TempoTapper tapper;
-    Log log;
-    tapper.addListener (&log);
-    std::vector<double> taps;
-    log.start = now();
+    tapAt ({ 0, 400, 800 });
+    EXPECT_EQ (tapper.getNumTaps(), 3);
+    ASSERT_TRUE (pumpUntilOff());
 
-    {
-        Tapper run (tapper, 3, 400, taps, log.start);
-        pumpFor (800 + 1400);
-    }
-
-    EXPECT_TRUE (log.of ("transient").empty());
-    EXPECT_TRUE (log.of ("tapped").empty());
-    const auto offs = log.of ("off");
-    ASSERT_EQ (offs.size(), 1u);
-    EXPECT_NEAR (offs[0].time - taps.back(), 1240.0, orvatest::timerSlack (40.0));
+    EXPECT_EQ (log.events, lines ({ "beat", "on", "beat", "on", "beat", "off" }));
+    EXPECT_EQ (tapper.getNumTaps(), 0);
 }
 
-TEST (TempoTapper, TapsTooFastForTheRangeErrAtTheFourthTapAndRestAForgetPeriodLater)
+TEST_F (TempoTapperTest, TapsTooFastForTheRangeErrAtTheFourthTapAndRestAForgetPeriodLater)
 {
-    TempoTapper tapper;
     tapper.setTempoRange (78.0, 155.0);
-    Log log;
-    tapper.addListener (&log);
-    std::vector<double> taps;
-    log.start = now();
+    log.events.clear();
 
-    {
-        // Six taps at 300 ms (200 BPM): the fifth and sixth fall in the error and are ignored.
-        Tapper run (tapper, 6, 300, taps, log.start);
-        pumpFor (300 * 5 + 2548 - 900 + 400);
-    }
+    // 300 ms apart (200 BPM): the fifth and sixth taps fall in the error and are ignored.
+    tapAt ({ 0, 300, 600, 900 });
+    // Between the error period (1000 ms) and the forget period (2548 ms) of this range.
+    Mark mark (log, 1774);
+    tapAt ({ 1200, 1500 });
 
-    const auto errors = log.of ("error");
-    ASSERT_EQ (errors.size(), 1u);
-    EXPECT_NEAR (errors[0].time, taps[3], 5.0);
-    EXPECT_TRUE (log.of ("transient").empty());
-    EXPECT_TRUE (log.of ("tapped").empty());
-    EXPECT_EQ (log.of ("beat").size(), 4u) << "taps in the error state are ignored";
-
-    const auto offs = log.of ("off");
-    ASSERT_EQ (offs.size(), 1u);
-    EXPECT_NEAR (offs[0].time - taps[3], 2548.0, orvatest::timerSlack (40.0));
+    ASSERT_TRUE (pumpUntilOff());
+    EXPECT_EQ (log.events, lines ({ "beat", "on", "beat", "on", "beat", "on", "beat", "error", "mark", "off" }))
+        << "the error from the fourth tap lasts the forget period that tap started";
+    EXPECT_TRUE (log.transients.empty());
+    EXPECT_TRUE (log.tapped.empty());
 }
 
-TEST (TempoTapper, AFifthTapOutOfRangeErrsForOneSecondAndCommitsNothing)
+TEST_F (TempoTapperTest, AFifthTapOutOfRangeErrsForOneSecondAndCommitsNothing)
 {
-    TempoTapper tapper;
     tapper.setTempoRange (78.0, 155.0);
-    Log log;
-    tapper.addListener (&log);
-    log.start = now();
+    log.events.clear();
 
-    std::vector<double> taps;
-    {
-        Tapper run (tapper, 4, 500, taps, log.start);
-        while (! run.finished())
-            pumpFor (5);
-    }
-    ASSERT_EQ (log.of ("transient").size(), 1u);
+    tapAt ({ 0, 500, 1000, 1500 });
+    ASSERT_EQ (log.transients, (std::vector<double> { 120.0 }));
 
     // The fifth tap at once: the mean interval falls to 375 ms, 160 BPM.
-    juce::Thread::sleep (0);
-    const double fifth = now() - log.start;
-    tapper.tap();
-    pumpFor (1600);
+    tapAt ({ 1500 });
+    Mark mark (log, 1774);
 
-    const auto errors = log.of ("error");
-    ASSERT_EQ (errors.size(), 1u);
-    EXPECT_TRUE (log.of ("tapped").empty());
-    const auto offs = log.of ("off");
-    ASSERT_EQ (offs.size(), 1u);
-    EXPECT_NEAR (offs[0].time - fifth, 1000.0, orvatest::timerSlack (40.0));
+    ASSERT_TRUE (pumpUntilOff());
+    EXPECT_EQ (log.since (log.events.indexOf ("transient")), lines ({ "transient", "beat", "error", "off" }))
+        << "an error from a later tap lasts the error period: the rest comes before the mark";
+    EXPECT_TRUE (log.tapped.empty());
+    ASSERT_TRUE (pumpUntil ([this] { return log.events.contains ("mark"); }));
+    EXPECT_EQ (log.events[log.events.size() - 1], "mark") << "nothing after the rest";
 }
 
-TEST (TempoTapper, TheSameRangeChangesNothingAndAnotherAbandonsTheTaps)
+TEST_F (TempoTapperTest, TheSameRangeChangesNothingAndAnotherAbandonsTheTaps)
 {
-    TempoTapper tapper;
-    Log log;
-    tapper.addListener (&log);
-
-    tapper.tap();
-    tapper.tap();
+    tapAt ({ 0, 500 });
     tapper.setTempoRange (1.0, 999.0);
     EXPECT_EQ (tapper.getNumTaps(), 2);
-    EXPECT_TRUE (log.of ("off").empty());
+    EXPECT_FALSE (log.events.contains ("off"));
 
     tapper.setTempoRange (78.0, 155.0);
     EXPECT_EQ (tapper.getNumTaps(), 0);
-    EXPECT_EQ (log.of ("off").size(), 1u);
+    EXPECT_EQ (log.events, lines ({ "beat", "on", "beat", "off" }));
     EXPECT_EQ (tapper.getTempoRange().start, 78.0);
     EXPECT_EQ (tapper.getTempoRange().length, 77.0);
 }
 
-TEST (TempoTapper, TapsOnOneMillisecondAreOutOfAnyRange)
+TEST_F (TempoTapperTest, TapsOnOneMillisecondAreOutOfAnyRange)
 {
-    TempoTapper tapper;
-    Log log;
-    tapper.addListener (&log);
+    // Four taps at one time: an infinite tempo.
+    tapAt ({ 0, 0, 0, 0 });
+    EXPECT_EQ (log.events, lines ({ "beat", "on", "beat", "on", "beat", "on", "beat", "error" }));
+    EXPECT_TRUE (log.transients.empty());
+}
 
-    for (int i = 0; i < 4; ++i)
+TEST (TempoTapperClock, WithoutAClockOfItsOwnTheDetectorTimesTapsByTheFrameworksCounter)
+{
+    // Two taps at least 2 ms apart: a finite tempo of at most 30000 BPM, which a clock
+    // standing still (an infinite tempo) would not give.
+    const auto tempoOfTwoTaps = [] (TempoTapper& tapper)
+    {
         tapper.tap();
+        juce::Thread::sleep (2);
+        tapper.tap();
+        return tapper.getTransientTempo();
+    };
 
-    // Four taps within a millisecond or two: a tempo of tens of thousands or infinity.
-    EXPECT_EQ (log.of ("error").size(), 1u);
-    EXPECT_TRUE (log.of ("transient").empty());
+    TempoTapper tapper;
+    const double framework = tempoOfTwoTaps (tapper);
+    EXPECT_GT (framework, 0.0);
+    EXPECT_LE (framework, 30000.0);
+
+    tapper.setTempoRange (78.0, 155.0); // rests, forgetting the taps
+    tapper.setClock ([] { return 5.0; });
+    tapper.setClock (nullptr);
+    const double restored = tempoOfTwoTaps (tapper);
+    EXPECT_GT (restored, 0.0);
+    EXPECT_LE (restored, 30000.0) << "a cleared clock is the framework's counter again";
 }
 } // namespace
