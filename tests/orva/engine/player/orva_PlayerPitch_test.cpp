@@ -88,34 +88,32 @@ TEST_F (PlayerPitchTest, APitchStepComesOnceAfter250MsThenOnEveryTickAndOnceForA
     deck->setPitchRange (PAP::pitchRange100);
     deck->setPitch (0.5);
 
-    // Released within 250 ms: exactly one step, at the release.
+    // Released with no tick between: exactly one step, at the release.
     deck->pitchUp (PAP::pitchStepCoarseUp, true);
-    pump (100);
     EXPECT_NEAR (faderSpeed(), 1.0, 1e-6);
     deck->stopPitching();
     EXPECT_NEAR (faderSpeed(), 1.01, 1e-5);
     pump (300);
     EXPECT_NEAR (faderSpeed(), 1.01, 1e-5) << "nothing after the release";
 
-    // Held: one step after 250 ms, then one per tick.
-    const auto pressed = now();
+    // Held: one step once the deck's delay is over, then one per tick.
+    const auto pressedBefore = now();
     deck->pitchDown (PAP::pitchStepCoarseDown, true);
-    double firstStepAt = 0;
-    while (faderSpeed() > 1.005 && now() - pressed < 2000)
-        pump (1);
-    firstStepAt = now() - pressed;
-    pump (300);
+    ASSERT_TRUE (pumpUntil ([&] { return faderSpeed() < 1.005; }, 5000));
+    // The deck waits out its own deadline on this clock, to within the millisecond it
+    // rounds to: a framework tick that comes early steps nothing.
+    EXPECT_GE (now() - pressedBefore, Player::pitchInitialDelay - 1.0);
+    ASSERT_TRUE (pumpUntil ([&] { return faderSpeed() < 1.0 - 0.02; }, 5000)) << "more steps followed the first";
     deck->stopPitching();
     const double held = faderSpeed();
-    EXPECT_GE (firstStepAt, 250.0 - 5.0);
-    EXPECT_LT (held, 1.0 - 0.02) << "more steps followed the first";
     pump (100);
     EXPECT_DOUBLE_EQ (faderSpeed(), held);
 
-    // Without repeat a held press steps once.
+    // Without repeat a held press steps once: at its first tick, and not again.
     deck->setPitch (0.5);
     deck->pitchUp (PAP::pitchStepUp, false);
-    pump (600);
+    ASSERT_TRUE (pumpUntil ([&] { return faderSpeed() > 1.00005; }, 5000));
+    pump (100);
     deck->stopPitching();
     EXPECT_NEAR (faderSpeed(), 1.0001, 1e-6);
 }
@@ -164,19 +162,24 @@ TEST_F (PlayerPitchTest, BendsOfEachIntensityBendTheSpeedFromTheFirstBlock)
 TEST_F (PlayerPitchTest, ASelfEndingBendLastsUntil100MsAfterTheLastCall)
 {
     load ("autobend.wav", 10.0);
-    double lastCall = 0;
+
+    // Calls 50 ms apart with the message loop idle: no tick of the deck's can end the bend
+    // between them, so every call finds it on. Together they span more than the 100 ms
+    // that the first call alone would give.
+    double lastCallBefore = 0;
     for (int i = 0; i < 6; ++i)
     {
+        if (i > 0)
+            juce::Thread::sleep (50);
+        lastCallBefore = now();
         deck->bendUp (true, Player::normalBend);
-        lastCall = now();
-        pump (50);
-        // A loaded machine may run the loop longer than asked: only a bend younger than
-        // 100 ms must still hold.
-        if (now() - lastCall < 90.0)
-            EXPECT_EQ (PAP::decode (processor().getParameter (PAP::bendStateIndex), 6.0f), 1) << i;
+        EXPECT_EQ (PAP::decode (processor().getParameter (PAP::bendStateIndex), 6.0f), 1) << i;
     }
-    ASSERT_TRUE (pumpUntil ([&] { return processor().getParameter (PAP::bendStateIndex) == 0.0f; }, 1000));
-    EXPECT_GE (now() - lastCall, 100.0 - 5.0);
+
+    ASSERT_TRUE (pumpUntil ([&] { return processor().getParameter (PAP::bendStateIndex) == 0.0f; }, 5000));
+    // The end came after the last call's deadline on this clock (to within the millisecond
+    // the deck rounds to), not at the first tick after the first call's.
+    EXPECT_GE (now() - lastCallBefore, Player::bendTimer - 1.0);
 }
 
 //==============================================================================
@@ -222,21 +225,20 @@ TEST_F (PlayerPitchTest, ASelfEndingStutterLastsUntil100MsAfterTheLastSeek)
 {
     load ("stutter.wav", 10.0);
     standAt (3000.0);
+    double lastSeekBefore = now();
     ASSERT_TRUE (deck->startStuttering (true));
 
-    double lastSeek = now();
+    // Seeks 50 ms apart with the message loop idle, as the bend's calls above.
     for (int i = 0; i < 4; ++i)
     {
-        pump (50);
-        if (now() - lastSeek < 90.0)
-            EXPECT_TRUE (deck->isStuttering()) << i;
-        if (! deck->isStuttering())
-            break;
+        juce::Thread::sleep (50);
+        EXPECT_TRUE (deck->isStuttering()) << i;
+        lastSeekBefore = now();
         deck->seekTo (3000.0 + 100.0 * i, false, false);
-        lastSeek = now();
     }
-    ASSERT_TRUE (pumpUntil ([&] { return ! deck->isStuttering(); }, 1000));
-    EXPECT_GE (now() - lastSeek, 100.0 - 5.0);
+
+    ASSERT_TRUE (pumpUntil ([&] { return ! deck->isStuttering(); }, 5000));
+    EXPECT_GE (now() - lastSeekBefore, Player::stutterTimer - 1.0) << "after the last seek's deadline";
     EXPECT_EQ (cueState(), PAP::cueSet);
 }
 

@@ -449,8 +449,8 @@ TEST_F (TransportTest, ASmartSeekReleasedEarlyStepsOnceAndAHeldOneStartsAfter250
     deck->setSeekLength (Player::seekOne); // 500 ms
     standAt (10000.0);
 
+    // Released with no tick between: one step, at the release.
     deck->smartSeek (false, true, 1.0);
-    pump (100);
     deck->stopSmartSeeking();
     render();
     EXPECT_NEAR (position(), 10500.0, sampleMs());
@@ -458,35 +458,38 @@ TEST_F (TransportTest, ASmartSeekReleasedEarlyStepsOnceAndAHeldOneStartsAfter250
     render();
     EXPECT_NEAR (position(), 10500.0, sampleMs()) << "the timer stopped";
 
-    const auto pressed = juce::Time::getMillisecondCounterHiRes();
+    // Held: the first step once the deck's delay is over, then a step at every tick, each
+    // at least one seek length back, until four seek lengths are covered.
+    const auto pressedBefore = juce::Time::getMillisecondCounterHiRes();
     deck->smartSeek (true, true, 1.0);
-    double firstStepAt = 0;
-    int moves = 0;
+    double firstMoveSeenAt = 0.0;
     double last = position();
-    // Until a second step or 3 s: a loaded machine can run the ticks late.
-    while (juce::Time::getMillisecondCounterHiRes() - pressed < 600
-           || (moves < 2 && juce::Time::getMillisecondCounterHiRes() - pressed < 3000))
-    {
-        pump (2);
-        render (1, false);
-        if (position() != last)
+    int moves = 0;
+    const bool covered = pumpUntil (
+        [&]
         {
-            if (moves++ == 0)
-                firstStepAt = juce::Time::getMillisecondCounterHiRes() - pressed;
-            last = position();
-        }
-    }
+            render (1, false);
+            if (position() != last)
+            {
+                if (moves++ == 0)
+                    firstMoveSeenAt = juce::Time::getMillisecondCounterHiRes();
+                EXPECT_LE (position(), last - 500.0 + sampleMs()) << "move " << moves;
+                last = position();
+            }
+            return position() <= 10500.0 - 4 * 500.0 + sampleMs();
+        },
+        10000);
     deck->stopSmartSeeking();
-    EXPECT_GE (firstStepAt, 250.0 - 5.0);
-    // Ticks come every few tens of ms; a loaded machine may give only a few of them.
-    EXPECT_GE (moves, 2) << "a tick after the first step keeps stepping";
-    EXPECT_LT (position(), 10500.0 - 500.0 * moves + 1.0) << "at least one seek length each";
+    ASSERT_TRUE (covered) << "at " << position() << " after " << moves << " moves";
+    // The deck waits out its own deadline on this clock, to within the millisecond it
+    // rounds to: a framework tick that comes early steps nothing.
+    EXPECT_GE (firstMoveSeenAt - pressedBefore, Player::smartSeekInitialDelay - 1.0);
 
     render();
     const double released = position();
     pump (50);
     render();
-    EXPECT_DOUBLE_EQ (position(), released);
+    EXPECT_DOUBLE_EQ (position(), released) << "no step after the release";
 }
 
 TEST_F (TransportTest, SmartSeekStopsAtTheTrackEnds)

@@ -19,6 +19,7 @@
 #include "support/EncodedAudioFixtures.h"
 #include "support/MediaLibraryTestSupport.h"
 #include "support/analysis_SettingsEnvironment.h"
+#include "support/player_BlockStepper.h"
 #include "support/player_DeckFixtures.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +39,7 @@ using playertest::pumpUntil;
 
 using playertest::setSetting;
 using PlayerTest = playertest::DeckTest;
+using SteppedPlayerTest = playertest::SteppedDeckTest;
 
 //==============================================================================
 TEST_F (PlayerTest, TheSessionMakesBothDecksBoundToTheirProcessorsAndAtRest)
@@ -186,37 +188,43 @@ TEST_F (PlayerTest, TheFramePollReportsPositionsWithinTheTrack)
     }
 }
 
-TEST_F (PlayerTest, TheEndOfTrackAlarmComesAtTheFirstFramePastTheAlarmTimeAndGoesAtTheFirstFrameAfterAPause)
+TEST_F (SteppedPlayerTest, TheEndOfTrackAlarmComesAtTheFirstFramePastTheAlarmTimeAndGoesAtTheFirstFrameAfterAPause)
 {
-    // 100 s at 8 kHz, mono: the track's length, not its size, matters.
-    ASSERT_TRUE (deck->open (locatorOf (writeTone ("long.wav", 100.0, 8000.0, 1)), false, true));
-    // About real time, so that frames come several times per second of the track.
-    blocks.start (10000);
-    ASSERT_TRUE (pumpUntil ([&] { return deck->isLoadedSourceAdopted(); }, 2000));
+    // 100 s at 8 kHz: the track's length, not its size, matters.
+    load ("long.wav", 100.0, 8000.0);
     ASSERT_NEAR (deck->getMediaLengthInMilliseconds(), 100000.0, 1.0);
-
-    deck->seekTo (69600.0, false, false);
-    blocks.waitForBlocks (2);
+    standAt (69600.0);
     events.clear();
+
+    // A frame after every block, run by hand: the frame scheduler never runs, as the
+    // message loop does not, so each frame sees exactly the blocks before it.
     processor().setParameter (PAP::playbackStateIndex, 0.0f);
-    ASSERT_TRUE (pumpUntil ([&] { return ! events.alarms.empty(); }, 5000));
+    const int blocksPast = (int) std::ceil ((70000.0 - 69600.0) / blockMs()) + 2;
+    for (int i = 0; i < blocksPast && events.alarms.empty(); ++i)
+    {
+        render (1, false);
+        deck->refreshNow (0.0);
+        ASSERT_EQ (events.count ("positionChanged"), i + 1) << "one report per frame";
+    }
 
-    // The alarm's frame reported the first position beyond 70000 ms.
-    const auto positionsBefore = events.positions;
-    ASSERT_FALSE (positionsBefore.empty());
+    ASSERT_EQ (events.alarms.size(), 1u) << "within the blocks that cross 70000 ms";
     EXPECT_TRUE (events.alarms[0].on);
-    EXPECT_GT (positionsBefore.back(), 70000.0);
-    // A machine that starves the message thread for the whole 400 ms gives one frame only.
-    if (positionsBefore.size() >= 2)
-        EXPECT_LE (positionsBefore[positionsBefore.size() - 2], 70000.0);
+    const auto& positions = events.positions;
+    ASSERT_GE (positions.size(), 2u);
+    EXPECT_GT (positions.back(), 70000.0) << "the alarm's own frame";
+    EXPECT_LE (positions[positions.size() - 2], 70000.0) << "the frame before it, without an alarm";
+    EXPECT_EQ (events.events[events.events.size() - 1], "endOfTrackAlarm 1") << "after that frame's position";
 
+    // Still playing: further frames leave it on without telling it again.
+    render (1, false);
+    deck->refreshNow (0.0);
+    EXPECT_EQ (events.alarms.size(), 1u);
+
+    // Paused: the next frame ends it, without waiting for a block or a position change.
     processor().setParameter (PAP::playbackStateIndex, 0.5f);
-    const auto pausedAt = juce::Time::getMillisecondCounterHiRes();
-    ASSERT_TRUE (pumpUntil ([&] { return events.alarms.size() == 2; }, 1000));
+    deck->refreshNow (0.0);
+    ASSERT_EQ (events.alarms.size(), 2u);
     EXPECT_FALSE (events.alarms[1].on);
-    // Within a frame or two; a loaded machine delays frames by a few hundred ms, while a
-    // deck that waited for its next position report would not end the alarm at all.
-    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - pausedAt, 2.0 * 1000.0 / 30.0 + 300.0) << "within a frame";
 }
 
 TEST_F (PlayerTest, SettingsSetTheTapRangeAtTheDecksSpeedAndTheAlarmTime)
