@@ -56,6 +56,32 @@ bool withFileSizeLimit (rlim_t limit, Write&& write)
     return result;
 }
 
+/** MPEG audio inside a RIFF WAVE container (format tag 0x55, as some programs save MP3):
+    frames a reader finds behind a header of another format. */
+void writeRiffWrapped (const juce::File& mp3, const juce::File& target)
+{
+    juce::MemoryBlock audio;
+    ASSERT_TRUE (mp3.loadFileAsData (audio)) << mp3.getFullPathName();
+    juce::MemoryOutputStream out;
+    const auto chunk = [&out] (const char* id, uint32_t size)
+    {
+        out.write (id, 4);
+        out.writeInt ((int) size);
+    };
+    chunk ("RIFF", (uint32_t) (4 + 8 + 16 + 8 + audio.getSize()));
+    out.write ("WAVE", 4);
+    chunk ("fmt ", 16);
+    out.writeShort (0x55); // MPEG layer 3
+    out.writeShort (2);
+    out.writeInt (44100);
+    out.writeInt (16000);
+    out.writeShort (1);
+    out.writeShort (0);
+    chunk ("data", (uint32_t) audio.getSize());
+    out.write (audio.getData(), audio.getSize());
+    ASSERT_TRUE (target.replaceWithData (out.getData(), out.getDataSize()));
+}
+
 class Mp3TaggerTest : public ::testing::Test
 {
 protected:
@@ -67,6 +93,7 @@ protected:
         library->make ("tagged.m4a", 2, 1.0);
         library->make ("raw.aac", 2, 1.0);
         EXPECT_TRUE (fixtures::writeWav (library->file ("tone.wav"), fixtures::makeTone (2, 44100, 44100.0), 44100.0));
+        writeRiffWrapped (library->file ("plain.mp3"), library->file ("riff.wav"));
     }
 
     static void TearDownTestSuite() { library.reset(); }
@@ -295,7 +322,9 @@ TEST_F (Mp3TaggerTest, AFileThatIsNotMpegUnderAnMp3NameIsNeverWritten)
         { "remove artwork", [] (MediaInfo& m) { return m.removeArtwork(); } },
     };
 
-    for (auto* fixture : { "tagged.m4a", "raw.aac", "tone.wav" })
+    // TagLib alone refuses the first three; it reads frames in the RIFF one and would
+    // put a tag in front of its container.
+    for (auto* fixture : { "tagged.m4a", "raw.aac", "tone.wav", "riff.wav" })
     {
         const auto file = library->copy (library->file (fixture), juce::String (fixture) + ".mp3");
         const auto hash = fixtures::fileHash (file);
