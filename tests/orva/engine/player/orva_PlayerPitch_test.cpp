@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace
 {
 auto* const settingsEnvironment = ::testing::AddGlobalTestEnvironment (new analysis::SettingsEnvironment());
@@ -31,6 +33,28 @@ protected:
     double faderSpeed() { return PAP::getPitchSpeed (processor().getParameter (PAP::pitchValueIndex), processor().getActivePitchRange()); }
     double now() { return juce::Time::getMillisecondCounterHiRes(); }
     int mediumOf (const juce::String& locator) { return locator.fromFirstOccurrenceOf (orva::mediaLocatorString, false, false).getIntValue(); }
+};
+
+/** A framework timer started right after one of the deck's, calling back once. Timers
+    started together count down together, so the shorter fires first however late the
+    message loop runs them. */
+class Mark : private juce::Timer
+{
+public:
+    Mark (int periodMs, std::function<void()> onFire) : fire (std::move (onFire)) { startTimer (periodMs); }
+    ~Mark() override { stopTimer(); }
+
+    bool fired = false;
+
+private:
+    void timerCallback() override
+    {
+        stopTimer();
+        fired = true;
+        fire();
+    }
+
+    std::function<void()> fire;
 };
 
 //==============================================================================
@@ -176,10 +200,16 @@ TEST_F (PlayerPitchTest, ASelfEndingBendLastsUntil100MsAfterTheLastCall)
         EXPECT_EQ (PAP::decode (processor().getParameter (PAP::bendStateIndex), 6.0f), 1) << i;
     }
 
+    bool heldAtMark = false;
+    Mark mark (Player::bendTimer / 2, [&] { heldAtMark = processor().getParameter (PAP::bendStateIndex) != 0.0f; });
+
     ASSERT_TRUE (pumpUntil ([&] { return processor().getParameter (PAP::bendStateIndex) == 0.0f; }, 5000));
+    const double endedAfter = now() - lastCallBefore;
+    ASSERT_TRUE (pumpUntil ([&] { return mark.fired; }, 5000));
+    EXPECT_TRUE (heldAtMark) << "half the bend's time after the last call";
     // The end came after the last call's deadline on this clock (to within the millisecond
     // the deck rounds to), not at the first tick after the first call's.
-    EXPECT_GE (now() - lastCallBefore, Player::bendTimer - 1.0);
+    EXPECT_GE (endedAfter, Player::bendTimer - 1.0);
 }
 
 //==============================================================================
@@ -237,8 +267,14 @@ TEST_F (PlayerPitchTest, ASelfEndingStutterLastsUntil100MsAfterTheLastSeek)
         deck->seekTo (3000.0 + 100.0 * i, false, false);
     }
 
+    bool heldAtMark = false;
+    Mark mark (Player::stutterTimer / 2, [&] { heldAtMark = deck->isStuttering(); });
+
     ASSERT_TRUE (pumpUntil ([&] { return ! deck->isStuttering(); }, 5000));
-    EXPECT_GE (now() - lastSeekBefore, Player::stutterTimer - 1.0) << "after the last seek's deadline";
+    const double endedAfter = now() - lastSeekBefore;
+    ASSERT_TRUE (pumpUntil ([&] { return mark.fired; }, 5000));
+    EXPECT_TRUE (heldAtMark) << "half the stutter's time after the last seek";
+    EXPECT_GE (endedAfter, Player::stutterTimer - 1.0) << "after the last seek's deadline";
     EXPECT_EQ (cueState(), PAP::cueSet);
 }
 
