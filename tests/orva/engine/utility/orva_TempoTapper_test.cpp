@@ -10,7 +10,14 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <ostream>
 #include <vector>
+
+namespace juce
+{
+// Failures print the events as a list.
+inline void PrintTo (const StringArray& lines, std::ostream* out) { *out << lines.joinIntoString (", "); }
+} // namespace juce
 
 namespace
 {
