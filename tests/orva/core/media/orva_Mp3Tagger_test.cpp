@@ -322,7 +322,7 @@ TEST_F (Mp3TaggerTest, AFileThatIsNotMpegUnderAnMp3NameIsNeverWritten)
         { "remove artwork", [] (MediaInfo& m) { return m.removeArtwork(); } },
     };
 
-    // TagLib alone refuses the first three; it reads frames in the RIFF one and would
+    // The first three hold no MPEG frames; TagLib finds the RIFF one's frames and would
     // put a tag in front of its container.
     for (auto* fixture : { "tagged.m4a", "raw.aac", "tone.wav", "riff.wav" })
     {
