@@ -12,7 +12,7 @@
 namespace
 {
 constexpr int rate = 44100;
-constexpr int fileSeconds = 300;
+const int fileSeconds = orvabench::sized (300, 10); // a few seconds in the smoke run
 
 juce::File makeFiveMinuteM4a()
 {

@@ -14,11 +14,11 @@ namespace
 {
 using namespace orva;
 
-constexpr double trackSeconds = 300.0;
+const double trackSeconds = orvabench::sized (300.0, 30.0);
 constexpr double trackBpm = 126.0;
 constexpr int pieceLength = 32768; // what the background read delivers
 
-/** Five minutes of stereo drums and bass at 44.1 kHz, made once. */
+/** Five minutes (half a minute in the smoke run) of stereo drums and bass at 44.1 kHz, made once. */
 const juce::AudioSampleBuffer& fiveMinuteTrack()
 {
     static const juce::AudioSampleBuffer track = []

@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include "BenchSupport.h"
+
 #include "orva/core/media/orva_MediaReference.h"
 #include "orva/core/media/orva_OrvaMediaLibrary.h"
 #include "orva/core/media/orva_PropertyNames.h"
@@ -183,9 +185,9 @@ void footerTotalTime (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (searchOneCharacter)->Arg (10000)->Arg (50000)->Unit (benchmark::kMillisecond)->Complexity (benchmark::oN);
-BENCHMARK (searchNarrowing)->Arg (10000)->Arg (50000)->Unit (benchmark::kMillisecond)->Complexity (benchmark::oN);
-BENCHMARK (sortByName)->Arg (10000)->Arg (50000)->Unit (benchmark::kMillisecond)->Complexity (benchmark::oNLogN);
-BENCHMARK (sortByBpm)->Arg (10000)->Arg (50000)->Unit (benchmark::kMillisecond)->Complexity (benchmark::oNLogN);
-BENCHMARK (autoSizeName)->Arg (10000)->Arg (50000)->Unit (benchmark::kMillisecond)->Complexity (benchmark::oN);
-BENCHMARK (footerTotalTime)->Arg (10000)->Arg (50000)->Unit (benchmark::kMillisecond)->Complexity (benchmark::oN);
+BENCHMARK (searchOneCharacter)->Arg (orvabench::sized (10000, 100))->Arg (orvabench::sized (50000, 500))->Unit (benchmark::kMillisecond)->Complexity (benchmark::oN);
+BENCHMARK (searchNarrowing)->Arg (orvabench::sized (10000, 100))->Arg (orvabench::sized (50000, 500))->Unit (benchmark::kMillisecond)->Complexity (benchmark::oN);
+BENCHMARK (sortByName)->Arg (orvabench::sized (10000, 100))->Arg (orvabench::sized (50000, 500))->Unit (benchmark::kMillisecond)->Complexity (benchmark::oNLogN);
+BENCHMARK (sortByBpm)->Arg (orvabench::sized (10000, 100))->Arg (orvabench::sized (50000, 500))->Unit (benchmark::kMillisecond)->Complexity (benchmark::oNLogN);
+BENCHMARK (autoSizeName)->Arg (orvabench::sized (10000, 100))->Arg (orvabench::sized (50000, 500))->Unit (benchmark::kMillisecond)->Complexity (benchmark::oN);
+BENCHMARK (footerTotalTime)->Arg (orvabench::sized (10000, 100))->Arg (orvabench::sized (50000, 500))->Unit (benchmark::kMillisecond)->Complexity (benchmark::oN);

@@ -11,7 +11,7 @@
 
 namespace
 {
-constexpr int numTracks = 30000, numPlaylists = 200;
+const int numTracks = orvabench::sized (30000, 300), numPlaylists = orvabench::sized (200, 5);
 
 bool run (const juce::StringArray& command)
 {
@@ -31,7 +31,7 @@ double peakResidentMB()
 }
 
 /** A generated iTunes library of 30,000 tracks (about 2 kB each, as iTunes writes them)
-    and 200 playlists under a HOME of its own, made once. */
+    and 200 playlists under a HOME of its own, made once; 300 and 5 in the smoke run. */
 class GeneratedLibrary
 {
 public:

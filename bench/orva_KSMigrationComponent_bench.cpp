@@ -89,4 +89,4 @@ void convertCollection (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (convertCollection)->Arg (10000)->Unit (benchmark::kMillisecond)->Iterations (orvabench::iterations (5));
+BENCHMARK (convertCollection)->Arg (orvabench::sized (10000, 100))->Unit (benchmark::kMillisecond)->Iterations (orvabench::iterations (5));

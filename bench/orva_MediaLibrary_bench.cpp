@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include "BenchSupport.h"
+
 #include "orva/core/media/orva_MediaProperties.h"
 #include "orva/core/media/orva_OrvaMediaLibrary.h"
 #include "orva/core/media/orva_PropertyNames.h"
@@ -60,4 +62,4 @@ void collectionOfTracks (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (collectionOfTracks)->Arg (10000)->Arg (50000)->Unit (benchmark::kMillisecond)->Complexity (benchmark::oN);
+BENCHMARK (collectionOfTracks)->Arg (orvabench::sized (10000, 100))->Arg (orvabench::sized (50000, 500))->Unit (benchmark::kMillisecond)->Complexity (benchmark::oN);

@@ -104,13 +104,19 @@ double analyse (const juce::File& file, int* highWater = nullptr)
     return source->getPeakProgress() == 1.0 ? elapsed.count() : -1.0;
 }
 
+/** The track's length in seconds: five minutes, or a few seconds in the smoke run. */
+const double trackSeconds = orvabench::sized (300.0, 10.0);
+
+/** The hour-long track is the five-minute one twelve times over. */
+constexpr int trackCopiesInAnHour = 12;
+
 juce::File fiveMinuteMp3()
 {
     const auto mp3 = home().folder.getChildFile ("five.mp3");
     if (! mp3.existsAsFile())
     {
         const auto wav = home().folder.getChildFile ("five.wav");
-        if (writeWav (wav, makeMusic (300.0, 44100.0), 44100.0))
+        if (writeWav (wav, makeMusic (trackSeconds, 44100.0), 44100.0))
             run ({ "lame", "--quiet", "-b", "192", wav.getFullPathName(), mp3.getFullPathName() });
     }
     return mp3;
@@ -198,7 +204,7 @@ static void BM_MediaSourceAnalysisOfFiveMinuteMp3 (benchmark::State& state)
         state.SetIterationTime (seconds);
         total += seconds;
     }
-    state.counters["realTimeFactor"] = 300.0 * (double) state.iterations() / total;
+    state.counters["realTimeFactor"] = trackSeconds * (double) state.iterations() / total;
 }
 
 // The most pieces waiting for the analysis of a 60-minute MP3.
@@ -207,7 +213,7 @@ static void BM_MediaSourceQueueOfSixtyMinuteMp3 (benchmark::State& state)
     const auto five = fiveMinuteMp3();
     const auto sixty = home().folder.getChildFile ("sixty.mp3");
     if (! sixty.existsAsFile()
-        && ! run ({ "ffmpeg", "-loglevel", "error", "-y", "-stream_loop", "11", "-i", five.getFullPathName(), "-c", "copy", sixty.getFullPathName() }))
+        && ! run ({ "ffmpeg", "-loglevel", "error", "-y", "-stream_loop", juce::String (trackCopiesInAnHour - 1), "-i", five.getFullPathName(), "-c", "copy", sixty.getFullPathName() }))
     {
         state.SkipWithError ("ffmpeg could not make the hour-long track");
         return;
@@ -215,7 +221,7 @@ static void BM_MediaSourceQueueOfSixtyMinuteMp3 (benchmark::State& state)
 
     {
         std::unique_ptr<orva::MediaSource> probe (load (sixty));
-        if (probe == nullptr || probe->getLengthInMilliseconds() < 3590000.0)
+        if (probe == nullptr || probe->getLengthInMilliseconds() < (trackCopiesInAnHour * trackSeconds - 10.0) * 1000.0)
         {
             state.SkipWithError ("the hour-long track is shorter than an hour");
             return;
@@ -235,7 +241,7 @@ static void BM_MediaSourceQueueOfSixtyMinuteMp3 (benchmark::State& state)
         state.SetIterationTime (seconds);
     }
     state.counters["queueHighWater"] = highWater;
-    state.counters["realTimeFactor"] = 3600.0 / seconds;
+    state.counters["realTimeFactor"] = trackCopiesInAnHour * trackSeconds / seconds;
 }
 
 BENCHMARK (BM_MediaSourceChainBlock)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond)->MinTime (orvabench::minTime (2.0));

@@ -28,6 +28,8 @@ namespace
 constexpr double sampleRate = 44100.0;
 constexpr int blockSize = 512;
 constexpr int decodeBlock = 4096;
+// Five minutes, twelve times over for the hour; a few seconds in the smoke run.
+const int trackSeconds = orvabench::sized (300, 10);
 
 bool run (const juce::StringArray& command)
 {
@@ -76,7 +78,7 @@ private:
         // A tone with a slow sweep, so the encoders have something to encode.
         juce::AudioBuffer<float> block (2, 44100);
         double phase[2] = { 0.0, 0.0 };
-        for (int second = 0; second < 300; ++second)
+        for (int second = 0; second < trackSeconds; ++second)
         {
             for (int c = 0; c < 2; ++c)
             {
@@ -209,7 +211,7 @@ void decodeWithTool (benchmark::State& state, const char* name)
             return;
         }
 
-    state.counters["xRealTime"] = benchmark::Counter (300.0 * (double) state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["xRealTime"] = benchmark::Counter (trackSeconds * (double) state.iterations(), benchmark::Counter::kIsRate);
 }
 } // namespace
 

@@ -16,7 +16,7 @@
 namespace
 {
 constexpr double rate = 44100.0;
-constexpr double mixSeconds = 600.0;
+const double mixSeconds = orvabench::sized (600.0, 10.0);
 constexpr int deviceBlock = 512;
 
 void BM_RecorderThreeFlacStreamsOfATenMinuteMix (benchmark::State& state)
@@ -83,10 +83,10 @@ void BM_RecorderThreeFlacStreamsOfATenMinuteMix (benchmark::State& state)
         overflows = (int) recorder.getCuePoints().size() - 1;
         state.SetIterationTime (seconds);
 
-        // Ten minutes of FLAC per stream: far more than a megabyte each.
+        // FLAC of these tones takes well over 1.7 kB a second: a megabyte for ten minutes.
         int written = 0;
         for (const auto& file : folder.findChildFiles (juce::File::findFiles, true))
-            written += file.getSize() > 1024 * 1024 ? 1 : 0;
+            written += file.getSize() > (juce::int64) (mixSeconds * 1700.0) ? 1 : 0;
         if (written < 3)
         {
             state.SkipWithError ("the recorder did not write its three streams");
