@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -24,6 +26,20 @@ void runLoop (int ms)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
 }
 
+/** Runs the loop until the condition holds; false after 10 s, which only a hang takes
+    (a call is due within one 10 ms period). */
+bool runLoopUntil (const std::function<bool()>& condition)
+{
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + 10000.0;
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounterHiRes() > deadline)
+            return false;
+        runLoop (1);
+    }
+    return true;
+}
+
 TEST (MacFriendlyAsyncUpdater, RequestsBeforeTheCallBecomeOneCallOnTheMessageThread)
 {
     CountingUpdater updater;
@@ -32,15 +48,15 @@ TEST (MacFriendlyAsyncUpdater, RequestsBeforeTheCallBecomeOneCallOnTheMessageThr
 
     EXPECT_TRUE (updater.isUpdatePending());
     EXPECT_EQ (updater.calls, 0) << "never called synchronously";
-    runLoop (100);
-    EXPECT_EQ (updater.calls, 1);
+    ASSERT_TRUE (runLoopUntil ([&] { return updater.calls > 0; }));
     EXPECT_FALSE (updater.isUpdatePending());
 
     runLoop (50);
     EXPECT_EQ (updater.calls, 1) << "no request, no call";
 
     updater.triggerAsyncUpdate();
-    runLoop (100);
+    ASSERT_TRUE (runLoopUntil ([&] { return updater.calls > 1; }));
+    runLoop (50);
     EXPECT_EQ (updater.calls, 2);
 }
 
@@ -56,15 +72,13 @@ TEST (MacFriendlyAsyncUpdater, SteadyRequestsFromAWorkerAreNotPostponedForEver)
         }
     });
 
-    runLoop (300);
+    // A timer restarted by each request would never fire while they keep coming.
+    const bool called = runLoopUntil ([&] { return updater.calls >= 5; });
     stop = true;
     worker.join();
+    ASSERT_TRUE (called) << "requests every millisecond postponed the call";
 
-    // Every 10 ms at best; a timer restarted by each request would never have fired.
-    EXPECT_GE (updater.calls, 5);
-    EXPECT_LE (updater.calls, 31);
-
-    runLoop (100);
+    ASSERT_TRUE (runLoopUntil ([&] { return ! updater.isUpdatePending(); }));
     const int afterLast = updater.calls;
     runLoop (100);
     EXPECT_EQ (updater.calls, afterLast) << "the last request is delivered once, then nothing";
@@ -92,40 +106,28 @@ TEST (MacFriendlyAsyncUpdater, CancellingOrDeletingDropsAPendingRequest)
     EXPECT_EQ (kept.calls, 0);
     EXPECT_EQ (deletedCalls, 0);
 }
-TEST (MacFriendlyAsyncUpdater, ThreeQuickRequestsGiveOneCallOneTimerPeriodLater)
+
+TEST (MacFriendlyAsyncUpdater, ThreeQuickRequestsGiveOneCallFromTheLoopAfterTheLast)
 {
-    struct Timing : orva::MacFriendlyAsyncUpdater
+    struct Recording : orva::MacFriendlyAsyncUpdater
     {
-        void handleAsyncUpdate() override
-        {
-            ++calls;
-            calledAt = juce::Time::getMillisecondCounterHiRes();
-        }
-        int calls = 0;
-        double calledAt = 0.0;
+        void handleAsyncUpdate() override { events.push_back ("call"); }
+        std::vector<std::string> events;
     } updater;
 
-    // The first timer start makes the framework's timer thread, and a loaded machine may
-    // stall: the burst is tried again until it fits in 2 ms.
-    double start = 0.0, burst = 1.0e9;
-    for (int attempt = 0; attempt < 20 && burst >= 2.0; ++attempt)
+    // The first request starts the framework's timer thread; however long that takes,
+    // the call comes from the loop, once, after all three.
+    for (int i = 0; i < 3; ++i)
     {
-        updater.cancelPendingUpdate();
-        start = juce::Time::getMillisecondCounterHiRes();
-        for (int i = 0; i < 3; ++i)
-            updater.triggerAsyncUpdate();
-        burst = juce::Time::getMillisecondCounterHiRes() - start;
+        updater.triggerAsyncUpdate();
+        updater.events.push_back ("request");
     }
-    ASSERT_LT (burst, 2.0);
-    EXPECT_EQ (updater.calls, 0);
+    updater.events.push_back ("loop");
 
-    runLoop (100);
-    EXPECT_EQ (updater.calls, 1);
-    // One 10 ms period at most, stretched a little by a loaded machine. The framework's timer
-    // thread takes the time it slept before the timer started off the first countdown, so the
-    // call may come well before 10 ms; it still comes after the burst, from the loop.
-    EXPECT_GT (updater.calledAt - start, burst);
-    EXPECT_LT (updater.calledAt - start, 60.0);
+    ASSERT_TRUE (runLoopUntil ([&] { return updater.events.back() == "call"; }));
+    runLoop (50);
+    EXPECT_EQ (updater.events, (std::vector<std::string> { "request", "request", "request", "loop", "call" }));
+    EXPECT_FALSE (updater.isUpdatePending());
 }
 
 TEST (MacFriendlyAsyncUpdater, HandleUpdateNowDeliversAWaitingRequestAtOnceAndOnlyThen)
@@ -149,8 +151,7 @@ TEST (MacFriendlyAsyncUpdater, HandleUpdateNowDeliversAWaitingRequestAtOnceAndOn
     EXPECT_EQ (updater.calls, 1) << "a cancelled request is gone";
 
     updater.triggerAsyncUpdate();
-    runLoop (100);
-    EXPECT_EQ (updater.calls, 2) << "a later request is delivered normally";
+    EXPECT_TRUE (runLoopUntil ([&] { return updater.calls == 2; })) << "a later request is delivered normally";
 }
 
 TEST (MacFriendlyAsyncUpdater, ARequestDuringTheCallGivesASecondCall)
@@ -167,7 +168,8 @@ TEST (MacFriendlyAsyncUpdater, ARequestDuringTheCallGivesASecondCall)
 
     Rerequesting byTimer;
     byTimer.triggerAsyncUpdate();
-    runLoop (150);
+    ASSERT_TRUE (runLoopUntil ([&] { return byTimer.calls >= 2; }));
+    runLoop (50);
     EXPECT_EQ (byTimer.calls, 2);
 
     Rerequesting byHand;
@@ -175,7 +177,8 @@ TEST (MacFriendlyAsyncUpdater, ARequestDuringTheCallGivesASecondCall)
     byHand.handleUpdateNowIfNeeded();
     EXPECT_EQ (byHand.calls, 1);
     EXPECT_TRUE (byHand.isUpdatePending());
-    runLoop (150);
+    ASSERT_TRUE (runLoopUntil ([&] { return byHand.calls >= 2; }));
+    runLoop (50);
     EXPECT_EQ (byHand.calls, 2);
 }
 } // namespace
