@@ -12,7 +12,6 @@
 
 #include "support/analysis_SettingsEnvironment.h"
 #include "support/orvatest_JackDummyServer.h"
-#include "support/orvatest_TimerSlack.h"
 #include "support/player_DeckFixtures.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +19,8 @@
 #include <cmath>
 #include <functional>
 #include <iostream>
+#include <limits>
+#include <map>
 #include <set>
 
 namespace
@@ -121,16 +122,26 @@ TEST_F (AutoPlaylistSearch, StartsStoppedWithTheDefaultMixTimeAndSetsMixTimesInS
 }
 
 //==============================================================================
-/** What the automatic playlist did, sampled on every turn of the message loop: each
-    change of (on, state, master, row) as a line, and each crossfade with its positions
-    and its start and end times. */
+/** What the automatic playlist did: each change of (on, state, master, row) as a line,
+    each crossfade with its positions and when each came, and each load of the next track
+    and start of a mix with the position reports that led to it. */
 struct Timeline
 {
     struct Crossfade
     {
         double startMs = 0.0, endMs = 0.0;
-        double remainingAtStart = 0.0;
-        std::vector<double> positions;
+        std::vector<double> positions, positionTimes;
+    };
+
+    /** A load or a mix's start: the remaining time in the master's report that made it
+        (or the master's end when no report did), the remaining time in its report before,
+        and the time just before the call that made it. */
+    struct Decision
+    {
+        bool byReport = false, byEnd = false;
+        double remaining = std::numeric_limits<double>::quiet_NaN();
+        double previous = std::numeric_limits<double>::quiet_NaN();
+        double beforeMs = 0.0;
     };
 
     void sample()
@@ -142,25 +153,21 @@ struct Timeline
                           + " " + juce::String (automatic->getCurrentTrack());
         const bool running = automatic->isTimerRunning (AutoPlaylist::crossfadeTimerId);
         if (lines.isEmpty() || lines.strings.getLast() != line)
-        {
             lines.add (line);
-            // The next track went to the slave while the master plays on.
-            if (automatic->getState() == 3 && master != nullptr && master->isPlaying() && ! running)
-                remainingAtLoad.push_back (master->getMediaLengthInMilliseconds() - master->getCurrentPositionInMilliseconds());
-        }
 
         const double x = orva::getMixerComponent()->getCrossfaderValue();
 
         if (running && ! crossfading)
         {
-            crossfades.push_back ({ now, 0.0, 0.0, {} });
-            if (auto* slave = automatic->slavePlayer())
-                crossfades.back().remainingAtStart = slave->getMediaLengthInMilliseconds() - slave->getCurrentPositionInMilliseconds();
+            crossfades.push_back ({ now, 0.0, {}, {} });
             if (onCrossfadeStart)
                 onCrossfadeStart();
         }
         if (crossfading && x != lastX)
+        {
             crossfades.back().positions.push_back (x);
+            crossfades.back().positionTimes.push_back (now);
+        }
         if (crossfading && ! running)
             crossfades.back().endMs = now;
 
@@ -171,10 +178,87 @@ struct Timeline
     AutoPlaylist* automatic = nullptr;
     juce::StringArray lines;
     std::vector<Crossfade> crossfades;
-    std::vector<double> remainingAtLoad;
+    std::vector<Decision> loads, starts;
+    // The last report of each deck that the automatic playlist acts on (playing forwards).
+    std::map<const Player*, double> lastReport;
     std::function<void()> onCrossfadeStart;
+    // While the test runs the message loop: what comes from it is sampled as it returns.
+    bool pumping = false;
     bool crossfading = false;
     double lastX = -1.0;
+};
+
+/** The automatic playlist under test, as the playlist model holds it, sampling the
+    timeline after each call from the message loop (a timer's tick, a deck's report or
+    change) and noting each load and mix start with the report that made it. The loop
+    can run two late ticks in one turn: sampled only per turn, one of them would be lost. */
+class WatchedAutoPlaylist : public AutoPlaylist
+{
+public:
+    WatchedAutoPlaylist (orva::PlaylistModel* model, Timeline& t) : AutoPlaylist (model), timeline (t) {}
+
+    void timerCallback (int timerId) override { watch (nullptr, 0.0, [&] { AutoPlaylist::timerCallback (timerId); }); }
+
+    void positionChanged (const Player* deck, double positionMs) override
+    {
+        const bool counted = deck != nullptr && deck->isPlaying() && ! deck->isReverse();
+        watch (counted ? deck : nullptr, counted ? deck->getMediaLengthInMilliseconds() - positionMs : 0.0,
+               [&] { AutoPlaylist::positionChanged (deck, positionMs); });
+    }
+
+    void playbackStateChanged (const Player* deck, orva::PlayerAudioProcessor::PlaybackState state) override
+    {
+        watch (nullptr, 0.0, [&] { AutoPlaylist::playbackStateChanged (deck, state); });
+    }
+
+    void mediaHasChanged (const Player* deck) override
+    {
+        watch (nullptr, 0.0, [&] { AutoPlaylist::mediaHasChanged (deck); });
+    }
+
+private:
+    void watch (const Player* reporter, double remaining, const std::function<void()>& call)
+    {
+        // Calls the decks make from inside another are part of it.
+        if (depth > 0)
+        {
+            call();
+            return;
+        }
+
+        const double before = juce::Time::getMillisecondCounterHiRes();
+        const int stateBefore = getState();
+        const bool mixingBefore = isTimerRunning (crossfadeTimerId);
+        const Player* master = masterPlayer();
+        ++depth;
+        call();
+        --depth;
+
+        const auto decision = [&]
+        {
+            Timeline::Decision d;
+            d.byReport = reporter != nullptr && reporter == master;
+            d.byEnd = reporter == nullptr && master != nullptr && ! master->isPlaying();
+            if (d.byReport)
+                d.remaining = remaining;
+            if (const auto last = timeline.lastReport.find (master); last != timeline.lastReport.end())
+                d.previous = last->second;
+            d.beforeMs = before;
+            return d;
+        };
+        if ((stateBefore == 0 || stateBefore == 1) && getState() == 3 && ! isTimerRunning (delayedLoadTimerId))
+            timeline.loads.push_back (decision());
+        if (! mixingBefore && isTimerRunning (crossfadeTimerId))
+            timeline.starts.push_back (decision());
+
+        if (reporter != nullptr)
+            timeline.lastReport[reporter] = remaining;
+        if (timeline.pumping)
+            timeline.sample();
+    }
+
+    Timeline& timeline;
+    int depth = 0;
 };
 
 /** The session's decks on JACK, a playlist model with its automatic playlist, and five
@@ -195,7 +279,8 @@ protected:
 
     static void TearDownTestSuite()
     {
-        orva::AudioIO::getInstance()->getAudioDeviceManager().closeAudioDevice();
+        if (auto* io = orva::AudioIO::getInstanceIfMade())
+            io->getAudioDeviceManager().closeAudioDevice();
         server.reset();
         tracks.reset();
     }
@@ -207,19 +292,25 @@ protected:
         ASSERT_TRUE (server->isRunning()) << "JACK's dummy server is needed for this test: " << server->getError();
         ASSERT_TRUE (openError.isEmpty()) << openError;
         ASSERT_TRUE (encodedOk) << "lame and flac are needed for this test";
+        sessionMade = true;
         DeckTest::SetUp();
         setSetting (Id::autoCue, false);
 
         deckA = orva::getPlayer (0);
         deckB = orva::getPlayer (1);
         adapter = std::make_unique<orva::MediaPlaylistAdapter>();
-        automatic = automaticPlaylistOf (*adapter);
-        ASSERT_NE (automatic, nullptr);
+        auto watched = std::make_unique<WatchedAutoPlaylist> (adapter.get(), timeline);
+        automatic = watched.get();
+        adapter->setAutoPlaylist (std::move (watched));
+        ASSERT_EQ (automaticPlaylistOf (*adapter), automatic);
         timeline.automatic = automatic;
     }
 
     void TearDown() override
     {
+        // A set-up refused before the session was made leaves nothing to take down.
+        if (! sessionMade)
+            return;
         if (automatic != nullptr)
             automatic->stop();
         adapter.reset();
@@ -270,7 +361,9 @@ protected:
                 return true;
             if (juce::Time::getMillisecondCounterHiRes() > deadline)
                 return false;
+            timeline.pumping = true;
             pump (1);
+            timeline.pumping = false;
         }
     }
 
@@ -310,23 +403,33 @@ protected:
         return values;
     }
 
-    /** The positions the test's poll saw, in order, each one of the expected steps and
-        the last one the final step. A late tick is followed at once by the next (each
-        keeps its own deadline), so a loaded machine's poll can see one of them only. */
     static void expectPositions (const std::vector<double>& actual, const std::vector<double>& expected)
     {
-        ASSERT_FALSE (actual.empty());
-        size_t next = 0;
+        ASSERT_EQ (actual.size(), expected.size());
         for (size_t i = 0; i < actual.size(); ++i)
-        {
-            while (next < expected.size() && std::abs (expected[next] - actual[i]) > 1e-9)
-                ++next;
-            ASSERT_LT (next, expected.size()) << "position " << i << " (" << actual[i] << ") is not a step in order";
-            ++next;
-        }
-        EXPECT_NEAR (actual.back(), expected.back(), 1e-9);
-        if (actual.size() != expected.size())
-            std::cout << "the poll saw " << actual.size() << " of " << expected.size() << " crossfade steps" << std::endl;
+            EXPECT_NEAR (actual[i], expected[i], 1e-9) << "step " << i;
+    }
+
+    /** Made at the first report that came inside the window (remaining <= window), or at
+        the master's end when none came before it: no report inside was passed over. A
+        loaded machine may deliver no report between a seek and the window. */
+    static void expectFirstInside (const Timeline::Decision& d, double window)
+    {
+        if (d.byReport)
+            EXPECT_LE (d.remaining, window);
+        else
+            EXPECT_TRUE (d.byEnd) << "made neither by a report nor by the master's end";
+        if (! std::isnan (d.previous))
+            EXPECT_GT (d.previous, window) << "a report inside the window was passed over";
+    }
+
+    /** The crossfade's ticks are due a tick apart from its start (the first one's step
+        leaves the crossfader where it was): none came early. The framework's timer may
+        fire early; a tick less than 1 ms before its due time counts as due. */
+    static void expectNoStepEarly (const Timeline::Crossfade& c, const Timeline::Decision& start)
+    {
+        for (size_t k = 0; k < c.positionTimes.size(); ++k)
+            EXPECT_GE (c.positionTimes[k] - start.beforeMs, (double) (k + 2) * AutoPlaylist::crossfadeTickMs - 1.0) << "step " << k;
     }
 
     static inline std::unique_ptr<orvatest::JackDummyServer> server;
@@ -342,6 +445,7 @@ protected:
     std::vector<juce::File> rowFiles;
     std::pair<Player*, int> lastSought { nullptr, -2 };
     int batch = 0;
+    bool sessionMade = false;
 };
 
 TEST_F (AutoPlaylistOnJack, FiveRowsMixOneIntoTheNextOnAlternateDecksAndTheLastPlaysOn)
@@ -375,31 +479,24 @@ TEST_F (AutoPlaylistOnJack, FiveRowsMixOneIntoTheNextOnAlternateDecksAndTheLastP
     EXPECT_FLOAT_EQ (crossfader.getGainA(), 1.0f);
     EXPECT_FLOAT_EQ (crossfader.getGainB(), 0.0f);
 
-    // Loaded 6000 ms and started 3000 ms before the master's end, as its positions came.
-    ASSERT_EQ (timeline.remainingAtLoad.size(), 4u);
-    for (auto remaining : timeline.remainingAtLoad)
-    {
-        EXPECT_LE (remaining, 6000.0);
-        EXPECT_GT (remaining, 5000.0);
-    }
+    // Loaded 6000 ms and started 3000 ms before the master's end, at the first report inside.
+    ASSERT_EQ (timeline.loads.size(), 4u);
+    for (const auto& load : timeline.loads)
+        expectFirstInside (load, 6000.0);
 
     ASSERT_EQ (timeline.crossfades.size(), 4u);
-    double worst = 0.0;
+    ASSERT_EQ (timeline.starts.size(), 4u);
     for (size_t i = 0; i < timeline.crossfades.size(); ++i)
     {
         const auto& c = timeline.crossfades[i];
         SCOPED_TRACE ("crossfade " + std::to_string (i));
-        EXPECT_LE (c.remainingAtStart, 3000.0);
-        EXPECT_GT (c.remainingAtStart, 2500.0);
+        expectFirstInside (timeline.starts[i], 3000.0);
         // Towards B from A on the even ones, back on the odd ones; the first tick (0 or 1)
         // leaves the crossfader where the previous mix put it.
         expectPositions (c.positions, i % 2 == 0 ? steps (1, 30, 30) : steps (29, 0, 30));
-        const double duration = c.endMs - c.startMs;
-        EXPECT_NEAR (duration, 3100.0, 100.0);
-        worst = std::max (worst, std::abs (duration - 3100.0));
-        std::cout << "crossfade " << i << ": " << duration << " ms" << std::endl;
+        expectNoStepEarly (c, timeline.starts[i]);
+        std::cout << "crossfade " << i << ": " << c.endMs - c.startMs << " ms" << std::endl;
     }
-    RecordProperty ("worstCrossfadeDeviationMs", juce::String (worst, 1).toStdString());
 }
 
 TEST_F (AutoPlaylistOnJack, MixTimesSetWhenTheNextTrackIsLoadedAndStarted)
@@ -420,19 +517,17 @@ TEST_F (AutoPlaylistOnJack, MixTimesSetWhenTheNextTrackIsLoadedAndStarted)
                                30000, seekEachMasterNearItsEnd (c.load + 400.0)))
             << timeline.lines.joinIntoString (" | ");
 
-        ASSERT_EQ (timeline.remainingAtLoad.size(), 1u);
-        EXPECT_LE (timeline.remainingAtLoad[0], c.load);
-        // How late the load is seen depends on how busy the machine keeps the message loop;
-        // it always comes before the mix starts.
-        EXPECT_GT (timeline.remainingAtLoad[0], c.load - orvatest::timerSlack (2000.0));
-        EXPECT_GT (timeline.remainingAtLoad[0], c.start);
+        ASSERT_EQ (timeline.loads.size(), 1u);
+        expectFirstInside (timeline.loads[0], c.load);
         ASSERT_EQ (timeline.crossfades.size(), 1u);
-        EXPECT_LE (timeline.crossfades[0].remainingAtStart, c.start);
-        EXPECT_GT (timeline.crossfades[0].remainingAtStart, c.start - orvatest::timerSlack (500.0));
+        ASSERT_EQ (timeline.starts.size(), 1u);
+        expectFirstInside (timeline.starts[0], c.start);
+        EXPECT_LE (timeline.loads[0].beforeMs, timeline.starts[0].beforeMs) << "loaded before the mix started";
     }
 
     // 100 ms: the first tick leaves the crossfader on A, the second ends the mix on B.
     expectPositions (timeline.crossfades[0].positions, { 1.0 });
+    expectNoStepEarly (timeline.crossfades[0], timeline.starts[0]);
 }
 
 TEST_F (AutoPlaylistOnJack, MissingRowsAreSkippedBothWaysAndNoRowLeftSwitchesOff)
@@ -483,8 +578,7 @@ TEST_F (AutoPlaylistOnJack, RepeatPreparesFromTheTopAfterTheLastRowAndRepeatsAOn
             ASSERT_TRUE (rowFiles[(size_t) row].deleteFile());
 
         automatic->play (c.first);
-        ASSERT_TRUE (runUntil ([&] { return automatic->getState() == 1; }, (int) orvatest::timerSlack (20000.0),
-                               seekEachMasterNearItsEnd (orvatest::timerSlack (3500.0))))
+        ASSERT_TRUE (runUntil ([&] { return automatic->getState() == 1; }, 60000, seekEachMasterNearItsEnd (3500.0)))
             << timeline.lines.joinIntoString (" | ");
         EXPECT_EQ (timeline.lines.joinIntoString ("|"), c.expected);
         EXPECT_FALSE (deckA->isPlaying()) << "the old master pauses at the end of the mix";
@@ -522,12 +616,8 @@ TEST_F (AutoPlaylistOnJack, TheUserTakingTheSlaveOverSwitchesOffExceptDuringADel
     EXPECT_EQ (automatic->getCurrentTrack(), 1);
     EXPECT_FALSE (deckA->isPlaying());
 
-    // With no mix time, the master switch before the one-tick crossfade lasts a single
-    // tick, which a loaded machine's poll can miss.
-    auto lines = orva::test::lines ({ "on 0 A 0", "off 2 - -1", "on 0 A 0", "off 2 - -1", "on 0 A 0", "on 3 A 1", "on 3 B 1", "on 1 B 1" });
-    if (! timeline.lines.contains ("on 3 B 1"))
-        lines.removeString ("on 3 B 1");
-    EXPECT_EQ (timeline.lines, lines);
+    EXPECT_EQ (timeline.lines, orva::test::lines ({ "on 0 A 0", "off 2 - -1", "on 0 A 0", "off 2 - -1", "on 0 A 0", "on 3 A 1",
+                                                    "on 3 B 1", "on 1 B 1" }));
 }
 
 TEST_F (AutoPlaylistOnJack, SwitchingOnWhileOnlyDeckBPlaysMakesBTheMaster)
