@@ -26,7 +26,12 @@ namespace orvatest
     a killed test keeps its name. JACK frees a dead server's entry only when a server of
     the same name registers, so a server killed outright (a test's timeout does that)
     would hold its entry for good under a name used once: under a pooled name the next
-    server of that name takes the entry back. The scripts take the same names. */
+    server of that name takes the entry back. The scripts take the same names.
+
+    The table and the servers' shared memory are the machine's: a client can be refused
+    while another server starts or stops beside it. So one test program at a time on the
+    machine runs servers: CTest's "jack" lock keeps them apart within a run, and a lock
+    file held until the process ends keeps apart those of runs side by side. */
 class JackDummyServer
 {
 public:
@@ -37,6 +42,13 @@ public:
     {
         // The dummy driver needs no sound card; keep the server off the session bus.
         setenv ("JACK_NO_AUDIO_RESERVATION", "1", 1);
+
+        if (! holdMachineLock())
+        {
+            error = "another test program kept the machine's JACK servers for 300 s (lock file "
+                  + machineLockFile().getFullPathName() + ")";
+            return;
+        }
 
         // Up to 60 s: a machine loaded by parallel sanitized builds can be that slow, and
         // JACK refuses a server while its table is full (other test runs), so a refused
@@ -161,6 +173,35 @@ private:
         return number;
     }
 
+    static juce::File machineLockFile()
+    {
+        return juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("tarsk-jack.lock");
+    }
+
+    /** Takes the machine's lock once per process and keeps it until the process ends (the
+        descriptor is not inherited); false when another program held it for 300 s. */
+    static bool holdMachineLock()
+    {
+        static const bool held = []
+        {
+            const int fd = ::open (machineLockFile().getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+            if (fd < 0)
+                return false;
+            const auto deadline = juce::Time::getMillisecondCounter() + 300000;
+            while (::flock (fd, LOCK_EX | LOCK_NB) != 0)
+            {
+                if (juce::Time::getMillisecondCounter() >= deadline)
+                {
+                    ::close (fd);
+                    return false;
+                }
+                juce::Thread::sleep (100);
+            }
+            return true;
+        }();
+        return held;
+    }
+
     /** The lock file of name k, shared with the on-screen scripts. */
     static juce::File lockFileOf (int k)
     {
@@ -225,6 +266,21 @@ private:
     pid_t serverPid = -1;
     juce::String error;
 };
+
+/** Runs the message loop until the condition holds; false once the deadline has passed,
+    which only a hang misses. */
+template <typename Condition>
+bool pumpUntil (Condition&& condition, int timeoutMs = 10000)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() >= deadline)
+            return false;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    }
+    return true;
+}
 
 /** Opens the server's "system" device, outputs only, at the given rate and block size
     through the manager; answers the framework's error, empty on success. */

@@ -1,15 +1,15 @@
 // The first run's device choice on a dummy JACK server of 6 playback and 4 capture ports,
-// and a device chosen after a failed open still driving the owner.
+// and a device chosen after failed opens (the owner's own first one among them) still
+// driving the owner.
 
 #include "orva/engine/main/orva_AudioDeviceChooser.h"
 
 #include "orva/engine/main/orva_AudioIO.h"
 #include "orva/engine/utility/orva_Recorder.h"
 #include "support/orvatest_JackDummyServer.h"
+#include "support/settings_ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
-
-#include <iostream>
 
 namespace
 {
@@ -35,13 +35,30 @@ orva::AudioDeviceChoice fullLayout (const char* type, const char* name)
     return choice;
 }
 
+/** Made while ALSA lists one device only, of a card that is not there: the owner's first
+    open of the default device fails, wherever the test runs. ALSA reads its
+    configuration again once the variable is gone. */
+orva::AudioIO* makeOwnerWhoseFirstOpenFails()
+{
+    const juce::TemporaryFile config (".conf");
+    config.getFile().replaceWithText ("pcm.tarsk_missing {\n"
+                                      "    type hw\n"
+                                      "    card 97\n"
+                                      "    hint { show on description \"A card that is not there\" }\n"
+                                      "}\n");
+    const settingstest::ScopedEnvironment alsa ("ALSA_CONFIG_PATH", config.getFile().getFullPathName().toRawUTF8());
+    return orva::AudioIO::getInstance();
+}
+
 TEST (AudioDeviceChooser, OpensTheFirstPreferredDeviceThatIsThereWithFourInputsAndSixOutputs)
 {
+    auto* io = makeOwnerWhoseFirstOpenFails();
+    ASSERT_NE (io, nullptr);
+    ASSERT_TRUE (io->getDeviceOpenError().isNotEmpty()) << "the owner opened a device at its start";
+    EXPECT_EQ (io->getAudioDeviceManager().getCurrentAudioDevice(), nullptr);
+
     orvatest::JackDummyServer server (44100.0, 512, 6, 4);
     ASSERT_TRUE (server.isRunning()) << "JACK's dummy server is needed for this test: " << server.getError();
-
-    auto* io = orva::AudioIO::getInstance();
-    ASSERT_NE (io, nullptr);
 
     const orva::AudioDeviceChoice fresh ("JACK", "system", 44100.0, 512);
     EXPECT_EQ (fresh.getOutputChannels().toInteger(), 3) << "outputs 1-2";
@@ -57,19 +74,10 @@ TEST (AudioDeviceChooser, OpensTheFirstPreferredDeviceThatIsThereWithFourInputsA
                              Row { "JACK", "no such device", false }, Row { "JACK", "system", true } })
     {
         SCOPED_TRACE (juce::String (row.type) + " " + row.name);
-        auto available = fullLayout (row.type, row.name).isDeviceAvailable();
-        // JACK now and then refuses a client of a test server while other test programs
-        // start and stop theirs (its table of servers is shared): asked again, it answers.
-        for (int retry = 0; retry < 2 && row.available && ! available; ++retry)
-        {
-            std::cout << "JACK refused the availability check; asking again\n";
-            juce::Thread::sleep (200);
-            available = fullLayout (row.type, row.name).isDeviceAvailable();
-        }
-        EXPECT_EQ (available, row.available);
+        EXPECT_EQ (fullLayout (row.type, row.name).isDeviceAvailable(), row.available);
     }
 
-    // A failed open first: the owner must still hear the device chosen afterwards.
+    // A failed open of a chosen device too: the owner must still hear the one chosen next.
     EXPECT_FALSE (fullLayout ("JACK", "no such device").selectDevice());
 
     orva::AudioDeviceChooser chooser;
@@ -82,9 +90,10 @@ TEST (AudioDeviceChooser, OpensTheFirstPreferredDeviceThatIsThereWithFourInputsA
     EXPECT_EQ (device->getActiveOutputChannels().countNumberOfSetBits(), 6);
     EXPECT_EQ (device->getActiveInputChannels().countNumberOfSetBits(), 4);
 
-    const auto before = io->getMillisecondCounter();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (500);
-    EXPECT_GT (io->getMillisecondCounter(), before + 100.0) << "the device's blocks reach the owner";
+    // Ten blocks of the device reach the owner; the deadline only a hang misses.
+    const auto target = io->getMillisecondCounter() + 10 * 512 * 1000.0 / 44100.0 - 1e-6;
+    EXPECT_TRUE (orvatest::pumpUntil ([&] { return io->getMillisecondCounter() >= target; }))
+        << "the device's blocks reach the owner";
 
     // An empty chooser takes the default device.
     orva::AudioDeviceChooser empty;

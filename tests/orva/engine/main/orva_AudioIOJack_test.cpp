@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <iostream>
+#include <cmath>
 
 namespace
 {
@@ -53,24 +53,17 @@ public:
     int stops = 0;
 };
 
-struct Measurement
+/** The owner's clock in blocks of the server, read with the callback's count at the same block. */
+struct Reading
 {
-    int blocks;
-    double milliseconds;
-    double audioMilliseconds;
+    double clockBlocks;
+    int callbackBlocks;
 };
 
-template <typename BlockCount>
-Measurement measureOneSecond (BlockCount countBlocks, orva::AudioIO& io)
+Reading readAtOneBlock (const orva::AudioIO& io, const CountingCallback& callback)
 {
-    const int blocksBefore = countBlocks();
-    const double audioBefore = io.getMillisecondCounter();
-    const double before = juce::Time::getMillisecondCounterHiRes();
-
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (1000);
-
-    return { countBlocks() - blocksBefore, juce::Time::getMillisecondCounterHiRes() - before,
-             io.getMillisecondCounter() - audioBefore };
+    const orva::AudioIO::Lock lock; // no block runs in between
+    return { io.getMillisecondCounter() * serverRate / (1000.0 * serverBlock), callback.blocks.load() };
 }
 } // namespace
 
@@ -81,10 +74,7 @@ TEST (AudioIOWithJack, RealCallbacksArriveAtTheDeviceRateAndReachTheAttachedCall
 
     auto* io = orva::AudioIO::getInstance();
     ASSERT_NE (io, nullptr);
-    // JACK's table of servers is shared by the tests' servers: while others start or stop
-    // side by side it can refuse a client once; the explicit open below tries again.
-    if (! io->getDeviceOpenError().isEmpty())
-        std::cout << "the first open was refused: " << io->getDeviceOpenError() << std::endl;
+    ASSERT_TRUE (io->getDeviceOpenError().isEmpty()) << io->getDeviceOpenError();
 
     auto& manager = io->getAudioDeviceManager();
     const auto openError = orvatest::openJackDevice (manager, serverRate, serverBlock);
@@ -97,34 +87,38 @@ TEST (AudioIOWithJack, RealCallbacksArriveAtTheDeviceRateAndReachTheAttachedCall
     EXPECT_EQ (device->getCurrentSampleRate(), serverRate);
     EXPECT_EQ (device->getCurrentBufferSizeSamples(), serverBlock);
 
-    const double expectedBlocksPerSecond = serverRate / serverBlock;
-
-    // Unattached, the owner itself runs every block: its clock follows the device.
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
-    const auto unattached = measureOneSecond ([] { return 0; }, *io);
-    EXPECT_NEAR (unattached.audioMilliseconds, unattached.milliseconds, unattached.milliseconds * 0.15);
-
+    // A second of the server's blocks each time; the deadlines only a hang misses.
+    const int blocksPerSecond = static_cast<int> (serverRate / serverBlock);
     CountingCallback callback;
+
+    // Unattached, the owner itself runs every block: its clock moves by whole blocks.
+    const auto unattachedFrom = readAtOneBlock (*io, callback);
+    ASSERT_TRUE (orvatest::pumpUntil ([&] { return readAtOneBlock (*io, callback).clockBlocks >= unattachedFrom.clockBlocks + blocksPerSecond; }))
+        << "the device ran no second of blocks within 10 s";
+    const auto unattachedTo = readAtOneBlock (*io, callback);
+    EXPECT_NEAR (unattachedTo.clockBlocks, std::round (unattachedTo.clockBlocks), 1e-6);
+
     io->setOtherAudioIODeviceCallback (&callback);
     EXPECT_EQ (callback.starts, 1);
     EXPECT_EQ (callback.startRate, serverRate);
     EXPECT_EQ (callback.startBlock, serverBlock);
 
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
-    const auto attached = measureOneSecond ([&callback] { return callback.blocks.load(); }, *io);
-
-    const double blocksPerSecond = attached.blocks * 1000.0 / attached.milliseconds;
-    EXPECT_NEAR (blocksPerSecond, expectedBlocksPerSecond, expectedBlocksPerSecond * 0.15)
-        << attached.blocks << " blocks in " << attached.milliseconds << " ms";
+    // Attached, every block reaches the callback once, and the owner's clock counts it.
+    const auto attachedFrom = readAtOneBlock (*io, callback);
+    ASSERT_TRUE (orvatest::pumpUntil ([&] { return callback.blocks.load() >= attachedFrom.callbackBlocks + blocksPerSecond; }))
+        << callback.blocks.load() << " blocks within 10 s";
+    const auto attachedTo = readAtOneBlock (*io, callback);
+    EXPECT_GE (attachedTo.callbackBlocks - attachedFrom.callbackBlocks, blocksPerSecond);
+    EXPECT_NEAR (attachedTo.clockBlocks - attachedFrom.clockBlocks, attachedTo.callbackBlocks - attachedFrom.callbackBlocks, 1e-6);
     EXPECT_EQ (callback.lastNumSamples.load(), serverBlock);
-    EXPECT_NEAR (attached.audioMilliseconds, attached.blocks * serverBlock * 1000.0 / serverRate,
-                 2 * serverBlock * 1000.0 / serverRate);
 
+    // Detached, no block reaches it while the device goes on.
     io->setOtherAudioIODeviceCallback (nullptr);
     EXPECT_EQ (callback.stops, 1);
-    const int blocksAfterDetach = callback.blocks.load();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
-    EXPECT_EQ (callback.blocks.load(), blocksAfterDetach);
+    const auto detachedFrom = readAtOneBlock (*io, callback);
+    ASSERT_TRUE (orvatest::pumpUntil ([&] { return readAtOneBlock (*io, callback).clockBlocks >= detachedFrom.clockBlocks + 10; }))
+        << "the device ran no 10 blocks within 10 s";
+    EXPECT_EQ (callback.blocks.load(), detachedFrom.callbackBlocks);
 
     // The client leaves before its server does.
     manager.closeAudioDevice();

@@ -102,7 +102,12 @@ juce::AudioSampleBuffer makeTone (int numSamples)
     return tone;
 }
 
-void listenFor (int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
+/** Until the device has written that many more samples through the probe. */
+bool listenForSamples (const OutputProbe& probe, double seconds)
+{
+    const int target = probe.getNumSamples() + static_cast<int> (seconds * serverRate);
+    return orvatest::pumpUntil ([&] { return probe.getNumSamples() >= target; });
+}
 } // namespace
 
 TEST (SessionWithJack, DeckAReachesDeviceOutputsOneAndTwoUnderDualStereoOnlyWithTheCrossfaderOnA)
@@ -139,27 +144,24 @@ TEST (SessionWithJack, DeckAReachesDeviceOutputsOneAndTwoUnderDualStereoOnlyWith
         deckA.setMediaSource (source);
 
         // Like the deck controller, play once the audio thread has taken the track.
-        for (int i = 0; i < 100 && deckA.getMediaSource() != source; ++i)
-            listenFor (10);
-        ASSERT_EQ (deckA.getMediaSource(), source) << "the device ran no block";
+        ASSERT_TRUE (orvatest::pumpUntil ([&] { return deckA.getMediaSource() == source; })) << "the device ran no block";
         deckA.setParameter (deckA.playbackStateIndex, 0.0f);
         graph.getMixer().setCrossfaderGains (1.0f, 0.0f);
 
-        listenFor (300);
+        // Measured over a second of the device's audio, once the start has passed.
+        ASSERT_TRUE (listenForSamples (probe, 0.3)) << "the device stopped";
         probe.reset();
-        listenFor (1000);
+        ASSERT_TRUE (listenForSamples (probe, 1.0)) << "the device stopped";
 
-        ASSERT_GT (probe.getNumSamples(), static_cast<int> (serverRate / 2)) << "the device delivered too few blocks";
         EXPECT_TRUE (deckA.isPlaying());
         EXPECT_NEAR (probe.getRms(), toneLevel / std::sqrt (2.0), 0.05);
         EXPECT_NEAR (probe.getFrequency(), toneFrequency, toneFrequency * 0.02);
 
         graph.getMixer().setCrossfaderGains (0.0f, 1.0f);
-        listenFor (100);
+        ASSERT_TRUE (listenForSamples (probe, 0.1)) << "the device stopped";
         probe.reset();
-        listenFor (500);
+        ASSERT_TRUE (listenForSamples (probe, 0.5)) << "the device stopped";
 
-        ASSERT_GT (probe.getNumSamples(), static_cast<int> (serverRate / 4));
         EXPECT_LT (probe.getRms(), 1.0e-6);
 
         io->setOtherAudioIODeviceCallback (nullptr);

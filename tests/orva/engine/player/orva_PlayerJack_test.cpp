@@ -57,8 +57,16 @@ protected:
     void play() { processor().setParameter (PAP::playbackStateIndex, 0.0f); }
     void pause() { processor().setParameter (PAP::playbackStateIndex, 0.5f); }
 
-    /** Blocks of the running device: at least n more have run when it returns. */
-    void letBlocksRun (int n) { pump (static_cast<int> (std::ceil (n * blockSize * 1000.0 / rate)) + 20); }
+    static double deviceBlocks() { return orva::AudioIO::getInstance()->getMillisecondCounter() * rate / (1000.0 * blockSize); }
+
+    /** Blocks of the running device: n more have run when it returns, the messages they
+        sent delivered; the deadline only a hang misses. */
+    void letBlocksRun (int n)
+    {
+        const auto target = deviceBlocks() + n;
+        ASSERT_TRUE (pumpUntil ([&] { return deviceBlocks() >= target; }, 10000 + 100 * n)) << "the device ran no " << n << " blocks";
+        pump (5);
+    }
 
     static inline std::unique_ptr<orvatest::JackDummyServer> server;
     static inline juce::String openError;
@@ -83,12 +91,12 @@ TEST_P (DeckOnJackFormats, ATrackLoadsWithinTheWaitIsAdoptedAndPlays)
     else
         ASSERT_TRUE (fixtures::encodeTone (file, 2, 4.0));
 
-    double waited = 0.0;
-    ASSERT_TRUE (openTimed (locatorOf (file), waited));
-    // Well inside the 500 ms the load waits at most: the device took the track at one of
-    // its next blocks (a loaded machine can delay them by a few hundred ms).
-    EXPECT_LT (waited, 400.0) << "the load waited out its bound instead of the device's block";
-    EXPECT_TRUE (deck->isLoadedSourceAdopted());
+    // The load returns once a block of the device has taken the track. How soon after is
+    // the load benchmark's figure (open to the first audible block).
+    const auto began = deviceBlocks();
+    ASSERT_TRUE (deck->open (locatorOf (file), false, true));
+    EXPECT_TRUE (deck->isLoadedSourceAdopted()) << "the load returned before a block took the track (device blocks "
+                                                << began << " to " << deviceBlocks() << ")";
     EXPECT_EQ (events.count ("mediaHasChanged"), 1);
     EXPECT_NEAR (deck->getMediaLengthInMilliseconds(), 4000.0, GetParam().lengthTolerance);
     EXPECT_FALSE (deck->isPlaying());
@@ -97,7 +105,7 @@ TEST_P (DeckOnJackFormats, ATrackLoadsWithinTheWaitIsAdoptedAndPlays)
     letBlocksRun (40);
     EXPECT_TRUE (deck->isPlaying());
     EXPECT_GT (deck->getCurrentPositionInMilliseconds(), 200.0);
-    EXPECT_FALSE (events.positions.empty());
+    EXPECT_TRUE (pumpUntil ([&] { return ! events.positions.empty(); }, 10000)) << "no position report came";
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, DeckOnJackFormats,
@@ -120,11 +128,11 @@ TEST_F (DeckOnJack, LoadingTheLoadedMediumAgainPausesAtTheStartWithPitchResetAnd
     auto* source = deck->getMediaSource();
     events.clear();
 
-    // Forced: "Security Mode" refuses any load on a playing deck, this one included.
-    double waited = 0.0;
-    ASSERT_TRUE (openTimed (locator, waited, true));
-    EXPECT_LT (waited, 50.0);
+    // Forced: "Security Mode" refuses any load on a playing deck, this one included. The
+    // same track stays: nothing is handed to the device, so the load waits for no block.
+    ASSERT_TRUE (deck->open (locator, true, true));
     EXPECT_EQ (deck->getMediaSource(), source) << "the same track stays";
+    EXPECT_EQ (processor().getMediaSource(), source);
     EXPECT_EQ (events.count ("mediaHasChanged"), 0);
     EXPECT_FALSE (deck->isPlaying());
     EXPECT_NEAR (processor().getParameter (PAP::pitchValueIndex), 0.5f, 1e-6f);
