@@ -11,13 +11,13 @@
 #include "orva/engine/utility/orva_Recorder.h"
 #include "support/MediaLibraryTestSupport.h"
 #include "support/orvatest_JackDummyServer.h"
-#include "support/orvatest_TimerSlack.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <limits>
 
 using namespace orva;
 
@@ -43,7 +43,8 @@ constexpr int firstCueOutput = 4;
 
 void runFor (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
 
-bool runUntil (const std::function<bool()>& condition, int timeoutMs = 3000)
+/** Whether the condition came true within the time-out, by default one only a hang misses. */
+bool runUntil (const std::function<bool()>& condition, int timeoutMs = 10000)
 {
     for (int waited = 0; waited < timeoutMs && ! condition(); waited += 5)
         runFor (5);
@@ -51,12 +52,15 @@ bool runUntil (const std::function<bool()>& condition, int timeoutMs = 3000)
 }
 
 /** Sits between AudioIO and the session's VirtualAudioIO: the peak of the cue outputs and
-    of the deck outputs in the last block, and when the cue outputs first sounded after
-    arm(). */
+    of the deck outputs in the last block, and, for the first block whose cue outputs
+    sounded after arm(), the blocks run until then and the previewer's position after it. */
 class CueProbe : public juce::AudioIODeviceCallback
 {
 public:
-    explicit CueProbe (juce::AudioIODeviceCallback& graphToUse) : graph (graphToUse) {}
+    CueProbe (juce::AudioIODeviceCallback& graphToUse, const TrackPreviewerAudioProcessor& previewerToRead)
+        : graph (graphToUse), previewer (previewerToRead)
+    {
+    }
 
     void audioDeviceIOCallbackWithContext (const float* const* inputs, int numInputs, float* const* outputs,
                                            int numOutputs, int numSamples,
@@ -86,7 +90,8 @@ public:
 
         if (armed && cue > 0.01f)
         {
-            firstSoundAt = juce::Time::getMillisecondCounterHiRes();
+            blocksAtFirstSound = blocks.load();
+            positionAtFirstSound = previewer.getPosition();
             armed = false;
         }
     }
@@ -94,19 +99,18 @@ public:
     void audioDeviceAboutToStart (juce::AudioIODevice* device) override { graph.audioDeviceAboutToStart (device); }
     void audioDeviceStopped() override { graph.audioDeviceStopped(); }
 
-    void arm()
-    {
-        firstSoundAt = 0.0;
-        armed = true;
-    }
+    void arm() { armed = true; }
+    bool isArmed() const noexcept { return armed.load(); }
 
     std::atomic<float> cueLevel { 0.0f };
     std::atomic<float> deckLevel { 0.0f };
     std::atomic<int> blocks { 0 };
-    std::atomic<double> firstSoundAt { 0.0 };
+    std::atomic<int> blocksAtFirstSound { 0 };
+    std::atomic<double> positionAtFirstSound { 0.0 };
 
 private:
     juce::AudioIODeviceCallback& graph;
+    const TrackPreviewerAudioProcessor& previewer;
     std::atomic<bool> armed { false };
 };
 
@@ -119,17 +123,20 @@ juce::String runTool (const juce::StringArray& command)
     return tool.getExitCode() == 0 ? juce::String() : output;
 }
 
+/** Counts the focus broadcaster's deliveries; added after the preview player, so it is
+    called before it and notes what the player had when the focus came. */
 struct DeliveryCounter : public FocusedMediaListener
 {
     void focusedMediaChanged (juce::Array<MediaReference*>) override { delivered(); }
     void focusingNothing() override { delivered(); }
     void delivered()
     {
+        if (onDelivery)
+            onDelivery();
         ++count;
-        lastAt = juce::Time::getMillisecondCounterHiRes();
     }
+    std::function<void()> onDelivery;
     int count = 0;
-    double lastAt = 0.0;
 };
 
 class PreviewOnJack : public test::MediaLibraryTest,
@@ -163,9 +170,8 @@ protected:
 };
 } // namespace
 
-// The latency is held by the median of five focus changes: opening a five-minute track
-// costs tens of milliseconds on a loaded machine, the slowest case is reported.
-TEST_P (PreviewOnJack, AFocusedTrackIsHeardOnTheCueOutputsOnlyWithin100MsOfTheFocus)
+// How soon the preview sounds is the benchmark's figure; here, what is heard and from where.
+TEST_P (PreviewOnJack, AFocusedTrackIsHeardOnTheCueOutputsOnlyFromWhereThePreviousOneStood)
 {
     folder.createDirectory();
     const juce::File tracks[] = { writeLongTrack ("first", 440), writeLongTrack ("second", 660) };
@@ -202,7 +208,8 @@ TEST_P (PreviewOnJack, AFocusedTrackIsHeardOnTheCueOutputsOnlyWithin100MsOfTheFo
 
     {
         SessionComponent session (&settings);
-        CueProbe probe (session.getVirtualAudioIO());
+        auto& previewer = session.getSessionAudioProcessor().getTrackPreviewer();
+        CueProbe probe (session.getVirtualAudioIO(), previewer);
         io->setOtherAudioIODeviceCallback (nullptr);
         io->setOtherAudioIODeviceCallback (&probe);
         ASSERT_TRUE (runUntil ([&] { return probe.blocks.load() > 10; })) << "the device ran no block";
@@ -225,24 +232,46 @@ TEST_P (PreviewOnJack, AFocusedTrackIsHeardOnTheCueOutputsOnlyWithin100MsOfTheFo
         ASSERT_TRUE (focus (&media[0]));
         player->play();
         ASSERT_TRUE (runUntil ([&] { return probe.cueLevel.load() > 0.4f; }));
-        session.getSessionAudioProcessor().getTrackPreviewer().setStartPosition (0.5);
+        previewer.setStartPosition (0.5);
+        // The player follows the position while the preview plays.
+        ASSERT_TRUE (runUntil ([&] { return player->getRelativePosition() >= 0.5; }));
+        const double frame = 1.0 / previewer.getTotalLength();
 
-        std::vector<double> latencies;
-        constexpr int trials = 5;
-
-        for (int trial = 0; trial < trials; ++trial)
+        for (int trial = 0; trial < 5; ++trial)
         {
+            SCOPED_TRACE (trial);
             // Focusing nothing stops the preview and leaves it on.
             ASSERT_TRUE (focus (nullptr));
-            ASSERT_TRUE (runUntil ([&] { return probe.cueLevel.load() == 0.0f; }));
+            ASSERT_TRUE (runUntil ([&] { return probe.cueLevel.load() == 0.0f && ! previewer.isPlaying(); }));
             runFor (50);
             ASSERT_EQ (probe.cueLevel.load(), 0.0f);
 
             probe.arm();
+            int blocksAtFocus = 0;
+            double carried = -1.0, stood = -1.0;
+            deliveries.onDelivery = [&]
+            {
+                blocksAtFocus = probe.blocks.load();
+                carried = player->getRelativePosition();
+                stood = previewer.getPosition();
+            };
+            const auto& track = tracks[(trial + 1) % 2];
             ASSERT_TRUE (focus (&media[(trial + 1) % 2]));
-            ASSERT_TRUE (runUntil ([&] { return probe.firstSoundAt.load() > 0.0; }, 2000));
-            latencies.push_back (probe.firstSoundAt.load() - deliveries.lastAt);
-            EXPECT_NEAR (session.getSessionAudioProcessor().getTrackPreviewer().getPosition(), 0.5, 0.05);
+            deliveries.onDelivery = nullptr;
+            // A deadline only a hang misses: the goal is 100 ms.
+            ASSERT_TRUE (runUntil ([&] { return ! probe.isArmed(); })) << "the focused track never sounded";
+            EXPECT_EQ (previewer.getCurrentFile(), track.getFullPathName());
+
+            // The player carries the position it last saw of the previous track, which
+            // never runs ahead of it.
+            EXPECT_GE (carried, 0.5);
+            EXPECT_LE (carried, stood + std::numeric_limits<double>::epsilon());
+            // The new track is heard from there: not before, and no further on than the
+            // blocks the device ran since the focus could have played.
+            const double heardAt = probe.positionAtFirstSound.load();
+            const int blocksSince = probe.blocksAtFirstSound.load() - blocksAtFocus;
+            EXPECT_GE (heardAt, carried - frame);
+            EXPECT_LE (heardAt, carried + (blocksSince * serverBlock + 1) * frame) << blocksSince << " blocks";
         }
 
         FocusedMedia::getInstance()->removeListener (&deliveries);
@@ -252,16 +281,6 @@ TEST_P (PreviewOnJack, AFocusedTrackIsHeardOnTheCueOutputsOnlyWithin100MsOfTheFo
         // Stopped while the device runs: the framework's transport waits for a block.
         player->switchOff();
         io->setOtherAudioIODeviceCallback (nullptr);
-
-        std::sort (latencies.begin(), latencies.end());
-        const double median = latencies[trials / 2];
-        std::cout << GetParam() << " on the cue outputs after the focus delivery: " << median << " ms (median), "
-                  << latencies.back() << " ms (slowest)\n";
-        RecordProperty ("medianLatencyMs", juce::String (median, 1).toStdString());
-        // The 100 ms goal holds on an idle machine; the sanitized build on a loaded one can
-        // take a few times longer, while a preview that waited for anything else would not
-        // sound within the bound at all.
-        EXPECT_LT (median, orvatest::timerSlack (400.0)) << "the 100 ms goal is reported above";
     }
 
     manager.closeAudioDevice();

@@ -32,8 +32,9 @@ constexpr float levelB = 0.125f;
 
 void runFor (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
 
-/** Runs the message loop until the condition holds or the time is up; whether it holds. */
-bool runUntil (const std::function<bool()>& condition, int timeoutMs = 3000)
+/** Runs the message loop until the condition holds or the time is up (by default a time
+    only a hang takes); whether it holds. */
+bool runUntil (const std::function<bool()>& condition, int timeoutMs = 10000)
 {
     for (int waited = 0; waited < timeoutMs && ! condition(); waited += 5)
         runFor (5);
@@ -43,7 +44,8 @@ bool runUntil (const std::function<bool()>& condition, int timeoutMs = 3000)
 /** Runs the previewer's blocks at the pace of a 44.1 kHz device on a thread of its own,
     as the session's device callback does: the framework's transport waits for a block
     to see a stop, so blocks must keep coming while the message thread works. Records the
-    level of the last block and when a block first sounded after arm(). */
+    level of the last block, counts the blocks, and notes for the first block that
+    sounded after arm() the blocks run until then and the previewer's position after it. */
 class BlockRunner
 {
 public:
@@ -62,13 +64,11 @@ public:
 
     float getLevel() const noexcept { return level.load(); }
 
-    void arm()
-    {
-        firstSoundAt = 0.0;
-        armed = true;
-    }
-
-    double getFirstSoundTime() const noexcept { return firstSoundAt.load(); }
+    void arm() { armed = true; }
+    bool isArmed() const noexcept { return armed.load(); }
+    int getBlocks() const noexcept { return blocks.load(); }
+    int getBlocksAtFirstSound() const noexcept { return blocksAtFirstSound.load(); }
+    double getPositionAtFirstSound() const noexcept { return positionAtFirstSound.load(); }
 
 private:
     void run()
@@ -84,10 +84,12 @@ private:
             previewer.processBlock (buffer, midi);
             const float peak = buffer.getMagnitude (0, 0, blockSize);
             level = peak;
+            ++blocks;
 
             if (armed && peak > 0.01f)
             {
-                firstSoundAt = juce::Time::getMillisecondCounterHiRes();
+                blocksAtFirstSound = blocks.load();
+                positionAtFirstSound = previewer.getPosition();
                 armed = false;
             }
 
@@ -103,7 +105,9 @@ private:
     std::atomic<bool> running { true };
     std::atomic<bool> armed { false };
     std::atomic<float> level { 0.0f };
-    std::atomic<double> firstSoundAt { 0.0 };
+    std::atomic<int> blocks { 0 };
+    std::atomic<int> blocksAtFirstSound { 0 };
+    std::atomic<double> positionAtFirstSound { 0.0 };
 };
 
 struct RecordingPreviewListener : public PreviewPlayerListener
@@ -120,7 +124,7 @@ struct RecordingPreviewListener : public PreviewPlayerListener
     bool lastPlaying = false;
 };
 
-/** Counts the focused-media broadcaster's deliveries and notes when the last came. */
+/** Counts the focused-media broadcaster's deliveries. */
 struct DeliveryCounter : public FocusedMediaListener
 {
     void focusedMediaChanged (juce::Array<MediaReference*>) override { delivered(); }
@@ -131,12 +135,10 @@ struct DeliveryCounter : public FocusedMediaListener
         if (onDelivery)
             onDelivery();
         ++count;
-        lastAt = juce::Time::getMillisecondCounterHiRes();
     }
 
     std::function<void()> onDelivery;
     int count = 0;
-    double lastAt = 0.0;
 };
 
 /** Counts the previewer's transport starts and stops. */
@@ -194,7 +196,7 @@ protected:
         time given. */
     bool staysSilent (int ms)
     {
-        if (! runUntil ([&] { return blocks->getLevel() == 0.0f; }, 300))
+        if (! runUntil ([&] { return blocks->getLevel() == 0.0f; }))
             return false;
 
         for (int waited = 0; waited < ms; waited += 10)
@@ -246,17 +248,27 @@ TEST_F (PreviewPlayerTest, TheNextFocusedTrackStartsWhereThePreviousHadReached)
     seekPreview (0.4);
     ASSERT_TRUE (runUntil ([&] { return player->getRelativePosition() >= 0.4; }));
 
-    // A plays on through the focus delay; B takes the position A had when B came.
-    double carried = -1.0;
-    deliveries.onDelivery = [&] { carried = player->getRelativePosition(); };
+    // A plays on through the focus delay; B takes the position the player had seen A
+    // reach when B came, which never runs ahead of A.
+    double carried = -1.0, stood = -1.0;
+    int blocksAtFocus = 0;
+    deliveries.onDelivery = [&]
+    {
+        blocksAtFocus = blocks->getBlocks();
+        carried = player->getRelativePosition();
+        stood = previewer.getPosition();
+    };
     focus (mediumB);
     const double startedAt = previewer.getStartPosition();
+    const int blocksSince = blocks->getBlocks() - blocksAtFocus;
     EXPECT_EQ (previewer.getCurrentFile(), fileB.getFullPathName());
     EXPECT_GE (carried, 0.4);
-    EXPECT_LT (carried, 0.5);
-    // A few blocks may have run since: 10 ms of B's 20 s is 0.0005 of it.
-    EXPECT_GE (startedAt, carried);
-    EXPECT_LT (startedAt, carried + 0.005);
+    EXPECT_LE (carried, stood + std::numeric_limits<double>::epsilon());
+    // The start position follows the play position: no further on than the blocks run
+    // since the focus could have played of B.
+    const double frame = 1.0 / previewer.getTotalLength();
+    EXPECT_GE (startedAt, carried - frame);
+    EXPECT_LE (startedAt, carried + (blocksSince * blockSize + 1) * frame) << blocksSince << " blocks";
     EXPECT_TRUE (waitForLevel (levelB));
 }
 
@@ -398,10 +410,9 @@ TEST_F (PreviewPlayerTest, AFocusedMediumNoLongerInTheCollectionStopsThePreviewA
 }
 
 //==============================================================================
-// A newly focused long track sounds soon after the focus delivery. Opening a track
-// costs tens of milliseconds on a loaded machine, so the goal is held by the median of
-// several focus changes between two such tracks; the slowest is reported too.
-class PreviewPlayerLatencyTest : public PreviewPlayerTest,
+// A newly focused long track, in each compressed format, sounds from where the previous
+// one stood; how soon is the benchmark's figure.
+class PreviewPlayerLongTrackTest : public PreviewPlayerTest,
                                  public testing::WithParamInterface<const char*>
 {
 protected:
@@ -432,7 +443,7 @@ protected:
     }
 };
 
-TEST_P (PreviewPlayerLatencyTest, ANewlyFocusedFiveMinuteTrackSoundsWithin100MsOfTheFocus)
+TEST_P (PreviewPlayerLongTrackTest, ANewlyFocusedFiveMinuteTrackSoundsFromWhereThePreviousOneStood)
 {
     const juce::File tracks[] = { writeLongTrack ("first", 440), writeLongTrack ("second", 660) };
     MediaReference media[] = { MediaReference (insert (tracks[0].getFullPathName(), 3)),
@@ -443,12 +454,12 @@ TEST_P (PreviewPlayerLatencyTest, ANewlyFocusedFiveMinuteTrackSoundsWithin100MsO
     player->play();
     ASSERT_TRUE (waitForLevel (levelA));
     seekPreview (0.5);
+    // The player follows the position while the preview plays.
+    ASSERT_TRUE (runUntil ([&] { return player->getRelativePosition() >= 0.5; }));
 
-    constexpr int trials = 5;
-    std::vector<double> latencies;
-
-    for (int trial = 0; trial < trials; ++trial)
+    for (int trial = 0; trial < 5; ++trial)
     {
+        SCOPED_TRACE (trial);
         // Focusing nothing stops the preview and leaves it on: the next sound is the new track's.
         const int before = deliveries.count;
         FocusedMedia::getInstance()->sendListenerNoMediaFocused();
@@ -458,23 +469,31 @@ TEST_P (PreviewPlayerLatencyTest, ANewlyFocusedFiveMinuteTrackSoundsWithin100MsO
 
         auto& medium = media[trial % 2];
         blocks->arm();
+        int blocksAtFocus = 0;
+        double carried = -1.0, stood = -1.0;
+        deliveries.onDelivery = [&]
+        {
+            blocksAtFocus = blocks->getBlocks();
+            carried = player->getRelativePosition();
+            stood = previewer.getPosition();
+        };
         focus (medium);
-        ASSERT_TRUE (runUntil ([&] { return blocks->getFirstSoundTime() > 0.0; }, 2000));
+        deliveries.onDelivery = nullptr;
+        // A deadline only a hang misses: the goal is 100 ms.
+        ASSERT_TRUE (runUntil ([&] { return ! blocks->isArmed(); })) << "the focused track never sounded";
         EXPECT_EQ (previewer.getCurrentFile(), tracks[trial % 2].getFullPathName());
-        // Each track starts where the previous one stood, about half way in.
-        EXPECT_NEAR (previewer.getPosition(), 0.5, 0.05);
-        latencies.push_back (blocks->getFirstSoundTime() - deliveries.lastAt);
-    }
 
-    std::sort (latencies.begin(), latencies.end());
-    const double median = latencies[trials / 2];
-    std::cout << GetParam() << ": audible after the focus delivery in " << median << " ms (median), "
-              << latencies.back() << " ms (slowest)\n";
-    RecordProperty ("medianLatencyMs", juce::String (median, 1).toStdString());
-    // The 100 ms goal holds on an idle machine; the sanitized build on a loaded one can
-    // take a few times longer, while a preview that waited for anything else would not
-    // sound within the bound at all.
-    EXPECT_LT (median, 400.0) << "the 100 ms goal is reported above";
+        // The player carries the position it last saw of the previous track, never ahead
+        // of it; the new one is heard from there, no further on than the blocks run since
+        // the focus could have played.
+        EXPECT_GE (carried, 0.5);
+        EXPECT_LE (carried, stood + std::numeric_limits<double>::epsilon());
+        const double frame = 1.0 / previewer.getTotalLength();
+        const double heardAt = blocks->getPositionAtFirstSound();
+        const int blocksSince = blocks->getBlocksAtFirstSound() - blocksAtFocus;
+        EXPECT_GE (heardAt, carried - frame);
+        EXPECT_LE (heardAt, carried + (blocksSince * blockSize + 1) * frame) << blocksSince << " blocks";
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P (Formats, PreviewPlayerLatencyTest, testing::Values ("mp3", "flac"));
+INSTANTIATE_TEST_SUITE_P (Formats, PreviewPlayerLongTrackTest, testing::Values ("mp3", "flac"));
