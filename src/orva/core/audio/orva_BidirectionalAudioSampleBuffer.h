@@ -43,6 +43,9 @@ public:
 
     void commitNewSamples();
 
+    /** The storage index of the first committed sample. */
+    int getReadIndex() const noexcept { return readStart; }
+
     /** Makes room for n samples at the back by dropping samples at the front; returns how
         many were dropped. */
     int makeRoomAtBack (int n);

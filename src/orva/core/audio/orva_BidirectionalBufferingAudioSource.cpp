@@ -18,12 +18,8 @@ void queueWithWorker (BidirectionalBufferingAudioSource* source, bool add)
         worker->queueRequest (source, add);
 }
 
-// The worker holds the lock for a few assignments: a few tries nearly always get it.
-constexpr int lockTries = 8;
-
-/** A source's lock as the other threads take it: tried until it is free rather than
-    waited for in the kernel, as a thread waiting there would turn the audio thread's
-    unlock into a system call (a futex wake). The audio thread holds it for a copy. */
+/** A source's lock as the worker and the message thread take it: tried until it is free
+    rather than waited for in the kernel, as each holds it only for a few assignments. */
 class LockWithoutWaiting
 {
 public:
@@ -70,9 +66,13 @@ void BidirectionalBufferingAudioSource::prepareToPlay (int samplesPerBlockExpect
 
     {
         const LockWithoutWaiting sl (lock);
+        // No block may copy from the storage while it is reallocated.
+        bufferStart = bufferEnd = 0;
+        buffer.reset();
+        publishWindow();
         buffer.setSize (numChannels, juce::jmax (bufferSize, 2 * samplesPerBlockExpected));
         buffer.clear();
-        bufferStart = bufferEnd = 0;
+        publishWindow();
     }
 
     // No wait for a first fill: blocks before it are silent and hold the position.
@@ -86,8 +86,11 @@ void BidirectionalBufferingAudioSource::releaseResources()
 
     {
         const LockWithoutWaiting sl (lock);
-        buffer.setSize (2, 0);
         bufferStart = bufferEnd = 0;
+        buffer.reset();
+        publishWindow();
+        buffer.setSize (2, 0);
+        publishWindow();
     }
 
     source->releaseResources();
@@ -97,21 +100,14 @@ void BidirectionalBufferingAudioSource::getNextAudioBlock (const juce::AudioSour
 {
     const int n = info.numSamples;
 
-    bool locked = false;
-    for (int i = 0; i < lockTries && ! locked; ++i)
-        locked = lock.tryEnter();
-
-    if (! locked)
-    {
-        info.clearActiveBufferRegion();
-        blocksMissedOnLock.fetch_add (1, std::memory_order_relaxed);
-        refillRequested.store (true, std::memory_order_release);
-        return;
-    }
+    // Counted in before the window is looked up, out once the copy is done: a publisher
+    // reuses nothing an older window holds while a block may still copy from it.
+    blockCopies.fetch_add (1);
+    const auto window = windows[publishedWindow.load()];
 
     const auto position = nextReadPosition.load();
-    const auto first = (int) (juce::jlimit (bufferStart, bufferEnd, position) - position);
-    const auto last = (int) (juce::jlimit (bufferStart, bufferEnd, position + n) - position);
+    const auto first = (int) (juce::jlimit (window.start, window.end, position) - position);
+    const auto last = (int) (juce::jlimit (window.start, window.end, position + n) - position);
     auto next = position;
 
     if (first == last)
@@ -122,27 +118,56 @@ void BidirectionalBufferingAudioSource::getNextAudioBlock (const juce::AudioSour
     {
         if (info.buffer != nullptr)
         {
-            clearOutside (info, first, last);
-            buffer.read ((int) (position - bufferStart) + first, last - first, *info.buffer, info.startSample + first);
+            clearOutside (info, window.numChannels, first, last);
+            copyFromRing (window, position + first, last - first, *info.buffer, info.startSample + first);
         }
         next = position + n;
         nextReadPosition.store (next);
     }
 
+    blockCopies.fetch_add (1, std::memory_order_release);
+
     // The refill margin: room for a whole chunk on the side the play moves towards (or
     // the window lost the position). Track ends need nothing more.
     const auto length = source->getTotalLength();
-    const auto margin = (juce::int64) (buffer.totalSamples() / 2 - maxReadSize / 2);
-    const bool lost = next < bufferStart || next >= bufferEnd;
-    const bool lowAhead = bufferEnd - next < margin && bufferEnd < length;
-    const bool lowBehind = next - bufferStart < margin && bufferStart > 0;
-    lock.exit();
+    const auto margin = (juce::int64) (window.capacity / 2 - maxReadSize / 2);
+    const bool lost = next < window.start || next >= window.end;
+    const bool lowAhead = window.end - next < margin && window.end < length;
+    const bool lowBehind = next - window.start < margin && window.start > 0;
 
     if (lost || lowAhead || lowBehind)
         refillRequested.store (true, std::memory_order_release);
 }
 
-void BidirectionalBufferingAudioSource::clearOutside (const juce::AudioSourceChannelInfo& info, int first, int last) const
+void BidirectionalBufferingAudioSource::publishWindow()
+{
+    // The slot not in use: every block that could read it was waited for at the last publish.
+    const int slot = 1 - publishedWindow.load (std::memory_order_relaxed);
+    windows[slot] = { bufferStart, bufferEnd, buffer.getReadIndex(), buffer.totalSamples(), buffer.getNumChannels() };
+    publishedWindow.store (slot);
+
+    // A block counted in now may have looked up the earlier window; one that comes
+    // later finds this one.
+    const auto copies = blockCopies.load();
+    if (copies % 2 == 0)
+        return;
+    while (blockCopies.load() == copies)
+        std::this_thread::yield();
+}
+
+void BidirectionalBufferingAudioSource::copyFromRing (const Window& window, juce::int64 from, int n,
+                                                      juce::AudioSampleBuffer& dest, int destStart) const
+{
+    const int size = window.capacity + 1;
+    const int index = (int) ((window.ringIndex + (from - window.start)) % size);
+    const int first = juce::jmin (n, size - index);
+    buffer.writeToBufferRange (index, first, dest, destStart);
+    if (n > first)
+        buffer.writeToBufferRange (0, n - first, dest, destStart + first);
+}
+
+void BidirectionalBufferingAudioSource::clearOutside (const juce::AudioSourceChannelInfo& info, int numChannelsHeld,
+                                                      int first, int last) const
 {
     auto& dest = *info.buffer;
     const int n = info.numSamples;
@@ -153,7 +178,7 @@ void BidirectionalBufferingAudioSource::clearOutside (const juce::AudioSourceCha
             dest.clear (channel, info.startSample, first);
         if (last < n)
             dest.clear (channel, info.startSample + last, n - last);
-        if (channel >= buffer.getNumChannels())
+        if (channel >= numChannelsHeld)
             dest.clear (channel, info.startSample + first, last - first);
     }
 }
@@ -250,13 +275,17 @@ bool BidirectionalBufferingAudioSource::readNextBufferChunk()
                 newEnd = bufferEnd;
             }
         }
+
+        // The room for the chunk is outside what blocks copy from before it is written.
+        if (chunkLength > 0)
+            publishWindow();
     }
 
     if (chunkLength <= 0)
         return false;
 
-    // Without the lock: the audio thread copies only committed samples, and room for
-    // the chunk was made outside them.
+    // Without the lock: blocks copy only from the published window, and the room for the
+    // chunk lies outside it.
     if (atBack)
         buffer.writeAtBack (*source, chunkStart, chunkLength);
     else
@@ -267,6 +296,7 @@ bool BidirectionalBufferingAudioSource::readNextBufferChunk()
         buffer.commitNewSamples();
         bufferStart = newStart;
         bufferEnd = newEnd;
+        publishWindow();
     }
 
     return true;

@@ -23,13 +23,15 @@ namespace orva
     has caught up.
 
     Threads: prepare, release and destruction on the message thread; blocks and seeks
-    on the audio thread; `readNextBufferChunk` on the worker. The worker holds this
-    source's `lock` for index arithmetic, twice per chunk, never while it reads the
-    input; the audio thread only tries it, and a block that finds it taken a few times
-    over is silent, holds its position and is counted. The audio thread never wakes the
-    worker (a wake is a system call): it raises a request, at most once per block and
-    only when the window's fill has fallen below its refill margin or lost the
-    position, and the worker looks for requests every few milliseconds.
+    on the audio thread; `readNextBufferChunk` on the worker. The worker and the message
+    thread share this source's `lock`, which the audio thread never takes: under it they
+    publish the window the blocks copy from, and before they reuse storage a window gave
+    up (or resize it) they wait until no block still copies from an older window. So a
+    block plays every sample the window holds, however long the worker is descheduled.
+    The audio thread never wakes the worker (a wake is a system call): it raises a
+    request, at most once per block and only when the window's fill has fallen below its
+    refill margin or lost the position, and the worker looks for requests every few
+    milliseconds.
 */
 class BidirectionalBufferingAudioSource : public juce::PositionableAudioSource
 {
@@ -60,14 +62,25 @@ public:
     /** Worker thread: whether a block or a seek asked for reading since the last call. */
     bool takeRefillRequest() noexcept { return refillRequested.exchange (false, std::memory_order_acquire); }
 
-    /** Blocks that were silent because the worker held the window's lock. */
-    int getNumBlocksMissedOnLock() const noexcept { return blocksMissedOnLock.load(); }
-
     /** The track positions the window holds, first up to one past the last. */
     juce::Range<juce::int64> getBufferedRange() const;
 
 private:
-    void clearOutside (const juce::AudioSourceChannelInfo& info, int first, int last) const;
+    /** The committed span as the audio thread sees it: track positions, the storage index
+        of the first one and the ring's shape. */
+    struct Window
+    {
+        juce::int64 start = 0, end = 0;
+        int ringIndex = 0;
+        int capacity = 0;
+        int numChannels = 0;
+    };
+
+    /** Under the lock: makes the current span the one blocks copy from, then waits until
+        no block copies from an earlier one. */
+    void publishWindow();
+    void copyFromRing (const Window& window, juce::int64 from, int n, juce::AudioSampleBuffer& dest, int destStart) const;
+    void clearOutside (const juce::AudioSourceChannelInfo& info, int numChannelsHeld, int first, int last) const;
 
     juce::PositionableAudioSource* source;
     bool deleteSource;
@@ -77,7 +90,11 @@ private:
     juce::int64 bufferStart = 0, bufferEnd = 0;
     std::atomic<juce::int64> nextReadPosition { 0 };
     std::atomic<bool> refillRequested { false };
-    std::atomic<int> blocksMissedOnLock { 0 };
+    // Two slots, so that a block reads one while the next is written; odd while a block
+    // copies, so that a publisher can tell when every older window is out of use.
+    Window windows[2];
+    std::atomic<int> publishedWindow { 0 };
+    std::atomic<juce::uint32> blockCopies { 0 };
     double sampleRate = 0.0;
     int numChannels;
 

@@ -18,6 +18,7 @@
 
 #include "support/MediaSourceFixtures.h"
 
+#include <tuple>
 #include <vector>
 
 namespace
@@ -27,28 +28,28 @@ constexpr int blockSize = 256;
 constexpr float deckALevel = 0.5f;
 constexpr float deckBLevel = 0.25f;
 
-/** The mean of the last n samples of a channel of a recorded file, leaving out a few
-    silent ones: a deck's read that finds its buffer's worker holding the lock gives a
-    short silence rather than wait (a loaded machine shows it). More than 2 % silent
-    samples count in the mean. */
-float recordedLevel (const juce::File& file, int channel, int n = 2048)
+/** Expects a recorded file to hold numSamples samples, each at the level on the channel:
+    a block a deck played nothing in shows as a stretch of silence. */
+void expectLevelThroughout (const juce::File& file, int channel, float level, int numSamples)
 {
     juce::WavAudioFormat wav;
     std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (new juce::FileInputStream (file), true));
-    if (reader == nullptr || reader->lengthInSamples < n)
-        return -100.0f;
+    ASSERT_NE (reader, nullptr) << file.getFileName();
+    ASSERT_EQ (reader->lengthInSamples, numSamples) << file.getFileName();
 
-    juce::AudioSampleBuffer samples (2, n);
-    reader->read (&samples, 0, n, reader->lengthInSamples - n, true, true);
-    double sum = 0.0;
-    int sounding = 0;
-    for (int i = 0; i < n; ++i)
+    juce::AudioSampleBuffer samples (2, numSamples);
+    reader->read (&samples, 0, numSamples, 0, true, true);
+    int off = 0, first = -1;
+    for (int i = 0; i < numSamples; ++i)
     {
-        sum += samples.getSample (channel, i);
-        sounding += samples.getSample (channel, i) != 0.0f ? 1 : 0;
+        if (std::abs (samples.getSample (channel, i) - level) > 1e-3f)
+        {
+            first = first < 0 ? i : first;
+            ++off;
+        }
     }
-    const bool fewSilent = sounding >= n - n / 50;
-    return static_cast<float> (sum / (fewSilent && sounding > 0 ? sounding : n));
+    EXPECT_EQ (off, 0) << file.getFileName() << " channel " << channel << ", from sample " << first << " on ("
+                       << (first >= 0 ? samples.getSample (channel, first) : level) << ")";
 }
 
 juce::AudioSampleBuffer makeConstantTrack (float level)
@@ -223,6 +224,7 @@ TEST_F (SessionTest, TheRecorderTapGetsDecksOrLinesAndTheMasterWhileRecording)
     session->getMixer().setVolume (0.0f, 1);
     settle();
 
+    constexpr int numBlocks = 40;
     const auto recordFor = [&] (const juce::String& pattern)
     {
         recorder->getRecorderThread()->setPattern (pattern);
@@ -234,27 +236,31 @@ TEST_F (SessionTest, TheRecorderTapGetsDecksOrLinesAndTheMasterWhileRecording)
         {
             auto* source = deck->getMediaSource();
             ASSERT_NE (source, nullptr);
-            ASSERT_TRUE (source->waitForBufferedAudio (source->getNextReadPosition(), 40 * blockSize, 5000));
+            ASSERT_TRUE (source->waitForBufferedAudio (source->getNextReadPosition(), numBlocks * blockSize, 5000));
         }
-        for (int i = 0; i < 40; ++i)
+        for (int i = 0; i < numBlocks; ++i)
             runBlock();
         io->stopRecording();
         ASSERT_FALSE (recorder->isRecording());
     };
 
+    // Every block of the recording, from its first on, is past the decks' start-up.
+    const auto expectLevels = [&] (const juce::String& pattern, std::initializer_list<std::tuple<const char*, int, float>> levels)
+    {
+        for (const auto& [suffix, channel, level] : levels)
+            expectLevelThroughout (folder.getChildFile (pattern + suffix), channel, level, numBlocks * blockSize);
+    };
+
     recordFor ("decks");
-    EXPECT_NEAR (recordedLevel (folder.getChildFile ("decks Player A.wav"), 0), deckALevel, 1e-3f);
-    EXPECT_NEAR (recordedLevel (folder.getChildFile ("decks Player A.wav"), 1), deckALevel, 1e-3f);
-    EXPECT_NEAR (recordedLevel (folder.getChildFile ("decks Player B.wav"), 0), deckBLevel, 1e-3f);
-    EXPECT_NEAR (recordedLevel (folder.getChildFile ("decks Master Mix.wav"), 0), deckBLevel, 1e-3f);
+    expectLevels ("decks", { { " Player A.wav", 0, deckALevel }, { " Player A.wav", 1, deckALevel },
+                             { " Player B.wav", 0, deckBLevel }, { " Player B.wav", 1, deckBLevel },
+                             { " Master Mix.wav", 0, deckBLevel }, { " Master Mix.wav", 1, deckBLevel } });
 
     recorder->setIsLine (true, "A");
     recorder->setIsLine (true, "B");
     recordFor ("lines");
-    EXPECT_NEAR (recordedLevel (folder.getChildFile ("lines Player A.wav"), 0), 0.1f, 1e-3f);
-    EXPECT_NEAR (recordedLevel (folder.getChildFile ("lines Player A.wav"), 1), 0.2f, 1e-3f);
-    EXPECT_NEAR (recordedLevel (folder.getChildFile ("lines Player B.wav"), 0), 0.3f, 1e-3f);
-    EXPECT_NEAR (recordedLevel (folder.getChildFile ("lines Player B.wav"), 1), 0.4f, 1e-3f);
+    expectLevels ("lines", { { " Player A.wav", 0, 0.1f }, { " Player A.wav", 1, 0.2f },
+                             { " Player B.wav", 0, 0.3f }, { " Player B.wav", 1, 0.4f } });
     recorder->setIsLine (false, "A");
     recorder->setIsLine (false, "B");
 
