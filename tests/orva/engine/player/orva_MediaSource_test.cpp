@@ -7,7 +7,9 @@
 #include <cstring>
 #include <thread>
 
+#include "orva/core/audio/orva_AsynchronousAudioFormatReader.h"
 #include "orva/core/audio/orva_Bpm.h"
+#include "orva/core/audio/orva_ExtendedAudioFormatReader.h"
 #include "orva/core/audio/orva_Peak.h"
 #include "orva/core/audio/orva_PeakFileHeader.h"
 #include "orva/core/media/orva_PeakFileLocation.h"
@@ -471,35 +473,62 @@ TEST (MediaSourceTask, APieceQueuedWhileTheJobAnswersFalseIsStillAnalysed)
     source->cancelReads (source.get());
 }
 
-/** Occupies the task worker for 50 ms per job, as busier threads starve it. */
-struct SleepingTask : orva::Task
+/** Holds the task worker, as busier threads starve it, and meanwhile hands over each
+    piece the reader has read, as the message thread would: no job of the analysis can run
+    between two deliveries. Once the source asks for nothing more it notes what the source
+    holds and lets the worker go. */
+struct StarvingTask : orva::Task
 {
-    ~SleepingTask() override { stop(); }
+    StarvingTask (MediaSource& sourceToStarve, orva::AsynchronousAudioFormatReader& readerToDeliver)
+        : source (sourceToStarve), reader (readerToDeliver) {}
+    ~StarvingTask() override { stop(); }
+
     bool executeNextJob() override
     {
-        juce::Thread::sleep (50);
-        return true;
+        const auto deadline = juce::Time::getMillisecondCounter() + 60000;
+        while (reader.getNumRequests() > 0 && juce::Time::getMillisecondCounter() < deadline)
+        {
+            reader.handleAsyncUpdate();
+            juce::Thread::sleep (1);
+        }
+        queuedWhenReleased = source.getMaxQueuedPieces();
+        requestsWhenReleased = reader.getNumRequests();
+        analysedWhenReleased = source.getComputedPeakSize();
+        released.signal();
+        return false;
     }
+
+    MediaSource& source;
+    orva::AsynchronousAudioFormatReader& reader;
+    int queuedWhenReleased = -1, requestsWhenReleased = -1, analysedWhenReleased = -1;
+    juce::WaitableEvent released;
 };
 
 TEST_F (MediaSourceAnalysis, AStarvedWorkerNeverHoldsMoreThanSixteenPieces)
 {
-    const auto track = writeMusicWav ("long.wav", 120.0, 60.0);
-    const auto media = addTrack (track, 800);
-
-    SleepingTask sleeper;
-    sleeper.start();
-
+    // A minute of track: far more pieces than the bound.
+    constexpr int length = 60 * 44100;
+    static_assert (length > 4 * MediaSource::maxQueuedPieces * MediaSource::pieceSize);
+    auto* chain = decktest::makeChain (new chains::PatternReader (2, length));
+    auto& reader = *chain->getAsynchronousReader();
     ActionLog log;
-    auto source = analyse (media, log);
+    std::unique_ptr<MediaSource> source (new MediaSource (orva::MediaReference(), chain));
+    source->addActionListener (&log);
+
+    // The message thread delivers nothing until the starving task has let the worker go.
+    source->startPeak (false, false);
+    StarvingTask starving (*source, reader);
+    starving.start();
+    ASSERT_TRUE (starving.released.wait (120000));
+
+    // Two ranges arrived while no piece was taken; the third was not asked for.
+    EXPECT_EQ (starving.queuedWhenReleased, MediaSource::maxQueuedPieces);
+    EXPECT_EQ (starving.requestsWhenReleased, 0);
+    EXPECT_EQ (starving.analysedWhenReleased, 0) << "the analysis ran while the worker was held";
+
+    // Let go, the worker takes the pieces and the rest of the file follows, range by range.
     ASSERT_TRUE (waitForDone (log));
     EXPECT_EQ (source->getPeakProgress(), 1.0);
-    EXPECT_LE (source->getMaxQueuedPieces(), MediaSource::maxQueuedPieces);
-    std::cout << "[ queue ] high-water mark " << source->getMaxQueuedPieces() << " pieces\n";
-    // Deliveries reach the queue only between the worker's jobs (starting the task waits
-    // for the job in hand), so how far the queue grows depends on the scheduler; a slow,
-    // instrumented build may keep up with the reader and never near the bound.
-    if (source->getMaxQueuedPieces() < MediaSource::piecesPerRange)
-        GTEST_SKIP() << "the worker kept up with the reader: the bound was not approached";
+    EXPECT_EQ (source->getMaxQueuedPieces(), MediaSource::maxQueuedPieces);
 }
 } // namespace
