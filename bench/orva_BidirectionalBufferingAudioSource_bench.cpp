@@ -120,7 +120,6 @@ void BM_BufferingWorkerThroughput (benchmark::State& state)
     track.buffering->setNextReadPosition (position);
     juce::AudioBuffer<float> block (2, blockSize * scratchSpeed);
     juce::int64 frames = 0;
-    int missedOnLock = 0;
 
     for (auto _ : state)
     {
@@ -133,16 +132,7 @@ void BM_BufferingWorkerThroughput (benchmark::State& state)
                   && track.buffering->getBufferedRange().getEnd() >= position + block.getNumSamples()))
             std::this_thread::yield();
 
-        // A read that finds the worker holding the lock gives silence and does not move
-        // (the audio thread never waits); it is read again.
-        const auto missedBefore = track.buffering->getNumBlocksMissedOnLock();
         track.buffering->getNextAudioBlock (juce::AudioSourceChannelInfo (block));
-        if (track.buffering->getNumBlocksMissedOnLock() != missedBefore)
-        {
-            ++missedOnLock;
-            continue;
-        }
-
         position += block.getNumSamples();
         frames += block.getNumSamples();
         if (block.getMagnitude (0, block.getNumSamples()) == 0.0f)
@@ -151,7 +141,6 @@ void BM_BufferingWorkerThroughput (benchmark::State& state)
             break;
         }
     }
-    state.counters["missedOnLock"] = (double) missedOnLock;
     state.counters["xRealTime"] = benchmark::Counter ((double) frames / sampleRate, benchmark::Counter::kIsRate);
 }
 } // namespace
