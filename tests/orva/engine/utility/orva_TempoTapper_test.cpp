@@ -9,7 +9,6 @@
 
 #include <functional>
 #include <initializer_list>
-#include <memory>
 #include <ostream>
 #include <vector>
 
@@ -101,7 +100,7 @@ protected:
 
     bool pumpUntilOff() { return pumpUntil ([this] { return log.events.contains ("off"); }); }
 
-    // Far from 0, as the framework's counter is: a first tap at 0 is an ordinary time.
+    // Tap times are offsets from an arbitrary point of the count.
     static constexpr double origin = 100000.0;
     double clock = origin;
     TempoTapper tapper;
