@@ -33,6 +33,7 @@ public:
                 juce::FloatVectorOperations::clear (outputs[i], numSamples);
 
         lastNumSamples = numSamples;
+        lastNumOutputs = numOutputs;
         ++blocks;
     }
 
@@ -47,6 +48,7 @@ public:
 
     std::atomic<int> blocks { 0 };
     std::atomic<int> lastNumSamples { 0 };
+    std::atomic<int> lastNumOutputs { 0 };
     double startRate = 0.0;
     int startBlock = 0;
     int starts = 0;
@@ -64,6 +66,15 @@ Reading readAtOneBlock (const orva::AudioIO& io, const CountingCallback& callbac
 {
     const orva::AudioIO::Lock lock; // no block runs in between
     return { io.getMillisecondCounter() * serverRate / (1000.0 * serverBlock), callback.blocks.load() };
+}
+/** Runs one of JACK's tools on the test's server: false when it failed. */
+bool runJackTool (const juce::StringArray& arguments, juce::String& output)
+{
+    juce::ChildProcess tool;
+    if (! tool.start (arguments))
+        return false;
+    output = tool.readAllProcessOutput();
+    return tool.waitForProcessToFinish (10000) && tool.getExitCode() == 0;
 }
 } // namespace
 
@@ -90,6 +101,7 @@ TEST (AudioIOWithJack, RealCallbacksArriveAtTheDeviceRateAndReachTheAttachedCall
     // A second of the server's blocks each time; the deadlines only a hang misses.
     const int blocksPerSecond = static_cast<int> (serverRate / serverBlock);
     CountingCallback callback;
+    const juce::ScopeGuard detach { [&] { io->setOtherAudioIODeviceCallback (nullptr); manager.closeAudioDevice(); } };
 
     // Unattached, the owner itself runs every block: its clock moves by whole blocks.
     const auto unattachedFrom = readAtOneBlock (*io, callback);
@@ -123,4 +135,45 @@ TEST (AudioIOWithJack, RealCallbacksArriveAtTheDeviceRateAndReachTheAttachedCall
     // The client leaves before its server does.
     manager.closeAudioDevice();
     EXPECT_EQ (io->getCurrentDevice(), nullptr);
+}
+
+// An output disconnected outside the program changes the device's active channels: the
+// framework stops the owner and starts it again on the channels left, and blocks go on.
+TEST (AudioIOWithJack, AnOutputDisconnectedOutsideRestartsTheOwnerOnTheChannelsLeft)
+{
+    orvatest::JackDummyServer server (serverRate, serverBlock);
+    ASSERT_TRUE (server.isRunning()) << "JACK's dummy server is needed for this test: " << server.getError();
+
+    auto* io = orva::AudioIO::getInstance();
+    ASSERT_NE (io, nullptr);
+    auto& manager = io->getAudioDeviceManager();
+    const auto openError = orvatest::openJackDevice (manager, serverRate, serverBlock);
+    ASSERT_TRUE (openError.isEmpty()) << openError;
+    auto* device = manager.getCurrentAudioDevice();
+    ASSERT_NE (device, nullptr);
+    ASSERT_EQ (device->getActiveOutputChannels().countNumberOfSetBits(), 2);
+
+    CountingCallback callback;
+    io->setOtherAudioIODeviceCallback (&callback);
+    const juce::ScopeGuard detach { [&] { io->setOtherAudioIODeviceCallback (nullptr); manager.closeAudioDevice(); } };
+    ASSERT_TRUE (orvatest::pumpUntil ([&] { return callback.lastNumOutputs.load() == 2; })) << "no block within 10 s";
+
+    // "system:playback_2" and, indented below it, the port of ours that feeds it.
+    juce::String listing, ignored;
+    ASSERT_TRUE (runJackTool ({ "jack_lsp", "-c", "system:playback_2" }, listing)) << listing;
+    juce::String ours;
+    for (const auto& line : juce::StringArray::fromLines (listing))
+        if (line.startsWithChar (' ') && line.trim().isNotEmpty())
+            ours = line.trim();
+    ASSERT_TRUE (ours.isNotEmpty()) << listing;
+    ASSERT_TRUE (runJackTool ({ "jack_disconnect", ours, "system:playback_2" }, ignored)) << ignored;
+
+    ASSERT_TRUE (orvatest::pumpUntil ([&] { return callback.starts == 2; })) << "the owner was not started again within 10 s";
+    EXPECT_EQ (callback.stops, 1);
+    EXPECT_EQ (io->getCurrentDevice(), device);
+    EXPECT_EQ (device->getActiveOutputChannels().countNumberOfSetBits(), 1);
+
+    const int restartedAt = callback.blocks.load();
+    ASSERT_TRUE (orvatest::pumpUntil ([&] { return callback.blocks.load() >= restartedAt + 10; })) << "no 10 blocks within 10 s";
+    EXPECT_EQ (callback.lastNumOutputs.load(), 1);
 }
