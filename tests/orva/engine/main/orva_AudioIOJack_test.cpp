@@ -76,15 +76,24 @@ bool runJackTool (const juce::StringArray& arguments, juce::String& output)
     output = tool.readAllProcessOutput();
     return tool.waitForProcessToFinish (10000) && tool.getExitCode() == 0;
 }
+
+/** A server of the test's own; the owner, made once it runs, opens it first. */
+class AudioIOWithJack : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE (server.isRunning()) << "JACK's dummy server is needed for this test: " << server.getError();
+        ASSERT_NE (io, nullptr);
+    }
+
+    orvatest::JackDummyServer server { serverRate, serverBlock };
+    orva::AudioIO* const io = orva::AudioIO::getInstance();
+};
 } // namespace
 
-TEST (AudioIOWithJack, RealCallbacksArriveAtTheDeviceRateAndReachTheAttachedCallback)
+TEST_F (AudioIOWithJack, RealCallbacksArriveAtTheDeviceRateAndReachTheAttachedCallback)
 {
-    orvatest::JackDummyServer server (serverRate, serverBlock);
-    ASSERT_TRUE (server.isRunning()) << "JACK's dummy server is needed for this test: " << server.getError();
-
-    auto* io = orva::AudioIO::getInstance();
-    ASSERT_NE (io, nullptr);
     ASSERT_TRUE (io->getDeviceOpenError().isEmpty()) << io->getDeviceOpenError();
 
     auto& manager = io->getAudioDeviceManager();
@@ -139,13 +148,8 @@ TEST (AudioIOWithJack, RealCallbacksArriveAtTheDeviceRateAndReachTheAttachedCall
 
 // An output disconnected outside the program changes the device's active channels: the
 // framework stops the owner and starts it again on the channels left, and blocks go on.
-TEST (AudioIOWithJack, AnOutputDisconnectedOutsideRestartsTheOwnerOnTheChannelsLeft)
+TEST_F (AudioIOWithJack, AnOutputDisconnectedOutsideRestartsTheOwnerOnTheChannelsLeft)
 {
-    orvatest::JackDummyServer server (serverRate, serverBlock);
-    ASSERT_TRUE (server.isRunning()) << "JACK's dummy server is needed for this test: " << server.getError();
-
-    auto* io = orva::AudioIO::getInstance();
-    ASSERT_NE (io, nullptr);
     auto& manager = io->getAudioDeviceManager();
     const auto openError = orvatest::openJackDevice (manager, serverRate, serverBlock);
     ASSERT_TRUE (openError.isEmpty()) << openError;
