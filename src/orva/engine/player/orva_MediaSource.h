@@ -34,10 +34,10 @@ class StutteringAudioSource;
     ".opk" peak file.
 
     Threads: made, analysed from and deleted on the message thread; played on the audio
-    thread, where getNextAudioBlock and the seeks take no lock but the read-ahead stage's
-    short one and the resampler's, allocate nothing and never wait for the disk; analysed
-    on the lowest-priority task worker. start, stop, setReverse and setStutterMode set
-    atomics that the next block reads, from any thread.
+    thread, where getNextAudioBlock and the seeks take no lock but the resampler's,
+    allocate nothing and never wait for the disk; analysed on the lowest-priority task
+    worker. start, stop, setReverse and setStutterMode set atomics that the next block
+    reads, from any thread.
 
     The whole file is asked for range by range, in file order, only while few pieces wait,
     so that a worker starved by busier threads never holds more than maxQueuedPieces.
