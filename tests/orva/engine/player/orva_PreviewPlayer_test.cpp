@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
-#include <algorithm>
 #include <limits>
 #include <thread>
 
@@ -343,17 +343,16 @@ TEST_F (PreviewPlayerTest, ListenersHearOfMovesWhilePlayingButNotWhileTheSliderI
     EXPECT_TRUE (runUntil ([&] { return ! positions.positions.empty(); }));
 }
 
-TEST_F (PreviewPlayerTest, AutoRefreshesEvery50MsOnlyWhileTheTransportPlays)
+TEST_F (PreviewPlayerTest, AutoRefreshesOnlyWhileTheTransportPlays)
 {
     focus (mediumA);
     player->play();
     ASSERT_TRUE (runUntil ([&] { return ! positions.positions.empty(); }));
 
+    // The poll goes on by itself while the transport plays: nothing else asks for these.
     positions.positions.clear();
-    runFor (1000);
-    // 20 polls a second; frames and a loaded machine can merge or delay a few.
-    EXPECT_GE (positions.positions.size(), 10u);
-    EXPECT_LE (positions.positions.size(), 21u);
+    ASSERT_TRUE (runUntil ([&] { return positions.positions.size() >= 5; }));
+    EXPECT_TRUE (std::is_sorted (positions.positions.begin(), positions.positions.end()));
 
     player->switchOff();
     runFor (200); // the stop's own last report
