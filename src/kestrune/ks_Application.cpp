@@ -1,6 +1,9 @@
 #include "kestrune/ks_Application.h"
 
+#include "OrvaImages.h"
+
 #include "crashdump/orva_AllocBreaker.h"
+#include "kestrune/ks_QueuedWindowEvents.h"
 #include "kestrune/ks_Version.h"
 #include "kestrune/ui/ks_MainWindow.h"
 #include "orva/engine/main/orva_AudioDeviceChooser.h"
@@ -10,11 +13,14 @@
 #include "orva/engine/player/orva_Player.h"
 #include "orva/engine/settings/orva_KestruneSettingsProvider.h"
 #include "orva/engine/utility/orva_Recorder.h"
+#include "orva/ui/utility/orva_ColourPalette.h"
 #include "orva/ui/utility/orva_RefreshManager.h"
 #include "orva/utility/orva_MessageMemory.h"
 #include "orva/utility/orva_MessageMemoryPoolFactory.h"
 #include "trace/trace_Trace.h"
 #include "userlanguage/tonvel_UserLanguage.h"
+
+#include <juce_gui_extra/juce_gui_extra.h>
 
 #include <atomic>
 #include <csignal>
@@ -46,7 +52,63 @@ bool isMixing (const orva::Player* deck)
 {
     return deck != nullptr && (deck->isPlaying() || deck->isCueing() || deck->isScratching() || deck->isStuttering());
 }
+
+/** The start-up picture with the version written over its bottom-right corner. */
+class FramedSplashScreen : public juce::SplashScreen
+{
+public:
+    FramedSplashScreen (const juce::String& version, const juce::String& suffix, const juce::Image& picture)
+        : juce::SplashScreen ("SplashScreen", framed (picture, version + suffix), true), versionText (version), versionSuffix (suffix)
+    {
+    }
+
+    ~FramedSplashScreen() override = default;
+
+    void paintOverChildren (juce::Graphics& g) override
+    {
+        const auto text = versionText + versionSuffix;
+        juce::Logger::outputDebugString (text);
+        paintSplashFrame (g, getWidth(), getHeight(), text);
+    }
+
+private:
+    // JUCE 7 paints the splash while its base is being built, before this class's drawing
+    // exists, and not again until start-up is over: the picture carries the drawing too.
+    static juce::Image framed (const juce::Image& picture, const juce::String& text)
+    {
+        auto copy = picture.createCopy();
+        juce::Graphics g (copy);
+        paintSplashFrame (g, copy.getWidth(), copy.getHeight(), text);
+        return copy;
+    }
+
+    juce::String versionText;
+    juce::String versionSuffix;
+};
+
+void showSplashScreen (const juce::String& version, const juce::String& suffix)
+{
+    // The framework's splash screen centres itself on the primary display.
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        return;
+
+    const auto picture = juce::ImageCache::getFromMemory (OrvaResources::splash_png, OrvaResources::splash_pngSize);
+    // With no minimum time it deletes itself at its first timer tick, once the message loop runs.
+    (new FramedSplashScreen (version, suffix, picture))->deleteAfterDelay (juce::RelativeTime(), true);
+}
 } // namespace
+
+void paintSplashFrame (juce::Graphics& g, int width, int height, const juce::String& text)
+{
+    g.setColour (juce::Colours::white);
+    g.drawRect (0, 0, width, height, 1);
+
+    g.setColour (orva::ksOrange());
+    const auto font = g.getCurrentFont();
+    const int h = (int) font.getHeight();
+    const int w = font.getStringWidth (text);
+    g.drawText (text, width - (w + 8), height - (h + 9), w + 8, h + 9, juce::Justification::centred, false);
+}
 
 /** SIGTERM becomes the system's quit request on the message thread: the handler only
     sets a flag, which this timer looks at. */
@@ -187,6 +249,8 @@ void KestruneApplication::initialise (const juce::String&)
     trace::traceInfo ("Initializing the application...", TRACE_LOCATION);
     // First, so a SIGTERM during start-up is a quit request too, taken once the loop runs.
     terminationWatcher = std::make_unique<TerminationWatcher> (*this);
+    // Before any window: the first key typed into one must count.
+    queuedWindowEvents = std::make_unique<QueuedWindowEvents>();
     juce::Logger::outputDebugString (getBuildName());
 
     Options options;
@@ -194,7 +258,7 @@ void KestruneApplication::initialise (const juce::String&)
     if (options.allocBreak > 0)
         orva::AllocBreaker::setAllocBreakPoint (options.allocBreak);
 
-    // No splash screen yet: there is no splash picture among the generated images.
+    showSplashScreen (getApplicationVersion(), getVersionSuffix());
     juce::Desktop::setScreenSaverEnabled (false);
 
     settingsFile = std::make_unique<orva::SettingsFile> (applicationName,
@@ -233,25 +297,27 @@ void KestruneApplication::initialise (const juce::String&)
     settingsFile->addListener (mainWindow.get());
     mainWindow->setVisible (true);
 
+    bool deviceOpen = false;
     if (settingsFile->exists())
     {
         settingsFile->load();
         loaded = true;
+        deviceOpen = audio->getAudioDeviceManager().getCurrentAudioDevice() != nullptr;
     }
     else
     {
         orva::AudioDeviceChooser chooser;
         configureAudioDeviceChooser (chooser);
-        chooser.chooseBestDevice (audio->getAudioDeviceManager());
+        deviceOpen = chooser.chooseBestDevice (audio->getAudioDeviceManager());
         settingsFile->setValueOf (Id::routingMode, getPreferredRouting(), true);
         settingsFile->setValueOf (Id::language, getPreferredLanguage(), true);
         // Written at once, so a first run is decided once even if this run ends abruptly.
         settingsFile->saveNow();
     }
 
-    // JUCE 7 opens nothing and reports no error when there is no device at all.
-    if (audio->getDeviceOpenError().isEmpty() && audio->getCurrentDevice() == nullptr
-        && audio->getAudioDeviceManager().getCurrentAudioDevice() == nullptr)
+    // A device that failed to open was reported by the owner; with none at all (JUCE 7 then
+    // reports no error) the program says so here and runs silent.
+    if (! deviceOpen && audio->getDeviceOpenError().isEmpty())
         orva::AudioIO::showNoDeviceMessage();
 
     // The recording control takes the recording settings just loaded and tells its listeners.
@@ -275,6 +341,7 @@ void KestruneApplication::initialise (const juce::String&)
 void KestruneApplication::shutdown()
 {
     terminationWatcher.reset();
+    queuedWindowEvents.reset();
 
     const juce::File logs (orva::getDefaultLogDirectory());
     if (! logs.isDirectory())

@@ -16,6 +16,7 @@ class Product;
 namespace kestrune
 {
 class MainWindow;
+class QueuedWindowEvents;
 
 /** The start-up options: "--alloc-break=" followed, as the next argument, by a number. */
 struct Options
@@ -33,6 +34,11 @@ juce::String getBuildName();
 bool buildHasDebugInfo();
 /** Of a build name: its index among "Debug", "Release", "MinSizeRel", "RelWithDebInfo", or -1. */
 int getBuildTypeOf (const juce::String& buildName);
+
+/** What the splash screen draws over its picture: a white one-pixel outline round the
+    width x height, and the text in the accent orange, in the current font, centred in
+    the box of its width + 8 and the font's height + 9 at the bottom-right corner. */
+void paintSplashFrame (juce::Graphics& g, int width, int height, const juce::String& text);
 
 /** The debug-output line of an exception that reached the message loop:
     file ":" line ":" and what() or "unknown exception". */
@@ -84,6 +90,7 @@ private:
     std::unique_ptr<orva::SettingsFile> settingsFile;
     std::unique_ptr<orva::RoutingPresets> routingPresets;
     std::unique_ptr<TerminationWatcher> terminationWatcher;
+    std::unique_ptr<QueuedWindowEvents> queuedWindowEvents;
     bool loaded = false;
 
     JUCE_DECLARE_NON_COPYABLE (KestruneApplication)

@@ -8,8 +8,14 @@
 # settings are kept aside, "--alloc-break= 1" quits after start-up, SIGTERM quits, and a
 # start after a first start killed with SIGKILL opens its empty session without a
 # message. $1 is the build folder.
+#
+# With "--first-starts N" after the build folder it runs only the starts without valid
+# settings (no settings file and unreadable settings, in turn), N of them in a row, each
+# of which must quit by its first Ctrl+Q, and says how many did.
 set -u
 build="$1"
+first_starts="${3:-}"
+[ "${2:-}" = "--first-starts" ] || first_starts=
 tarsk="$build/Tarsk"
 keep="${TARSK_SCREENSHOT_DIR:-$build}"
 
@@ -38,9 +44,22 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# The first display number from 140 on that no X server uses and whose lock file this
+# script takes, held while it runs, so two of these scripts never race for one. (Not one
+# Xvfb picks itself: it takes the lowest free number, and the framework falls back on :0
+# without DISPLAY, so the tests running beside this one would find its screen.) Xvfb
+# writes the number to fd 3 once clients can connect; it has 30 s, a hang-only deadline.
 start_xvfb() {
-  display=$1
-  while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
+  local n
+  for n in $(seq 140 239); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+    exec 8>"${TMPDIR:-/tmp}/tarsk-xvfb-$n.lock"
+    flock -n 8 && break
+    exec 8>&-
+    n=
+  done
+  [ -n "$n" ] || { echo "no free display number from 140 to 239"; return 1; }
+  display=$n
   : >"$ready"
   Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp -displayfd 3 3>"$ready" >"$xvfb_log" 2>&1 &
   xvfb=$!
@@ -49,7 +68,7 @@ start_xvfb() {
     kill -0 "$xvfb" 2>/dev/null || break
     sleep 0.1
   done
-  echo "Xvfb did not start on :$display; it said:"
+  echo "Xvfb did not start on :$display within 30 s; it said:"
   cat "$xvfb_log"
   stop_pid "$xvfb"; xvfb=
   return 1
@@ -85,7 +104,7 @@ start_jack() {
   exit 1
 }
 
-start_xvfb 140 || start_xvfb 170 || exit 1
+start_xvfb || exit 1
 export DISPLAY=":$display"
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" LANG=C LC_ALL=C
 mkdir -p "$XDG_CONFIG_HOME"
@@ -133,26 +152,26 @@ wait_exit() {
   return 1
 }
 
+# The window holds the X input focus once this returns (a hang-only deadline of 10 s):
+# from then on what is typed goes to it, and the first key must count.
+focus_window() {
+  timeout 10 xdotool windowfocus --sync "$1" 2>/dev/null && return 0
+  echo "the window $1 did not take the input focus within 10 s"
+  return 1
+}
+
 quit_with_ctrl_q() {
-  xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
-  sleep 0.3
+  focus_window "$window" || return 1
   # Typed through XTEST into the focused window, as Ctrl+comma is. An event sent to the window
   # carries Control only in itself, while JUCE takes its modifier state again from each pointer
-  # or crossing event, which carries the real one: a sent Ctrl+Q was now and then not taken.
+  # or crossing event, which carries the real one.
   xdotool key ctrl+q
   wait_exit 10 && return 0
   # What was on screen and what Tarsk said.
   import -window root "$keep/ks_TarskQuitTimeout.png" 2>/dev/null
   echo "windows: $(xdotool search --onlyvisible --name '.' getwindowname %@ 2>/dev/null | tr '\n' '|')"
   show_logs
-  # In CI (after the whole suite) a first Ctrl+Q in the runs without valid settings was now
-  # and then not taken, though the program was waiting for events; it is typed once more,
-  # and the run fails only if that one is not taken either.
-  echo "NOTE: Ctrl+Q was not taken within 10 s; typing it again"
-  xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
-  sleep 0.3
-  xdotool key ctrl+q
-  wait_exit 20
+  return 1
 }
 
 # The number of mapped windows named "Kestrune Tarsk": an alert of the program has that title too.
@@ -228,8 +247,33 @@ check_preferences() {
   xdotool windowfocus --sync "$window" 2>/dev/null
 }
 
+# Only the starts without valid settings, one after another: each must quit by its first Ctrl+Q.
+if [ -n "$first_starts" ]; then
+  start_jack
+  taken=0
+  for i in $(seq "$first_starts"); do
+    rm -rf "$XDG_CONFIG_HOME/Kestrune"
+    kind="no settings"
+    if [ $((i % 2)) = 0 ]; then
+      mkdir -p "$(dirname "$settings")"; echo 'not <xml' >"$settings"; kind="unreadable settings"
+    fi
+    start_tarsk
+    if ! wait_window; then
+      fail "start $i ($kind): no window within 30 s"; show_logs; stop_pid "$tarsk_pid"; tarsk_pid=; continue
+    fi
+    if quit_with_ctrl_q && [ "$exit_status" = "0" ]; then
+      taken=$((taken + 1))
+    else
+      fail "start $i ($kind): its first Ctrl+Q did not end Tarsk with status 0 within 10 s (status $exit_status)"
+      stop_pid "$tarsk_pid"; tarsk_pid=
+    fi
+  done
+  echo "$taken of $first_starts starts without valid settings quit by their first Ctrl+Q"
+  exit $status
+fi
+
 # 0. The in-process tests that need a desktop.
-for t in orva_SessionCommands_test ks_MainWindow_test ks_PreferencesWindow_test ks_MainWindowSessions_test; do
+for t in orva_SessionCommands_test ks_QueuedWindowEvents_test ks_MainWindow_test ks_PreferencesWindow_test ks_MainWindowSessions_test; do
   exe="$build/tests/$t"
   if [ ! -x "$exe" ]; then
     [ -n "${TARSK_THREADED_ONLY:-}" ] && { echo "skipped $t: not a threaded test"; continue; }
@@ -249,6 +293,17 @@ if wait_window; then
   ports=$(jack_lsp 2>/dev/null)
   echo "$ports" | grep -q '^Tarsk:' || fail "jack_lsp lists no port of Tarsk: $ports"
   import -window root "$work/screen.png" && cp "$work/screen.png" "$keep/ks_TarskOnScreen.png"
+  # The bar: 98 rows below the window's 22 of menu bar. The logo on the left shows its
+  # orange label, the system monitor on the right its light clock, and neither slot
+  # paints its name (a slot with nothing in it writes that in #D3D3D3, with an outline).
+  convert "$work/screen.png" -crop 1280x98+0+66 +repage "$work/bar.png" && cp "$work/bar.png" "$keep/ks_TarskBar.png"
+  count() { convert "$work/bar.png" -crop "$1" +repage -fill black +opaque "$2" -fill white -opaque "$2" -format '%[fx:round(mean*w*h)]' info:; }
+  [ "$(count 101x98+0+0 '#F08730')" -gt 100 ] || fail "no logo in the bar's slot logoComponent"
+  light=$(convert "$work/bar.png" -crop 101x98+1179+0 +repage -colorspace gray -threshold 60% -format '%[fx:round(mean*w*h)]' info:)
+  [ "$light" -gt 20 ] || fail "no clock in the bar's slot systemMonitor ($light light pixels)"
+  for slot in 101x98+0+0 101x98+1179+0; do
+    [ "$(count $slot '#D3D3D3')" = "0" ] || fail "the bar's slot at $slot paints its name"
+  done
   # greenyellow marks a picture slot that found no picture.
   greenyellow=$(convert "$work/screen.png" -fill black +opaque '#ADFF2F' -fill white -opaque '#ADFF2F' -format '%[fx:mean*w*h]' info:)
   [ "${greenyellow%.*}" = "0" ] || fail "$greenyellow greenyellow pixels on screen"
@@ -319,8 +374,8 @@ start_tarsk
 if wait_window; then
   sleep 1
   [ -f "$settings.unreadable" ] || fail "the unreadable settings were not kept as Tarsk.settings.unreadable"
-  sleep 1 # as in the other runs: a key typed before the window takes the keyboard is lost
-  quit_with_ctrl_q; [ "$exit_status" = "0" ] || fail "exit status $exit_status with unreadable settings"
+  quit_with_ctrl_q || fail "Ctrl+Q did not end the run with unreadable settings within 10 s"
+  [ "$exit_status" = "0" ] || fail "exit status $exit_status with unreadable settings"
 else fail "no window with unreadable settings"; show_logs; fi
 
 # 6. A first start killed with SIGKILL leaves an empty KSSession.tlx and maybe no recent

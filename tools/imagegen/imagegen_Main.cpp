@@ -35,7 +35,8 @@ enum class Art
     bubbles,
     caption,      // the words of the name after "text_" (and the side), in capitals
     prefsIcon,    // a page button of the preferences: the picture follows the name
-    controller    // a MIDI controller seen from above: the layout follows the name
+    controller,   // a MIDI controller seen from above: the layout follows the name
+    splash        // the start-up picture: the product's name; its bottom-right corner is left plain
 };
 
 struct Picture
@@ -95,6 +96,7 @@ const Picture pictures[] = {
     { "vci", 160, 115, true, Art::controller },
     { "cdj", 153, 200, true, Art::controller },
     { "totalcontrol", 200, 180, true, Art::controller },
+    { "splash", 400, 250, true, Art::splash },
 };
 // clang-format on
 
@@ -166,18 +168,23 @@ void drawZoomIcon (juce::Graphics& g, int w, int h)
     g.drawLine (11.5f, 11.5f, (float) w - 3.0f, (float) h - 3.0f, 3.0f);
 }
 
-void drawLogo (juce::Graphics& g, int w, int h)
+// A record seen from above: grooves in grey, the orange label, the spindle hole.
+void drawRecord (juce::Graphics& g, juce::Rectangle<float> area, float labelInset, float hole)
 {
-    const auto area = juce::Rectangle<float> (0.0f, 0.0f, (float) w, (float) h).reduced (2.0f);
     g.setColour (orva::ksGrey());
     g.fillEllipse (area);
     g.setColour (orva::ksBlack());
-    for (float inset = 6.0f; inset < 26.0f; inset += 5.0f)
+    for (float inset = 6.0f; inset < labelInset - 2.0f; inset += 5.0f)
         g.drawEllipse (area.reduced (inset), 1.0f);
     g.setColour (orva::ksOrange());
-    g.fillEllipse (area.reduced (28.0f));
+    g.fillEllipse (area.reduced (labelInset));
     g.setColour (orva::ksBlack());
-    g.fillEllipse (area.withSizeKeepingCentre (4.0f, 4.0f));
+    g.fillEllipse (area.withSizeKeepingCentre (hole, hole));
+}
+
+void drawLogo (juce::Graphics& g, int w, int h)
+{
+    drawRecord (g, juce::Rectangle<float> (0.0f, 0.0f, (float) w, (float) h).reduced (2.0f), 28.0f, 4.0f);
 }
 
 void drawReload (juce::Graphics& g, int w, int h)
@@ -475,6 +482,27 @@ void drawController (juce::Graphics& g, const juce::String& name, int w, int h)
     }
 }
 
+// The splash screen writes the version over the bottom-right corner in orange, so the
+// picture keeps that corner plain and its own orange well away from it.
+void drawSplash (juce::Graphics& g, int w, int h)
+{
+    const float fw = (float) w, fh = (float) h;
+    g.setGradientFill (juce::ColourGradient (orva::ksGrey().darker (0.6f), 0.0f, 0.0f, orva::ksBlack(), 0.0f, fh * 0.75f, false));
+    g.fillAll();
+    g.setColour (orva::ksBlack());
+    g.fillRect (0.0f, fh * 0.75f, fw, fh * 0.25f);
+
+    drawRecord (g, { 28.0f, fh * 0.5f - 62.0f, 100.0f, 100.0f }, 34.0f, 5.0f);
+
+    g.setColour (orva::ksOrange());
+    g.setFont (juce::Font ("DejaVu Sans", 64.0f, juce::Font::bold));
+    g.drawText ("TARSK", 140, (int) (fh * 0.5f) - 52, w - 150, 64, juce::Justification::centredLeft, false);
+    g.fillRect (144.0f, fh * 0.5f + 16.0f, fw - 170.0f, 3.0f);
+    g.setColour (orva::ksLightGrey());
+    g.setFont (juce::Font ("DejaVu Sans", 14.0f, juce::Font::bold));
+    g.drawText ("KESTRUNE", 144, (int) (fh * 0.5f) + 24, w - 170, 18, juce::Justification::centredLeft, false);
+}
+
 juce::Image draw (const Picture& picture)
 {
     const int w = picture.width, h = picture.height;
@@ -500,6 +528,7 @@ juce::Image draw (const Picture& picture)
         case Art::caption: drawCaption (g, picture.name, w, h); break;
         case Art::prefsIcon: drawPrefsIcon (g, picture.name, w, h); break;
         case Art::controller: drawController (g, picture.name, w, h); break;
+        case Art::splash: drawSplash (g, w, h); break;
     }
     return image;
 }

@@ -66,6 +66,7 @@ const Expected table[] = {
     { "vci", 160, 115, true, -1, -1 },
     { "cdj", 153, 200, true, -1, -1 },
     { "totalcontrol", 200, 180, true, -1, -1 },
+    { "splash", 400, 250, true, -1, -1 },
 };
 
 juce::MemoryBlock embedded (const juce::String& name)

@@ -45,7 +45,8 @@ public:
     AudioDeviceChooser& addPreferredDevice (const AudioDeviceChoice& choice);
     const std::vector<AudioDeviceChoice>& getPreferredDevices() const noexcept { return preferredDevices; }
 
-    /** The manager is not used: the owner's device manager is always the one opened. */
+    /** The manager is not used: the owner's device manager is always the one opened.
+        True only when a device is open: false when none is there to open. */
     bool chooseBestDevice (juce::AudioDeviceManager& manager);
 
 private:

@@ -122,6 +122,7 @@ bool AudioIO::selectDevice (const AudioDeviceChoice& choice)
 
 bool AudioIO::selectDefaultDevice()
 {
+    // The framework reports no error when it finds no device at all: only an open device counts.
     if (deviceManager->initialise (0, 2, nullptr, true).isNotEmpty())
         return false;
 
@@ -138,9 +139,9 @@ bool AudioIO::selectDefaultDevice()
         state.setAttribute ("audioDeviceBufferSize", setup.bufferSize);
         state.setAttribute ("audioDeviceInChans", setup.inputChannels.toString (2));
         state.setAttribute ("audioDeviceOutChans", setup.outputChannels.toString (2));
-        return deviceManager->initialise (0, 2, &state, true).isEmpty();
+        return deviceManager->initialise (0, 2, &state, true).isEmpty() && deviceManager->getCurrentAudioDevice() != nullptr;
     }
-    return true;
+    return false;
 }
 
 void AudioIO::showNoDeviceMessage()

@@ -78,7 +78,8 @@ public:
     /** Message thread, first run: the preferred-device queries. A device is available
         when its type lists its name exactly and a throw-away instance opens with the
         choice's settings; selecting opens it on the manager (its type first: the
-        manager looks for a name only in the current type). */
+        manager looks for a name only in the current type). Each answers true only with
+        a device open. */
     bool isDeviceAvailable (const AudioDeviceChoice& choice);
     bool tryOpeningDevice (const AudioDeviceChoice& choice);
     bool selectDevice (const AudioDeviceChoice& choice);

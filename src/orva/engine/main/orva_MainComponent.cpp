@@ -24,7 +24,7 @@ MainComponent::MainComponent()
     dock = std::make_unique<Dock> (dockMinimumSize);
     addAndMakeVisible (*dock);
 
-    sessionView = std::make_unique<SessionView> (this);
+    sessionView = std::make_unique<SessionView> (this, beatMatcherBar.get());
     mediaRack = std::make_unique<ComponentSlot> ("MediaRack");
 
     juce::Component* panels[] = { sessionView.get(), mediaRack.get() };
@@ -37,6 +37,7 @@ MainComponent::MainComponent()
 MainComponent::~MainComponent()
 {
     dock->removeAllComponents (false);
+    // The bar's panels (which the session put there) go before the session they watch.
     beatMatcherBar.reset();
     mediaRack.reset();
     sessionView.reset();

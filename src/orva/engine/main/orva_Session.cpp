@@ -44,6 +44,12 @@ MixerComponent* getMixerComponent()
     return session != nullptr ? &session->getMixerComponent() : nullptr;
 }
 
+BeatMatcherComponent* getBeatMatcherComponent()
+{
+    auto* session = currentSession.load();
+    return session != nullptr ? session->getBeatMatcherComponent() : nullptr;
+}
+
 void setSessionComponent (SessionComponent* component) { currentSession = component; }
 
 Player* getFocusedPlayer() { return currentSession.load() != nullptr ? focusedPlayer : nullptr; }

@@ -2,6 +2,7 @@
 
 namespace orva
 {
+class BeatMatcherComponent;
 class MixerComponent;
 class Player;
 class PreviewPlayer;
@@ -23,6 +24,8 @@ Player* getPlayer (unsigned index);
 PreviewPlayer* getPreviewPlayer();
 /** The session's mixer panel; null outside the session component's life. */
 MixerComponent* getMixerComponent();
+/** The session's beat-matcher view in the bar; null while there is none. */
+BeatMatcherComponent* getBeatMatcherComponent();
 /** The deck that receives the focus commands (deck A until deck B is focused); null
     outside the session component's life. */
 Player* getFocusedPlayer();

@@ -5,6 +5,8 @@
 #include "orva/engine/main/orva_Session.h"
 #include "orva/midi/orva_ParametersCommandsManager.h"
 #include "orva/ui/components/orva_Device.h"
+#include "orva/ui/components/orva_LogoComponent.h"
+#include "orva/ui/components/orva_SystemMonitor.h"
 #include "orva/ui/mixer/orva_MixerComponent.h"
 #include "orva/ui/utility/orva_BoxBuilder.h"
 #include "orva/ui/utility/orva_ComponentBox.h"
@@ -45,7 +47,7 @@ bool holdsFocus (const juce::Component* panel)
 }
 } // namespace
 
-SessionComponent::SessionComponent (SettingsManager* settings, juce::ApplicationCommandTarget* next)
+SessionComponent::SessionComponent (SettingsManager* settings, juce::ApplicationCommandTarget* next, ComponentBox* bar)
     : sessionAudioProcessor (std::make_unique<SessionAudioProcessor> (numSessionInputs, numSessionOutputs, settings)),
       virtualAudioIO (std::make_unique<VirtualAudioIO> (VirtualAudioIO::defaultNumInputChannels,
                                                         VirtualAudioIO::defaultNumOutputChannels)),
@@ -69,8 +71,17 @@ SessionComponent::SessionComponent (SettingsManager* settings, juce::Application
     beatMatcher = std::make_unique<BeatMatcher> (deckA.get(), deckB.get());
     beatMatcher->setMethodToUse (BeatMatching::correlationWithComb);
 
+    if (bar != nullptr)
+    {
+        bar->insertComponent (new LogoComponent(), "logoComponent");
+        bar->insertComponent (new SystemMonitor(), "systemMonitor");
+    }
+
     if (auto* commands = getCommandManager())
+    {
         commands->registerAllCommandsForTarget (this);
+        commands->setFirstCommandTarget (this);
+    }
 
     virtualAudioIO->setMainAudioProcessor (sessionAudioProcessor.get());
 
@@ -88,6 +99,10 @@ SessionComponent::SessionComponent (SettingsManager* settings, juce::Application
 
 SessionComponent::~SessionComponent()
 {
+    // Before anything a command could reach through it goes.
+    if (auto* commands = getCommandManager(); commands != nullptr && commands->getFirstCommandTarget (0) == this)
+        commands->setFirstCommandTarget (nullptr);
+
     if (auto* audioIO = AudioIO::getInstance())
         audioIO->setOtherAudioIODeviceCallback (nullptr);
 

@@ -15,6 +15,7 @@
 
 namespace orva
 {
+class BeatMatcherComponent;
 class ComponentBox;
 
 /** The session: owns the two deck controllers, the audio graph (the session processor
@@ -23,7 +24,13 @@ class ComponentBox;
     session box ("playerA", "mixer", "playerB") and routes the parameter commands that
     reach it: focus commands to the focused deck's panel, broadcasts to both deck panels,
     any other channel to the device registered for it. Panels not built yet leave their
-    slots painting their names.
+    slots painting their names. It puts the logo and the system monitor into the bar the
+    main component hands it (the bar's slots own them, and go with the bar).
+
+    Until the media rack exists the session is the command manager's first target, so a
+    command starts here and walks its next targets whatever panel holds the keyboard
+    focus: a deck panel, which has no next target, would otherwise swallow every command
+    meant for the other deck, the mixer or the window.
 
     The graph is handed to the VirtualAudioIO before it is attached, and the callback is
     detached before the graph goes, so no block ever runs on a half-built or deleted
@@ -46,10 +53,13 @@ public:
     static constexpr juce::CommandID playPauseAllPlayers = (juce::CommandID) 0xF0FFFE00u;
 
     /** Message thread. The routing follows the settings manager given (the program's
-        when none is). Commands it does not answer go to nextCommandTarget. */
+        when none is). Commands it does not answer go to nextCommandTarget. The bar's
+        slots "logoComponent" and "systemMonitor" get their panels when a bar is given. */
     explicit SessionComponent (SettingsManager* settings = nullptr,
-                               juce::ApplicationCommandTarget* nextCommandTarget = nullptr);
-    /** Message thread: detaches from the device first. */
+                               juce::ApplicationCommandTarget* nextCommandTarget = nullptr,
+                               ComponentBox* bar = nullptr);
+    /** Message thread: stops being the first command target and detaches from the
+        device first. */
     ~SessionComponent() override;
 
     SessionAudioProcessor& getSessionAudioProcessor() noexcept { return *sessionAudioProcessor; }
@@ -61,6 +71,8 @@ public:
     MixerComponent& getMixerComponent() noexcept { return *mixerComponent; }
     /** The synchroniser of the two decks, which the beat-matcher view drives. */
     BeatMatcher& getBeatMatcher() noexcept { return *beatMatcher; }
+    /** The beat-matcher view in the bar's slot "beatMatcher"; none until it is built. */
+    BeatMatcherComponent* getBeatMatcherComponent() const noexcept { return beatMatcherView; }
     /** The layout of the deck and mixer panels. */
     ComponentBox& getSessionBox() noexcept { return *sessionBox; }
 
@@ -94,6 +106,7 @@ private:
     std::unique_ptr<MixerComponent> mixerComponent;
     std::unique_ptr<BeatMatcher> beatMatcher;
     std::unique_ptr<ComponentBox> sessionBox;
+    BeatMatcherComponent* beatMatcherView = nullptr; // owned by the bar's slot
     juce::ApplicationCommandTarget* nextCommandTarget;
     juce::Component* focusedDeckPanel = nullptr;
     int focusedIndex = 0;

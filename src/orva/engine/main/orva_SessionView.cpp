@@ -4,8 +4,8 @@
 
 namespace orva
 {
-SessionView::SessionView (juce::ApplicationCommandTarget* nextCommandTarget)
-    : sessionComponent (new SessionComponent (nullptr, nextCommandTarget))
+SessionView::SessionView (juce::ApplicationCommandTarget* nextCommandTarget, ComponentBox* bar)
+    : sessionComponent (new SessionComponent (nullptr, nextCommandTarget, bar))
 {
     setName ("Session");
     setViewedComponent (sessionComponent, true);

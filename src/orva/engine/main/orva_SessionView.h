@@ -4,6 +4,7 @@
 
 namespace orva
 {
+class ComponentBox;
 class SessionComponent;
 
 /** The scrolling view named "Session" that creates and shows the session component:
@@ -14,7 +15,8 @@ public:
     static constexpr int minimumContentWidth = 1278;
     static constexpr int minimumContentHeight = 220;
 
-    explicit SessionView (juce::ApplicationCommandTarget* nextCommandTarget);
+    /** The session component it makes fills the bar's slots. */
+    SessionView (juce::ApplicationCommandTarget* nextCommandTarget, ComponentBox* bar);
     ~SessionView() override;
 
     SessionComponent* getSessionComponent() const noexcept { return sessionComponent; }

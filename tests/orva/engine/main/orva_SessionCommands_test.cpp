@@ -1,5 +1,5 @@
 // The session's command routing over test panels in its slots, the main component's
-// layout and display modes, and the quit check on the session's real decks. The quit
+// layout, bar and display modes, and the quit check on the session's real decks. The quit
 // question is a modal box on a desktop: that test runs under the Xvfb of
 // tests/kestrune/ks_TarskOnScreen_test.sh and is skipped without a display.
 
@@ -12,6 +12,10 @@
 #include "orva/engine/utility/orva_Recorder.h"
 #include "orva/midi/orva_ParametersCommandsManager.h"
 #include "orva/ui/components/orva_DeviceComponent.h"
+#include "orva/ui/components/orva_LogoComponent.h"
+#include "orva/ui/components/orva_SystemMonitor.h"
+#include "orva/ui/utility/orva_BoxBuilder.h"
+#include "orva/ui/utility/orva_ColourPalette.h"
 #include "orva/ui/utility/orva_ComponentBox.h"
 #include "orva/ui/utility/orva_Dock.h"
 #include "recording/rec_RecorderThread.h"
@@ -216,14 +220,129 @@ TEST (SessionCommands, TabSwitchesTheFocusedDeckAndAMomentaryControlEndsWhereItB
 
 TEST (SessionCommands, OnceTheSessionIsGoneItsAccessorsAnswerNone)
 {
+    auto* commands = orva::getCommandManager();
+    ASSERT_NE (commands, nullptr);
     {
         orva::SessionComponent session;
         EXPECT_EQ (orva::getPlayer (0), &session.getPlayer (0));
         EXPECT_EQ (orva::getPlayer (2), nullptr);
+        EXPECT_EQ (orva::getBeatMatcherComponent(), nullptr) << "no beat-matcher view yet";
+        EXPECT_EQ (commands->getFirstCommandTarget (0), &session) << "every command starts at the session";
     }
     EXPECT_EQ (orva::getPlayer (0), nullptr);
     EXPECT_EQ (orva::getFocusedPlayer(), nullptr);
     EXPECT_EQ (orva::getSessionComponent(), nullptr);
+    // Nothing holds the focus and no application runs: the manager has no target at all.
+    EXPECT_EQ (commands->getFirstCommandTarget (0), nullptr);
+}
+
+/** The application at the end of every command's road: it takes Ctrl+Q and counts it. */
+class QuitCountingApplication : public juce::JUCEApplication
+{
+public:
+    const juce::String getApplicationName() override { return "Tarsk"; }
+    const juce::String getApplicationVersion() override { return "1.0.0"; }
+    void initialise (const juce::String&) override {}
+    void shutdown() override {}
+    void systemRequestedQuit() override { ++quitRequests; }
+
+    int quitRequests = 0;
+};
+
+/** A deck panel as the real ones are: it answers its own commands and names no next
+    target, so a command that started at it would end there. */
+class DeadEndDeckPanel : public TestPanel
+{
+public:
+    explicit DeadEndDeckPanel (unsigned char channel) : TestPanel (channel, true)
+    {
+        allCommands.add (Words::makeParameterCommand (0, channel, 10, 0));
+        setWantsKeyboardFocus (true);
+    }
+
+    juce::ApplicationCommandTarget* getNextCommandTarget() override { return nullptr; }
+};
+
+TEST (SessionCommands, EveryCommandStartsAtTheSessionWhateverPanelHoldsTheKeyboard)
+{
+    if (! orvatest::hasDisplayForWindows())
+        GTEST_SKIP() << "keyboard focus needs a window on a display (run under Xvfb)";
+
+    auto* commands = orva::getCommandManager();
+    ASSERT_NE (commands, nullptr);
+    // Made before the application object: with one, a device failure would ask a modal box.
+    ASSERT_NE (orva::AudioIO::getInstance(), nullptr);
+
+    auto application = std::make_unique<QuitCountingApplication>();
+    commands->registerAllCommandsForTarget (application.get());
+    auto main = std::make_unique<orva::MainComponent>();
+    auto& session = *main->getSessionView().getSessionComponent();
+    auto* deckA = new DeadEndDeckPanel (2);
+    auto* deckB = new DeadEndDeckPanel (3);
+    auto* mixer = new TestPanel (1, false);
+    session.getSessionBox().findSlot ("playerA")->setComponent (deckA);
+    session.getSessionBox().findSlot ("playerB")->setComponent (deckB);
+    session.getSessionBox().findSlot ("mixer")->setComponent (mixer);
+    // The panels' commands join the table, with the default keys.
+    commands->registerAllCommandsForTarget (&session);
+    commands->getKeyMappings()->resetToDefaultMappings();
+
+    auto window = std::make_unique<juce::DocumentWindow> ("Kestrune Tarsk", juce::Colours::black, 0, true);
+    window->setContentNonOwned (main.get(), false);
+    window->setBounds (0, 0, 1300, 700);
+    window->addKeyListener (commands->getKeyMappings());
+    window->setVisible (true);
+    window->toFront (true);
+    pump();
+
+    session.switchFocusedPlayer();
+    pump();
+    ASSERT_TRUE (deckA->hasKeyboardFocus (true)) << "deck A's panel holds the keyboard";
+
+    // As the MIDI layer looks them up: the words as the targets list them.
+    const auto deckBWord = Words::makeParameterCommand (0, 3, 10, 0);
+    const auto mixerWord = Words::makeParameterCommand (0, 1, 10, 0);
+    const auto key = [&] (juce::KeyPress press) { return commands->getKeyMappings()->keyPressed (press, deckA); };
+    const auto midi = [&] (juce::CommandID c) { return commands->invoke (invocation (c, false), false); };
+
+    EXPECT_TRUE (key (juce::KeyPress (juce::KeyPress::tabKey))) << "Tab is taken";
+    pump();
+    EXPECT_EQ (session.getFocusedDeckPanel(), deckB) << "Tab reached the session and switched decks";
+    EXPECT_TRUE (deckB->hasKeyboardFocus (true));
+
+    deckA->grabKeyboardFocus();
+    pump();
+    ASSERT_TRUE (deckA->hasKeyboardFocus (true));
+
+    struct Row
+    {
+        const char* what;
+        juce::CommandID command;
+        TestPanel* target;
+    };
+    const Row rows[] = {
+        { "a word for deck B's channel", deckBWord, deckB },
+        { "a word for the mixer's channel", mixerWord, mixer },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        for (auto* panel : { (TestPanel*) deckA, (TestPanel*) deckB, mixer })
+            panel->performed.clear();
+        EXPECT_TRUE (midi (row.command));
+        EXPECT_EQ (row.target->performed, juce::Array<juce::CommandID> ({ row.command }));
+        EXPECT_TRUE (deckA->performed.isEmpty()) << "not kept by the panel with the keyboard";
+    }
+
+    EXPECT_TRUE (key (juce::KeyPress ('q', juce::ModifierKeys::commandModifier, 0))) << "Ctrl+Q is taken";
+    EXPECT_EQ (application->quitRequests, 1) << "Ctrl+Q reached the application";
+
+    window->clearContentComponent();
+    window->removeKeyListener (commands->getKeyMappings());
+    window.reset();
+    main.reset();
+    application.reset();
+    EXPECT_EQ (commands->getFirstCommandTarget (0), nullptr) << "the deleted session is no target any more";
 }
 
 TEST (MainComponent, LaysOutTheBarAndTheDockAndSwitchesDisplayModes)
@@ -284,6 +403,51 @@ TEST (MainComponent, LaysOutTheBarAndTheDockAndSwitchesDisplayModes)
     EXPECT_LT (view.getY(), main.getMediaRack().getY());
 
     EXPECT_FALSE (perform (0x20099));
+}
+
+TEST (MainComponent, TheBarShowsTheLogoAndTheSystemMonitorAtTheirSlots)
+{
+    // An empty slot paints its name and a light grey outline: its left edge shows it.
+    const auto edgeOf = [] (orva::ComponentBox& bar, const juce::Image& image, const char* slotName)
+    {
+        auto* slot = bar.findSlot (slotName);
+        const auto area = bar.getLocalArea (slot, slot->getLocalBounds());
+        return image.getPixelAt (area.getX(), area.getCentreY());
+    };
+
+    {
+        std::unique_ptr<orva::ComponentBox> bare (orva::BoxBuilder::createBeatMatcherBar());
+        bare->setBounds (0, 0, 1280, 98);
+        const auto image = bare->createComponentSnapshot (bare->getLocalBounds(), true, 1.0f);
+        ASSERT_EQ (edgeOf (*bare, image, "logoComponent"), juce::Colours::lightgrey) << "the check sees an empty slot";
+    }
+
+    // The window's smallest width, the session's content width, this screen's, a wide one.
+    for (const int width : { 320, 1278, 1280, 1920 })
+    {
+        SCOPED_TRACE (width);
+        orva::MainComponent main;
+        main.setBounds (0, 0, width, 600);
+        auto& bar = main.getBeatMatcherBar();
+        auto* logoSlot = bar.findSlot ("logoComponent");
+        auto* monitorSlot = bar.findSlot ("systemMonitor");
+        ASSERT_NE (logoSlot, nullptr);
+        ASSERT_NE (monitorSlot, nullptr);
+        EXPECT_NE (dynamic_cast<orva::LogoComponent*> (logoSlot->getComponent()), nullptr);
+        EXPECT_NE (dynamic_cast<orva::SystemMonitor*> (monitorSlot->getComponent()), nullptr);
+
+        const auto logoArea = bar.getLocalArea (logoSlot, logoSlot->getLocalBounds());
+        EXPECT_EQ (logoArea, juce::Rectangle<int> (0, 0, 101, 98));
+        EXPECT_EQ (bar.getLocalArea (monitorSlot, monitorSlot->getLocalBounds()), juce::Rectangle<int> (width - 101, 0, 101, 98));
+        EXPECT_EQ (logoSlot->getComponent()->getBounds(), logoSlot->getLocalBounds());
+        EXPECT_EQ (monitorSlot->getComponent()->getBounds(), monitorSlot->getLocalBounds());
+
+        const auto image = bar.createComponentSnapshot (bar.getLocalBounds(), true, 1.0f);
+        // The logo's orange label, off its black spindle hole.
+        EXPECT_EQ (image.getPixelAt (logoArea.getCentreX() + 8, logoArea.getCentreY()), orva::ksOrange());
+        for (const auto* name : { "logoComponent", "systemMonitor" })
+            EXPECT_NE (edgeOf (bar, image, name), juce::Colours::lightgrey) << name << " paints its name";
+    }
 }
 
 /** Answers the quit question once it is up, and notes that it was asked. */
