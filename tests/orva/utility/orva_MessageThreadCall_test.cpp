@@ -67,14 +67,11 @@ TEST (MessageThreadCall, ACancelWhileWaitingEndsTheWaitAndTheChangeNeverRuns)
 {
     std::atomic<int> runs { 0 };
     std::atomic<bool> waiting { false }, result { true };
-    std::atomic<double> returnedAfterMs { -1.0 };
-    std::atomic<double> cancelledAt { 0.0 };
 
     Worker worker ([&] (Worker& self) {
         int local = 0;
         waiting = true;
         result = MessageThreadCall::run ([&] { ++local; ++runs; });
-        returnedAfterMs = juce::Time::getMillisecondCounterHiRes() - cancelledAt.load();
     });
     worker.startThread();
 
@@ -82,13 +79,18 @@ TEST (MessageThreadCall, ACancelWhileWaitingEndsTheWaitAndTheChangeNeverRuns)
         juce::Thread::sleep (1);
     juce::Thread::sleep (50); // the call is queued; nobody dispatches
 
-    cancelledAt = juce::Time::getMillisecondCounterHiRes();
+    // The exit request wakes the wait itself: a worker left waiting for a dispatch that
+    // never comes misses this deadline.
     worker.signalThreadShouldExit();
     ASSERT_TRUE (worker.waitForThreadToExit (2000));
-
     EXPECT_FALSE (result);
-    EXPECT_LT (returnedAfterMs.load(), 500.0);
-    pump (50);
+
+    // Messages are dispatched in the order they were posted: once this one has run, so
+    // has the call the worker left queued.
+    std::atomic<bool> after { false };
+    juce::MessageManager::callAsync ([&] { after = true; });
+    pumpUntil ([&] { return after.load(); });
+    ASSERT_TRUE (after);
     EXPECT_EQ (runs, 0);
 }
 

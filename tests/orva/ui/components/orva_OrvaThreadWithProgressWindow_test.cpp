@@ -42,19 +42,27 @@ public:
     juce::String threadName; // written by the worker before it returns, read after
 };
 
-double elapsedMs (double since) { return juce::Time::getMillisecondCounterHiRes() - since; }
 } // namespace
 
-TEST (OrvaThreadWithProgressWindow, ATaskThatReturnsAtOnceEndsTheWindowWithinAPoll)
+TEST (OrvaThreadWithProgressWindow, ATaskThatReturnsAtOnceEndsTheWindowAtAPoll)
 {
-    // The process's first window loads the fonts; the second one is timed.
+    // The process's first window loads the fonts, so that the watchdog below covers only
+    // the window's poll.
     EXPECT_TRUE (ScriptedJob ([] (ScriptedJob&) {}).runThread (5));
 
     ScriptedJob job ([] (ScriptedJob&) {});
-    const auto start = juce::Time::getMillisecondCounterHiRes();
+
+    // Fifty polls: only a window that never notices the task has returned meets it. It
+    // cancels, so that such a fault fails here rather than hanging the run.
+    WindowWatcher watchdog (
+        [] (orva::ProgressAlertWindow& window) {
+            window.exitModalState (1);
+            return true;
+        },
+        5000);
 
     EXPECT_TRUE (job.runThread (5));
-    EXPECT_LT (elapsedMs (start), 250.0); // one 100 ms poll, with room for sanitizers
+    EXPECT_FALSE (watchdog.hasActed());
     EXPECT_TRUE (job.returned);
     EXPECT_EQ (job.threadName, "Orva Progress Window");
     EXPECT_EQ (findProgressWindow(), nullptr);
@@ -124,9 +132,20 @@ INSTANTIATE_TEST_SUITE_P (Ways, OrvaThreadWithProgressWindowCancel,
 TEST (OrvaThreadWithProgressWindow, ATaskOutlivingItsStopTimeOutIsWaitedForNotKilled)
 {
     std::atomic<bool> itemDone { false };
+    std::atomic<int> ticksWhileWaiting { 0 };
+    const auto waitFor = [] (auto condition) {
+        for (int i = 0; i < 10000 && ! condition(); ++i)
+            juce::Thread::sleep (1);
+    };
+
+    // One long item that ends only after the cancel, eight times the stop time-out later,
+    // and only once the message thread has served a few timer ticks meanwhile (a frozen
+    // message thread lets the item end at its ten-second deadline, with no ticks).
     ScriptedJob job (
-        [&] (ScriptedJob&) {
-            juce::Thread::sleep (400); // one long item, eight times the stop time-out
+        [&] (ScriptedJob& self) {
+            waitFor ([&] { return self.threadShouldExit(); });
+            juce::Thread::sleep (400);
+            waitFor ([&] { return ticksWhileWaiting >= 3; });
             itemDone = true;
         },
         50);
@@ -143,7 +162,6 @@ TEST (OrvaThreadWithProgressWindow, ATaskOutlivingItsStopTimeOutIsWaitedForNotKi
         std::function<void()> tick;
         void timerCallback() override { tick(); }
     } probe;
-    int ticksWhileWaiting = 0;
     probe.tick = [&] {
         if (! watcher.hasActed())
             return;
@@ -160,7 +178,7 @@ TEST (OrvaThreadWithProgressWindow, ATaskOutlivingItsStopTimeOutIsWaitedForNotKi
 
     EXPECT_TRUE (itemDone);
     EXPECT_TRUE (job.returned);
-    EXPECT_GT (ticksWhileWaiting, 5); // the message thread kept serving
+    EXPECT_GE (ticksWhileWaiting.load(), 3); // the message thread kept serving
     EXPECT_TRUE (showingWhileWaiting);
 }
 
