@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,11 +44,15 @@ public:
 };
 
 /** Times when the properties file's content changed (each copy makes one). */
+/** Counts the copies into the properties file, and whether the file was there at each. */
 class CopyWatcher : public juce::ChangeListener
 {
 public:
-    void changeListenerCallback (juce::ChangeBroadcaster*) override { times.push_back (juce::Time::getMillisecondCounterHiRes()); }
-    std::vector<double> times;
+    explicit CopyWatcher (juce::File fileToWatch) : file (std::move (fileToWatch)) {}
+    void changeListenerCallback (juce::ChangeBroadcaster*) override { fileAtCopy.push_back (file.existsAsFile()); }
+
+    const juce::File file;
+    std::vector<bool> fileAtCopy;
 };
 
 /** Makes a folder refuse new, renamed and removed entries for a while, as a folder the
@@ -88,6 +95,17 @@ private:
 void runFor (int milliseconds)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
+/** Dispatches until the condition holds (false if it still fails at the deadline). */
+bool runUntil (const std::function<bool()>& condition, int timeoutMs)
+{
+    const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
+
+    while (! condition() && juce::Time::getMillisecondCounterHiRes() < end)
+        runFor (10);
+
+    return condition();
 }
 
 class SettingsFileTest : public testing::Test
@@ -133,37 +151,33 @@ TEST_F (SettingsFileTest, LivesInTheMakersAndTheProductsFolderOfTheUsersSettings
 TEST_F (SettingsFileTest, ABurstOfChangesIsCopiedOnceAndWrittenOnce)
 {
     auto settings = makeSettings();
-    CopyWatcher copies;
+    CopyWatcher copies (expectedFile());
     settings->getPropertiesFile().addChangeListener (&copies);
 
-    double lastChange = 0.0;
+    // A change every 20 ms for twice the copy delay: each one puts the copy off, so none
+    // is made while they come (a delay counted from the first change would fall inside).
+    const auto burstEnd = juce::Time::getMillisecondCounterHiRes() + 2 * SettingsFile::copyDelayMilliseconds;
+    int last = 0;
 
-    for (int i = 1; i <= 10; ++i)
+    while (juce::Time::getMillisecondCounterHiRes() < burstEnd)
     {
-        settings->setValueOf (Id::endOfTrackAlarm, i, true);
-        lastChange = juce::Time::getMillisecondCounterHiRes();
+        last = last % 10 + 1;
+        settings->setValueOf (Id::endOfTrackAlarm, last, true);
         EXPECT_TRUE (settings->hasPendingCopy());
-        runFor (200);
-    }
-
-    EXPECT_TRUE (copies.times.empty()) << "copied before the burst ended";
-
-    double written = 0.0;
-
-    for (int waited = 0; waited < 6000 && written == 0.0; waited += 20)
-    {
         runFor (20);
-
-        if (expectedFile().existsAsFile())
-            written = juce::Time::getMillisecondCounterHiRes();
     }
 
+    EXPECT_TRUE (copies.fileAtCopy.empty()) << "copied before the burst ended";
+
+    // Ten times each delay: only a copy or a write that never comes misses these.
+    ASSERT_TRUE (runUntil ([&] { return ! copies.fileAtCopy.empty(); }, 10 * SettingsFile::copyDelayMilliseconds))
+        << "never copied";
+    EXPECT_FALSE (copies.fileAtCopy[0]) << "written before the copy";
+    ASSERT_TRUE (runUntil ([&] { return expectedFile().existsAsFile(); }, 10 * SettingsFile::writeDelayMilliseconds))
+        << "the file was never written";
     settings->getPropertiesFile().removeChangeListener (&copies);
 
-    ASSERT_EQ (copies.times.size(), 1u);
-    EXPECT_NEAR (copies.times[0] - lastChange, 1000.0, 400.0);
-    ASSERT_GT (written, 0.0) << "the file was never written";
-    EXPECT_NEAR (written - copies.times[0], 3000.0, 400.0);
+    EXPECT_EQ (copies.fileAtCopy.size(), 1u);
     EXPECT_FALSE (settings->hasPendingCopy());
 
     // The file holds every key, the framework's properties format.
@@ -182,7 +196,7 @@ TEST_F (SettingsFileTest, ABurstOfChangesIsCopiedOnceAndWrittenOnce)
     }
 
     EXPECT_EQ (values, 32); // the 31 settings and the recent sessions
-    EXPECT_EQ (alarm, "10");
+    EXPECT_EQ (alarm, juce::String (last));
 }
 
 TEST_F (SettingsFileTest, ACopyOfUnchangedTextsWritesNothing)

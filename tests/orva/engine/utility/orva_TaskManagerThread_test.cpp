@@ -263,10 +263,11 @@ TEST (TaskManagerThread, IdlesWhenNoTaskHasWorkAndWakesAtOnceOnStart)
     EXPECT_LT (cpuMs() - cpuBefore, 5.0) << "the idle worker sleeps rather than spins";
     EXPECT_EQ (consumer.calls, callsWhenIdle) << "nothing runs while nothing waits";
 
-    const auto startTime = juce::Time::getMillisecondCounterHiRes();
+    // Half the idle wait: only a worker that waits out its wait instead of waking on
+    // start() (or a hang) misses it.
     consumer.produce (5);
-    ASSERT_TRUE (waitUntil ([&] { return consumer.consumed == 1; }));
-    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - startTime, 1000.0) << "the idle worker wakes on start()";
+    EXPECT_TRUE (waitUntil ([&] { return consumer.consumed == 1; }, orva::TaskManagerThread::idleWaitMs / 2))
+        << "the idle worker wakes on start()";
 }
 
 // Items arrive from another thread at random moments, often while the consumer's job

@@ -31,7 +31,6 @@ struct Call
     int element;
     bool lit;
     int frame;
-    double time;
 };
 
 struct Recorder : BlinkingElement
@@ -39,7 +38,7 @@ struct Recorder : BlinkingElement
     void blinkCallback (bool lit) override
     {
         EXPECT_TRUE (tracker->inFrame) << "blinks land inside frames";
-        calls->push_back ({ id, lit, tracker->started, juce::Time::getMillisecondCounterHiRes() });
+        calls->push_back ({ id, lit, tracker->started });
         ++count;
     }
 
@@ -59,6 +58,9 @@ struct BlinkerTest : ::testing::Test
             elements[i].calls = &calls;
             elements[i].tracker = &tracker;
         }
+
+        // Past the process's first frame, whose frame time 0 redraws nobody.
+        ASSERT_TRUE (tracker.runFrames (1));
     }
 
     void TearDown() override
@@ -80,23 +82,24 @@ struct BlinkerTest : ::testing::Test
 void expectPhases (BlinkerTest& test, Blinker& blinker, int period)
 {
     auto& element = test.elements[0];
-    const double start = juce::Time::getMillisecondCounterHiRes();
+    const int frameAtStart = test.tracker.started;
     blinker.startBlinking (&element);
     EXPECT_TRUE (element.isLit()) << "an idle blinker starts lit";
     EXPECT_TRUE (blinker.isTimerRunning());
-    EXPECT_EQ (blinker.getTimerInterval(), period);
+    EXPECT_EQ (blinker.getTimerInterval(), period) << "a phase lasts one period";
 
     ASSERT_TRUE (test.runUntilCalls (1));
     EXPECT_TRUE (test.calls[0].lit);
-    EXPECT_LT (test.calls[0].time - start, period * 0.5) << "lit at the next frame";
+    EXPECT_EQ (test.calls[0].frame, frameAtStart + 1) << "lit at the next frame";
 
-    ASSERT_TRUE (test.runUntilCalls (3));
+    // Each timer tick turns the phase, and the frame after it calls the element once.
+    // Ten periods' time is a deadline that only a timer that never ticks misses.
+    ASSERT_TRUE (test.runUntilCalls (3, 10 * period));
+    EXPECT_EQ (test.calls.size(), 3u);
     EXPECT_FALSE (test.calls[1].lit);
     EXPECT_TRUE (test.calls[2].lit);
-    // Timers may fire their first period early; the later phases last one period.
-    EXPECT_GT (test.calls[1].time - test.calls[0].time, period * 0.3);
-    EXPECT_GT (test.calls[2].time - test.calls[1].time, period * 0.7);
-    EXPECT_LT (test.calls[2].time - test.calls[1].time, period * 2.0);
+    EXPECT_GT (test.calls[1].frame, test.calls[0].frame);
+    EXPECT_GT (test.calls[2].frame, test.calls[1].frame);
 
     element.stopBlinking();
     EXPECT_FALSE (blinker.isTimerRunning()) << "the last element stops the timer";

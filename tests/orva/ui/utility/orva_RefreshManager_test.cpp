@@ -122,10 +122,14 @@ TEST_F (RefreshManagerTest, AnAutoRefreshedClientIsMarkedByItsOwnTimerUntilStopp
     {
         SCOPED_TRACE (stop);
         Probe client;
-        const int framesBefore = frames.stopped;
+        // Frames alone redraw it not: five of them take far less than a 10 s period.
+        client.setAutoRefresh (10000);
+        ASSERT_TRUE (frames.runFrames (5));
+        EXPECT_EQ (client.redraws, 0) << "marked by its timer, not every frame";
+
+        // Thirty periods: only a timer that never marks misses the deadline.
         client.setAutoRefresh (200);
-        ASSERT_TRUE (frames.runFramesUntil ([&] { return client.redraws >= 3; }));
-        EXPECT_LT (client.redraws * 3, frames.stopped - framesBefore) << "marked every 200 ms, not every frame";
+        ASSERT_TRUE (frames.runFramesUntil ([&] { return client.redraws >= 3; }, 30 * 200));
 
         client.setAutoRefresh (stop);
         ASSERT_TRUE (frames.runFrames (1)); // a mark made before the stop
