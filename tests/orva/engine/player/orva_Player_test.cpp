@@ -97,7 +97,7 @@ TEST_F (PlayerTest, NotificationsFromOtherThreadsKeepOneEntryPerKindInFirstPendi
     worker.join();
     EXPECT_TRUE (events.events.isEmpty()) << "nothing before the message thread drains";
 
-    pump (50);
+    ASSERT_TRUE (pumpUntil ([&] { return events.events.size() >= 5; }, 10000)) << events.events.joinIntoString (", ");
     EXPECT_EQ (events.events, orva::test::lines ({ "bpmChanged", "cuePositionChanged 2", "playbackStateChanged 1",
                                                    "loopChanged 0", "bendStateChanged 01" }));
     ASSERT_EQ (events.loops.size(), 1u);
@@ -138,7 +138,7 @@ TEST_F (PlayerTest, EachOfTheEighteenKindsIsDeliveredOnceHoweverOftenItIsRaised)
                             }
                         });
     worker.join();
-    pump (50);
+    ASSERT_TRUE (pumpUntil ([&] { return events.events.size() >= 18; }, 10000)) << events.events.joinIntoString (", ");
 
     EXPECT_EQ (events.events.size(), 18) << events.events.joinIntoString (", ");
     for (const auto* kind : { "mediaHasChanged", "positionChanged", "directionChanged", "playbackStateChanged",
@@ -314,7 +314,7 @@ TEST_F (PlayerTest, AChangeOfTheLoadedMediumOnACollectionWorkerReachesTheListene
                             }
                         });
     worker.join();
-    pump (50);
+    ASSERT_TRUE (pumpUntil ([&] { return ! events.events.isEmpty(); }, 10000));
 
     EXPECT_EQ (events.events, orva::test::lines ({ "mediaHasBeenModified" }));
     EXPECT_EQ (events.callsOffTheMessageThread, 0);
