@@ -78,15 +78,22 @@ start_xvfb() {
 # each under a lock file that this script and jackd hold while the server runs: JACK
 # frees the entry of a server killed outright only for a server of the same name.
 # Refused while JACK's table of servers is full, it tries again for up to 60 s.
+# It first takes the machine's JACK lock, as every test program on JACK does, and holds it
+# until the script ends, so no other run's server starts or stops beside this one.
 start_jack() {
   export JACK_NO_AUDIO_RESERVATION=1
+  if [ -z "${jack_machine_lock_held:-}" ]; then
+    exec 7>"${TMPDIR:-/tmp}/tarsk-jack.lock"
+    flock -w 300 7 || { echo "another run held the machine's JACK lock for 300 s"; exit 1; }
+    jack_machine_lock_held=1
+  fi
   local deadline=$((SECONDS + 60)) k
   while [ $SECONDS -lt $deadline ]; do
     for k in $(seq 0 7); do
       exec 9>"${TMPDIR:-/tmp}/tarsk-jack-$k.lock"
       flock -n 9 || continue
       export JACK_DEFAULT_SERVER="tarsk-jack-$k"
-      jackd -n "$JACK_DEFAULT_SERVER" -d dummy -r 44100 -p 512 >"$work/jackd.log" 2>&1 &
+      jackd -n "$JACK_DEFAULT_SERVER" -d dummy -r 44100 -p 512 >"$work/jackd.log" 2>&1 7>&- &
       jackd_pid=$!
       if jack_wait -w -t 10 >/dev/null && kill -0 "$jackd_pid" 2>/dev/null; then
         exec 9>&-
