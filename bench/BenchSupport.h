@@ -26,6 +26,14 @@ void atFrameworkShutdown (std::function<void()> cleanUp);
     goes with everything in it at the end of main. */
 juce::File scratchFolder();
 
+/** An input's size: the full one for the figures, or in the smoke run the least that
+    still shows the work happened (a few seconds of audio, a few hundred tracks). */
+template <typename T>
+T sized (T full, T smoke)
+{
+    return isSmokeRun() ? smoke : full;
+}
+
 inline int iterations (int wanted) { return isSmokeRun() ? 1 : wanted; }
 inline double minTime (double seconds) { return isSmokeRun() ? 0.01 : seconds; }
 } // namespace orvabench
