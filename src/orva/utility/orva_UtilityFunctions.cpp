@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "crashdump/crash_Dumper.h"
+#include "orva/core/media/orva_TagWriter.h"
 #include "orva/engine/main/orva_AudioIO.h"
 #include "orva/engine/media/orva_MediaFormatManager.h"
 #include "orva/engine/settings/orva_MidiMappingSet.h"
@@ -61,6 +62,9 @@ void shutdownOrva()
     // The settings manager is the application's, deleted around this call: forgotten here,
     // so that nothing ending later reaches a deleted one.
     settingsManager = nullptr;
+
+    // The last loads' play counters and tempos reach their files before the collection goes.
+    TagWriter::deleteInstance();
     MediaFormatManager::deleteInstance();
 
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);

@@ -6,9 +6,11 @@
 #include "orva/core/media/orva_MediaProperties.h"
 #include "orva/core/media/orva_MediaStateMonitor.h"
 #include "orva/core/media/orva_OrvaMediaLibrary.h"
+#include "orva/core/media/orva_TagWriter.h"
 #include "orva/core/media/orva_PropertyNames.h"
 #include "orva/engine/media/orva_MediaPlaylist.h"
 #include "orva/engine/media/orva_MediaPlaylistsManager.h"
+#include "trace/trace_Trace.h"
 
 namespace orva
 {
@@ -180,10 +182,16 @@ void MediaReference::hasBeenLoadedInPlayer()
     const auto location = getLocation();
 
     if (! juce::File::isAbsolutePath (location) || ! juce::File (location).exists())
+    {
+        trace::traceWarning ("Play not counted, the file is missing: " + location, TRACE_LOCATION);
         return;
+    }
 
-    // Read first, so the rating stored beside the counter is written back unchanged.
-    MediaInfo (location, true).incrementKsCounter (false);
+    // The file's copy can take seconds to write: the message thread does not wait for it.
+    if (auto* writer = TagWriter::getInstance())
+        writer->countPlay (location);
+    else
+        trace::traceWarning ("Play counter not written (shut down): " + location, TRACE_LOCATION);
 
     const auto count = getPropertyValue (PropertyNames::counter).getIntValue();
     properties->setPropertyValue (PropertyNames::counter, juce::String (count + 1));

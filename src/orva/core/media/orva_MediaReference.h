@@ -81,10 +81,10 @@ public:
     /** Checks the file (and its peak file) and answers 0 missing, 1 present, 3 analysed. */
     int updateState();
 
-    /** After a successful load onto a deck: counts the play in the file's tags and the
-        collection, stamps "Last Played",
-        marks the medium loaded and tells `mediaPropertiesChanged`. Nothing when the
-        file is gone. */
+    /** After a successful load onto a deck: counts the play in the collection, stamps
+        "Last Played", marks the medium loaded and tells `mediaPropertiesChanged`, all at
+        once; the count in the file's tags is queued for the tag writer. Nothing
+        when the file is gone. */
     void hasBeenLoadedInPlayer();
 
     /** Clears the play counter in the file's tags and sets "Counter" back to "0" (also

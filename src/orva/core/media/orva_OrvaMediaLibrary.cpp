@@ -13,6 +13,7 @@
 #include "orva/core/media/orva_PlaylistFile.h"
 #include "orva/core/media/orva_PropertyNames.h"
 #include "orva/core/media/orva_ReloadTagsThread.h"
+#include "orva/core/media/orva_TagWriter.h"
 #include "orva/engine/main/orva_Session.h"
 #include "orva/engine/media/orva_GroupsManager.h"
 #include "orva/engine/media/orva_MediaPlaylist.h"
@@ -20,6 +21,7 @@
 #include "orva/engine/player/orva_Player.h"
 #include "orva/engine/utility/orva_MediaAnalysis.h"
 #include "orva/utility/orva_MessageThreadCall.h"
+#include "trace/trace_Trace.h"
 
 namespace orva
 {
@@ -297,7 +299,14 @@ void OrvaMediaLibrary::setBpm (int id, double bpm)
 
     const auto text = juce::String (bpm, 2);
     p->setPropertyValue (PropertyNames::bpm, text);
-    MediaInfo (id, true).setBPM (text);
+
+    // The file's copy can take seconds to write: a deck's "done" does not wait for it.
+    const auto location = p->getPropertyValue (PropertyNames::location);
+
+    if (auto* writer = TagWriter::getInstance())
+        writer->writeTempo (location, text);
+    else
+        trace::traceWarning ("Tempo not written (shut down): " + location, TRACE_LOCATION);
 
     sendListenerMediaPropertiesChanged (id);
     sendListenerLibraryChanged();

@@ -93,8 +93,8 @@ public:
 
     void updateMediaProperties (int id);
 
-    /** Stores a detected tempo, with two decimals, in the collection and the file's tags,
-        unless the medium already has one. */
+    /** Stores a detected tempo, with two decimals, in the collection at once and, through
+        the tag writer, in the file's tags, unless the medium already has one. */
     void setBpm (int id, double bpm);
 
     //==============================================================================

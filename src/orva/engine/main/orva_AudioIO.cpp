@@ -8,6 +8,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstring>
+#include <thread>
 
 namespace orva
 {
@@ -271,10 +272,22 @@ void AudioIO::audioDeviceStopped()
     currentDevice.store (nullptr);
 }
 
+namespace
+{
+    // Never asleep on the section: the block holding it would have to wake this thread
+    // as it leaves, a system call on the audio thread. A block is short; this thread
+    // tries again until it ends.
+    void enterBetweenBlocks (const RealTimeCriticalSection& section)
+    {
+        while (! section.tryEnter())
+            std::this_thread::yield();
+    }
+} // namespace
+
 AudioIO::Lock::Lock() : owner (AudioIO::getInstance())
 {
     if (owner != nullptr)
-        owner->lock.enter();
+        enterBetweenBlocks (owner->lock);
 }
 
 AudioIO::Lock::~Lock()
@@ -292,7 +305,7 @@ AudioIO::Unlock::Unlock() : owner (AudioIO::getInstance())
 AudioIO::Unlock::~Unlock()
 {
     if (owner != nullptr)
-        owner->lock.enter();
+        enterBetweenBlocks (owner->lock);
 }
 //==============================================================================
 bool AudioIO::startRecording()

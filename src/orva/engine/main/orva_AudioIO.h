@@ -109,7 +109,9 @@ public:
     void audioDeviceStopped() override;
 
     /** Scoped: enters the owner's section (creating the owner on first use), so the
-        code in its scope never overlaps a block. Re-entrant. */
+        code in its scope never overlaps a block. Re-entrant. It waits for a block by
+        trying again, never asleep on the section, so the block never has a thread to
+        wake as it ends. */
     class Lock
     {
     public:

@@ -50,15 +50,49 @@ TaskManagerThread::~TaskManagerThread()
     for (auto* task : pendingAdditions)
         task->active.store (false, std::memory_order_release);
 
+    const juce::ScopedLock dl (deferredLock);
+
+    for (auto* task : deferredStarts)
+        task->active.store (false, std::memory_order_release);
+
     running.clear();
     pendingAdditions.clear();
     pendingRemovals.clear();
+    deferredStarts.clear();
 }
 
 void TaskManagerThread::addTask (Task& task)
 {
-    const RealTimeCriticalSection::ScopedLockType sl (lock);
+    if (lock.tryEnter())
+    {
+        addTaskLocked (task);
+        lock.exit();
+        return;
+    }
 
+    // Marked active at once; the worker applies the start after the job it is running,
+    // so a job that ends (and stops its task) meanwhile cannot leave it stopped.
+    {
+        const juce::ScopedLock dl (deferredLock);
+        task.active.store (true, std::memory_order_release);
+        deferredStarts.insertIfNotContained (&task);
+    }
+
+    notify();
+}
+
+void TaskManagerThread::applyDeferredStarts()
+{
+    const juce::ScopedLock dl (deferredLock);
+
+    for (auto* task : deferredStarts)
+        addTaskLocked (*task);
+
+    deferredStarts.clear();
+}
+
+void TaskManagerThread::addTaskLocked (Task& task)
+{
     // The flag changes under the lock, so a job that ends (and stops its task) while
     // this call waits for the lock cannot leave the task running but marked inactive.
     task.active.store (true, std::memory_order_release);
@@ -74,8 +108,18 @@ void TaskManagerThread::removeTask (Task& task)
 {
     const RealTimeCriticalSection::ScopedLockType sl (lock);
 
-    task.active.store (false, std::memory_order_release);
     pendingAdditions.removeIfContained (&task);
+
+    {
+        // With a start set aside by another thread, whichever comes last decides the flag;
+        // one set aside during the job that ended in this stop comes after it.
+        const juce::ScopedLock dl (deferredLock);
+
+        if (&task != finishedTask)
+            deferredStarts.removeIfContained (&task);
+
+        task.active.store (false, std::memory_order_release);
+    }
 
     if (running.contains (&task))
         pendingRemovals.insertIfNotContained (&task);
@@ -86,6 +130,7 @@ void TaskManagerThread::removeTask (Task& task)
 void TaskManagerThread::mergePendingChanges()
 {
     const RealTimeCriticalSection::ScopedLockType sl (lock);
+    applyDeferredStarts();
 
     for (auto* task : pendingAdditions)
         running.insert (task);
@@ -125,7 +170,14 @@ void TaskManagerThread::run()
             if (task->executeNextJob())
                 didWork = true;
             else
+            {
+                finishedTask = task;
                 task->stop(); // the lock is recursive; queues the task for removal
+                finishedTask = nullptr;
+            }
+
+            // A start that came during the job follows it, and the stop it may have ended in.
+            applyDeferredStarts();
         }
 
         if (! didWork)

@@ -16,6 +16,12 @@ class Task;
     the whole job. Tasks started or stopped during a pass join or leave at the start of
     the next one. When no job asked to be called again the worker sleeps, for at most
     10 s, until a task is started or stopped.
+
+    A start never waits for a job: the message thread starts a track's analysis each
+    time it delivers a piece, and a job at the lowest priority can take long on a busy
+    machine. A start that finds a job running is set aside and applied by the worker
+    right after that job (and after the stop the job may have ended in). A stop waits
+    for the running job, so that its task can be deleted once it returns.
 */
 class TaskManagerThread : public juce::DeletedAtShutdown, private juce::Thread
 {
@@ -42,14 +48,23 @@ private:
     TaskManagerThread();
 
     void addTask (Task& task);
+    void addTaskLocked (Task& task);
     void removeTask (Task& task);
     void run() override;
     void mergePendingChanges();
+    void applyDeferredStarts();
 
     VectorSet<Task*> running;
     VectorSet<Task*> pendingAdditions;
     VectorSet<Task*> pendingRemovals;
     RealTimeCriticalSection lock;
+
+    // Starts that came while the lock was held; taken after `lock` when both are.
+    VectorSet<Task*> deferredStarts;
+    juce::CriticalSection deferredLock;
+
+    // The task the worker stops because its job answered false; under `lock`.
+    Task* finishedTask = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE (TaskManagerThread)
 };

@@ -2,6 +2,7 @@
 
 #include "orva/core/media/orva_MediaReference.h"
 #include "orva/core/media/orva_MediaStateMonitor.h"
+#include "orva/core/media/orva_TagWriter.h"
 #include "orva/engine/media/orva_MediaPlaylist.h"
 #include "support/MediaLibraryTestSupport.h"
 
@@ -131,6 +132,8 @@ TEST_F (MediaLibraryTest, LoadingOntoADeckCountsThePlayOnlyWhenTheFileExists)
     const auto before = juce::Time::currentTimeMillis();
     MediaReference (present, false).hasBeenLoadedInPlayer();
     MediaReference (missing, false).hasBeenLoadedInPlayer();
+    // The file's side is the writer's; done before the folder goes.
+    EXPECT_TRUE (TagWriter::getInstance()->waitUntilIdle (30000));
 
     EXPECT_EQ (collection->getMediaPropertyValue (present, "Counter"), "5");
     EXPECT_GE (collection->getMediaPropertyValue (present, "Last Played").getLargeIntValue(), before);

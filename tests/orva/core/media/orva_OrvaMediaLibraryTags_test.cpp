@@ -2,6 +2,7 @@
 
 #include "orva/core/audio/orva_ExtendedAudioFormatReader.h"
 #include "orva/core/media/orva_MediaReference.h"
+#include "orva/core/media/orva_TagWriter.h"
 #include "orva/engine/media/orva_MediaFormatManager.h"
 #include "support/MediaLibraryTestSupport.h"
 #include "support/TagFixtures.h"
@@ -69,9 +70,12 @@ TEST_F (CollectionTagsTest, ADetectedTempoReachesTheFileUnlessOneIsKnown)
 
     collection->setBpm (id, 128.0);
     EXPECT_EQ (collection->getMediaPropertyValue (id, "BPM"), "128.00");
+    ASSERT_TRUE (TagWriter::getInstance()->waitUntilIdle (30000));
     EXPECT_EQ (MediaInfo (file.getFullPathName(), true).bpm, "128.00");
 
     collection->setBpm (id, 140.0);
+    EXPECT_EQ (collection->getMediaPropertyValue (id, "BPM"), "128.00");
+    ASSERT_TRUE (TagWriter::getInstance()->waitUntilIdle (30000));
     EXPECT_EQ (MediaInfo (file.getFullPathName(), true).bpm, "128.00");
 }
 
@@ -84,6 +88,7 @@ TEST_F (CollectionTagsTest, PlaysAreCountedInTheFileWithTheRatingKept)
     MediaReference reference (id, false);
     reference.hasBeenLoadedInPlayer();
     reference.hasBeenLoadedInPlayer();
+    ASSERT_TRUE (TagWriter::getInstance()->waitUntilIdle (30000));
 
     MediaInfo info (file.getFullPathName(), true);
     EXPECT_EQ (info.counter, "2");
@@ -96,36 +101,71 @@ TEST_F (CollectionTagsTest, PlaysAreCountedInTheFileWithTheRatingKept)
     EXPECT_EQ (collection->getMediaPropertyValue (id, "Counter"), "0");
 }
 
-TEST_F (CollectionTagsTest, ADeckStreamingTheFilePlaysOnWhileItsCounterIsWritten)
+struct StreamedFormat
 {
-    const auto file = folder.getChildFile ("untagged.mp3");
+    const char* extension;
+    bool keepsACounter; // only MP3 files count plays in their tags
+};
+
+class CounterWhileStreaming : public CollectionTagsTest,
+                              public testing::WithParamInterface<StreamedFormat>
+{
+};
+
+TEST_P (CounterWhileStreaming, TheDeckReadsOnAndAReaderOpenedAfterTheRenameReadsTheSameSamples)
+{
+    // Without a tag of its own: the counter's tag grows at the file's start, where the
+    // audio would move under a reader.
+    const auto file = folder.getChildFile (juce::String ("streamed") + GetParam().extension);
     ASSERT_TRUE (fixtures::encodeTone (file, 2, 4.0));
-    const auto copy = folder.getChildFile ("reference.mp3");
-    ASSERT_TRUE (file.copyFileTo (copy));
+    const auto sizeBefore = file.getSize();
     const auto id = collection->importMediaFile (file.getFullPathName());
 
     auto* registry = MediaFormatManager::getInstance();
     MediaFormatManager::LoadingError error {};
     std::unique_ptr<ExtendedAudioFormatReader> deck (registry->createChainFor (file, error, false));
-    std::unique_ptr<ExtendedAudioFormatReader> expected (registry->createChainFor (copy, error, false));
     ASSERT_NE (deck, nullptr);
-    ASSERT_NE (expected, nullptr);
 
     const int blockSize = 8192;
-    juce::AudioBuffer<float> played (2, blockSize), wanted (2, blockSize);
-    ASSERT_TRUE (readBlock (*deck, played, 0));
+    const juce::int64 starts[] = { 0, deck->lengthInSamples / 2, blockSize, deck->lengthInSamples - 2 * blockSize,
+                                   deck->lengthInSamples / 3 };
+    std::vector<juce::AudioBuffer<float>> decoded;
 
-    // The tag grows at the file's start, where the audio would move under the reader.
-    MediaReference (id, false).hasBeenLoadedInPlayer();
-    ASSERT_EQ (MediaInfo (file.getFullPathName(), true).counter, "1");
-
-    for (juce::int64 start = blockSize; start + blockSize < deck->lengthInSamples; start += blockSize)
+    for (auto start : starts)
     {
-        ASSERT_TRUE (readBlock (*deck, played, start));
-        ASSERT_TRUE (readBlock (*expected, wanted, start));
+        decoded.emplace_back (2, blockSize);
+        ASSERT_TRUE (readBlock (*deck, decoded.back(), start)) << start;
+    }
 
-        for (int c = 0; c < 2; ++c)
-            for (int i = 0; i < blockSize; ++i)
-                ASSERT_EQ (played.getSample (c, i), wanted.getSample (c, i)) << "sample " << start + i;
+    MediaReference (id, false).hasBeenLoadedInPlayer();
+    ASSERT_TRUE (TagWriter::getInstance()->waitUntilIdle (60000));
+    EXPECT_EQ (MediaInfo (file.getFullPathName(), true).counter, GetParam().keepsACounter ? "1" : "");
+    if (GetParam().keepsACounter)
+        EXPECT_GT (file.getSize(), sizeBefore) << "the tag did not grow";
+
+    std::unique_ptr<ExtendedAudioFormatReader> reopened (registry->createChainFor (file, error, false));
+    ASSERT_NE (reopened, nullptr);
+    EXPECT_EQ (reopened->lengthInSamples, deck->lengthInSamples);
+
+    // Seeks in another order than before, through the deck's reader and the new one.
+    juce::AudioBuffer<float> block (2, blockSize);
+
+    for (int k = (int) std::size (starts); --k >= 0;)
+    {
+        for (auto* reader : { deck.get(), reopened.get() })
+        {
+            ASSERT_TRUE (readBlock (*reader, block, starts[k])) << starts[k];
+
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < blockSize; ++i)
+                    ASSERT_EQ (block.getSample (c, i), decoded[(size_t) k].getSample (c, i))
+                        << (reader == deck.get() ? "deck" : "reopened") << ", sample " << starts[k] + i;
+        }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P (Formats, CounterWhileStreaming,
+                          testing::Values (StreamedFormat { ".mp3", true }, StreamedFormat { ".flac", false },
+                                           StreamedFormat { ".m4a", false }),
+                          [] (const testing::TestParamInfo<StreamedFormat>& info)
+                          { return std::string (info.param.extension + 1); });

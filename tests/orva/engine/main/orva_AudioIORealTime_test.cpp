@@ -5,7 +5,7 @@
 // moving tempo, the previewer playing, a recording running and then one waiting for
 // line A to start it, a listener on every processor and deck, faders moving and deck B
 // seeking), the callback allocates nothing, makes no system call and takes only the
-// declared locks.
+// declared locks; so too while deck B loads tracks and their tags are written.
 //
 // The C library's functions are interposed here (support/orvatest_RealTimeProbe.h);
 // a thread-local flag marks the callback, and every offending call's stack is printed.
@@ -18,6 +18,8 @@
 #include "orva/core/audio/audioProcessors/orva_ChannelSelectorAudioProcessor.h"
 #include "orva/core/audio/audioProcessors/orva_SessionAudioProcessor.h"
 #include "orva/core/audio/audioProcessors/orva_VirtualAudioIO.h"
+#include "orva/core/media/orva_MediaInfo.h"
+#include "orva/core/media/orva_TagWriter.h"
 #include "orva/engine/main/orva_AudioIO.h"
 #include "orva/engine/player/orva_Player.h"
 #include "orva/engine/settings/orva_KestruneSettingsProvider.h"
@@ -304,7 +306,34 @@ protected:
         }
     }
 
-    void expectRealTimeSafe (const MarkedCallback& marked)
+    /** Everything started on a device of the test's own, whose blocks `runOwnBlock`
+        runs on the calling thread. */
+    MarkedCallback& startOnOwnDevice()
+    {
+        io->getAudioDeviceManager().closeAudioDevice();
+        io->audioDeviceAboutToStart (&ownDevice);
+        ownInputs.fill (0.0f);
+        ownMarked = std::make_unique<MarkedCallback> (*io);
+
+        buildSession();
+        Probe::allowLocksWithin (&orva::Recorder::getInstance()->getRecorderThread()->getBufferLock(), sizeof (juce::CriticalSection));
+        startEverything ([this] (int n)
+                         {
+                             std::thread audio ([this, n] { for (int i = 0; i < n; ++i) runOwnBlock(); });
+                             audio.join();
+                         });
+        return *ownMarked;
+    }
+
+    void runOwnBlock()
+    {
+        ownMarked->audioDeviceIOCallbackWithContext (ownInputs.read(), ownInputs.size(), ownOutputs.write(), ownOutputs.size(),
+                                                     blockSize, {});
+    }
+
+    /** No offending call on the callback's thread, but those inside the previewer's
+        transport; and every listener call on the message thread. */
+    void expectNoOffences (const MarkedCallback& marked)
     {
         const auto counts = Probe::summary();
         std::printf ("Calls on the callback thread over %d blocks:\n%s", marked.watchedBlocks.load(), counts.c_str());
@@ -336,6 +365,11 @@ protected:
             EXPECT_EQ (deck.callsOffTheMessageThread, 0);
             EXPECT_GT (deck.count ("bpmChanged"), 0);
         }
+    }
+
+    void expectRealTimeSafe (const MarkedCallback& marked)
+    {
+        expectNoOffences (marked);
         EXPECT_FALSE (session->getDeckB().isPlaying()) << "deck B ran out of track";
         EXPECT_GT (deckListeners[1].count ("playbackStateChanged 1"), 0);
 
@@ -358,33 +392,18 @@ protected:
     std::vector<std::unique_ptr<ProcessorListener>> listeners;
     std::vector<std::unique_ptr<orva::Player>> controllers;
     playertest::RecordingPlayerListener deckListeners[2];
+    orvatest::FakeAudioDevice ownDevice { sampleRate, blockSize };
+    orvatest::FakeChannels ownInputs = orvatest::FakeChannels::allPresent (2, blockSize);
+    orvatest::FakeChannels ownOutputs = orvatest::FakeChannels::allPresent (2, blockSize);
+    std::unique_ptr<MarkedCallback> ownMarked;
 };
 } // namespace
 
 TEST_F (RealTimeRoad, TheCallbackOnAThreadOfItsOwnNeitherAllocatesNorCallsTheKernelNorTakesUndeclaredLocks)
 {
-    orvatest::FakeAudioDevice device (sampleRate, blockSize);
-    io->getAudioDeviceManager().closeAudioDevice();
-    io->audioDeviceAboutToStart (&device);
-
-    MarkedCallback marked (*io);
-    auto inputs = orvatest::FakeChannels::allPresent (2, blockSize);
-    auto outputs = orvatest::FakeChannels::allPresent (2, blockSize);
-    inputs.fill (0.0f);
-
-    const auto runOne = [&]
-    {
-        marked.audioDeviceIOCallbackWithContext (inputs.read(), inputs.size(), outputs.write(), outputs.size(),
-                                                 blockSize, {});
-    };
-
-    buildSession();
-    Probe::allowLocksWithin (&orva::Recorder::getInstance()->getRecorderThread()->getBufferLock(), sizeof (juce::CriticalSection));
-    startEverything ([&] (int n)
-                     {
-                         std::thread audio ([&] { for (int i = 0; i < n; ++i) runOne(); });
-                         audio.join();
-                     });
+    auto& marked = startOnOwnDevice();
+    ASSERT_FALSE (HasFatalFailure());
+    const auto runOne = [this] { runOwnBlock(); };
 
     Probe::reset();
     marked.watching = true;
@@ -405,6 +424,132 @@ TEST_F (RealTimeRoad, TheCallbackOnAThreadOfItsOwnNeitherAllocatesNorCallsTheKer
     marked.watching = false;
 
     expectRealTimeSafe (marked);
+    io->audioDeviceStopped();
+}
+
+TEST_F (RealTimeRoad, DeckBLoadingThreeMp3sWhileDeckAPlaysLeavesTheCallbackAsItWasWhileTheirTagsAreWritten)
+{
+    auto& marked = startOnOwnDevice();
+    ASSERT_FALSE (HasFatalFailure());
+    const auto runOne = [this] { runOwnBlock(); };
+
+    // Tagged, so each counter write rewrites a file that is several seconds long.
+    juce::StringArray tracks;
+    for (int i = 0; i < 3; ++i)
+    {
+        const auto file = folder.getChildFile ("load" + juce::String (i) + ".mp3");
+        ASSERT_TRUE (fixtures::encodeTone (file, 2, 20.0, { "--tt", "Load", "--add-id3v2" }));
+        tracks.add (file.getFullPathName());
+    }
+
+    auto* writer = orva::TagWriter::getInstance();
+    ASSERT_NE (writer, nullptr);
+    ASSERT_TRUE (writer->waitUntilIdle (60000));
+
+    Probe::reset();
+    marked.watching = true;
+    std::atomic<bool> done { false };
+    std::thread audio ([&]
+                       {
+                           while (! done.load())
+                           {
+                               runOne();
+                               std::this_thread::sleep_for (std::chrono::microseconds (2900));
+                           }
+                       });
+
+    const auto blocksAfter = [&] (int n)
+    {
+        const int target = marked.watchedBlocks.load() + n;
+        return [&marked, target] { return marked.watchedBlocks.load() >= target; };
+    };
+    const auto moveControlsUntil = [&] (const std::function<bool()>& reached, double timeoutMs)
+    {
+        const auto deadline = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
+        for (int step = 0; ! reached() && juce::Time::getMillisecondCounterHiRes() < deadline; ++step)
+        {
+            const float fade = 0.5f + 0.5f * std::sin (step * 0.2f);
+            session->getMixer().setCrossfaderGains (1.0f - fade, fade);
+            pump (5);
+        }
+        return reached();
+    };
+
+    int loaded = 0;
+    for (const auto& track : tracks)
+    {
+        loaded += controllers[1]->open (track, true, true) ? 1 : 0;
+        moveControlsUntil (blocksAfter (100), 60000.0);
+    }
+
+    // Past the last file written, while the blocks still run.
+    const bool written = moveControlsUntil ([&] { return writer->waitUntilIdle (0); }, 60000.0);
+    moveControlsUntil (blocksAfter (100), 60000.0);
+    done = true;
+    audio.join();
+    marked.watching = false;
+
+    EXPECT_EQ (loaded, 3);
+    EXPECT_TRUE (written) << "the counters were not written within a minute";
+    for (const auto& track : tracks)
+        EXPECT_EQ (orva::MediaInfo (track, true).counter, "1") << track;
+    EXPECT_TRUE (session->getDeckA().isPlaying());
+    EXPECT_GE (deckListeners[1].count ("mediaHasChanged"), 3);
+    EXPECT_GT (marked.audibleBlocks.load(), marked.watchedBlocks.load() / 2) << "deck A was mostly silent";
+
+    expectNoOffences (marked);
+    io->audioDeviceStopped();
+}
+
+TEST_F (RealTimeRoad, AThreadWaitingForTheSectionIsNeverWokenByTheBlockThatHeldIt)
+{
+    orvatest::FakeAudioDevice device (sampleRate, blockSize);
+    io->getAudioDeviceManager().closeAudioDevice();
+    io->audioDeviceAboutToStart (&device);
+
+    // A block that lasts until the other thread has long been waiting for the section.
+    struct HeldBlock : juce::AudioIODeviceCallback
+    {
+        void audioDeviceIOCallbackWithContext (const float* const*, int, float* const*, int, int,
+                                               const juce::AudioIODeviceCallbackContext&) override
+        {
+            entered = true;
+            while (! release.load())
+            {
+            }
+        }
+        void audioDeviceAboutToStart (juce::AudioIODevice*) override {}
+        void audioDeviceStopped() override {}
+
+        std::atomic<bool> entered { false }, release { false };
+    } held;
+    io->setOtherAudioIODeviceCallback (&held);
+
+    MarkedCallback marked (*io);
+    auto inputs = orvatest::FakeChannels::allPresent (2, blockSize);
+    auto outputs = orvatest::FakeChannels::allPresent (2, blockSize);
+    Probe::reset();
+    marked.watching = true;
+    std::thread block ([&] { marked.audioDeviceIOCallbackWithContext (inputs.read(), 2, outputs.write(), 2, blockSize, {}); });
+
+    std::atomic<bool> locked { false };
+    while (! held.entered.load())
+        std::this_thread::yield();
+    std::thread waiter ([&]
+                        {
+                            const orva::AudioIO::Lock lock; // as a deck's load takes it
+                            locked = true;
+                        });
+    std::this_thread::sleep_for (std::chrono::milliseconds (100));
+    EXPECT_FALSE (locked.load()) << "the section was taken during the block";
+    held.release = true;
+    block.join();
+    waiter.join();
+    marked.watching = false;
+
+    EXPECT_TRUE (locked.load());
+    EXPECT_EQ (Probe::count (Probe::futexWake), 0) << Probe::summary();
+    io->setOtherAudioIODeviceCallback (nullptr);
     io->audioDeviceStopped();
 }
 

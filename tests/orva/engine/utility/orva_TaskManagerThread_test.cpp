@@ -13,6 +13,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <thread>
 
 namespace
 {
@@ -217,6 +218,41 @@ TEST (TaskManagerThread, StopWaitsForTheRunningJobAndNoJobFollows)
     juce::Thread::sleep (150);
     EXPECT_EQ (jobsAfterStop, 0);
     EXPECT_FALSE (task.isActive());
+}
+
+TEST (TaskManagerThread, AStartWhileAJobRunsReturnsAtOnceAndFollowsTheJobAndTheStopItEndedIn)
+{
+    std::atomic<bool> inJob { false }, release { false };
+    FunctionTask busy ([&]
+    {
+        inJob = true;
+        waitUntil ([&] { return release.load(); }, 30000);
+        return false;
+    });
+    FunctionTask other ([] { return false; });
+
+    busy.start();
+    ASSERT_TRUE (waitUntil ([&] { return inJob.load(); }));
+
+    // The message thread starts analyses while it delivers their pieces.
+    std::atomic<bool> returned { false };
+    std::thread starter ([&]
+                         {
+                             other.start();
+                             busy.start();
+                             returned = true;
+                         });
+    const bool startedAtOnce = waitUntil ([&] { return returned.load(); }, 10000);
+    EXPECT_TRUE (startedAtOnce) << "a start waited for the running job";
+    EXPECT_TRUE (other.isActive());
+    EXPECT_TRUE (busy.isActive());
+    EXPECT_EQ (other.calls, 0);
+
+    release = true;
+    starter.join();
+
+    // The job answered false and its task was stopped; the start made meanwhile puts it back.
+    EXPECT_TRUE (waitUntil ([&] { return busy.calls == 2 && other.calls == 1 && ! busy.isActive() && ! other.isActive(); }));
 }
 
 TEST (TaskManagerThread, DeletingATaskStopsIt)
