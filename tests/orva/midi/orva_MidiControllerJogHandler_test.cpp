@@ -129,19 +129,22 @@ TEST (JogDecoders, AutoScratchInfersTouchFromMovement)
     decoder.retainListener (&listener);
 
     EXPECT_TRUE (decoder.jogMoved (0)) << "the first message starts a movement";
+
+    // Messages 30 ms apart for longer than the idle interval, while the message loop is
+    // held back: a stop counted from the first one would be due as soon as it runs again.
     double lastMove = 0;
     for (int i = 0; i < 8; ++i)
     {
         EXPECT_TRUE (decoder.shouldStartScratching (0));
         EXPECT_FALSE (decoder.shouldStopScratching (0));
-        miditest::runMessageLoop (30);
+        juce::Thread::sleep (30);
+        lastMove = juce::Time::getMillisecondCounterHiRes(); // no later than the decoder's own
         EXPECT_FALSE (decoder.jogMoved (0));
-        lastMove = juce::Time::getMillisecondCounterHiRes();
     }
-    EXPECT_TRUE (listener.stops.empty()) << "messages 30 ms apart keep the movement going";
 
-    ASSERT_TRUE (miditest::runMessageLoopUntil ([&] { return ! listener.stops.empty(); }));
-    EXPECT_GE (listener.stopTimes[0] - lastMove, 99.0) << "the stop waits the whole idle interval";
+    ASSERT_TRUE (miditest::runMessageLoopUntil ([&] { return ! listener.stops.empty(); }, 10000));
+    EXPECT_GE (listener.stopTimes[0] - lastMove, (double) decoder.getIdleInterval())
+        << "the stop waits the whole idle interval after the last message";
     EXPECT_EQ (listener.stops, std::vector<int> { 0 });
     EXPECT_TRUE (decoder.shouldStopScratching (0));
     EXPECT_FALSE (decoder.shouldStartScratching (0));

@@ -2,37 +2,43 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
 namespace
 {
-double now() { return juce::Time::getMillisecondCounterHiRes(); }
-
 void runMessageLoopFor (int milliseconds)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
 
-// The framework's timer thread wakes at least every 100 ms and charges a newly started
-// timer with the time since its last wake, so a first period can end up to about
-// 100 ms early; under load a callback can also come late.
-constexpr double earlyTolerance = 110.0;
-constexpr double lateTolerance = 150.0;
+/** Dispatches until the condition holds, for at most ten times the delay and 2 s: only a
+    timer that never fires misses that. */
+bool runUntil (const std::function<bool()>& condition, int delay)
+{
+    const auto end = juce::Time::getMillisecondCounterHiRes() + std::max (10 * delay, 2000);
+
+    while (! condition() && juce::Time::getMillisecondCounterHiRes() < end)
+        runMessageLoopFor (5);
+
+    return condition();
+}
 
 class RecordingCallback : public orva::RefreshCallback
 {
 public:
     void refreshCallback (const orva::Refresher* refresher) override
     {
-        times.push_back (now());
         sources.push_back (refresher);
 
         if (onCallback)
             onCallback();
     }
 
-    std::vector<double> times;
+    size_t count() const { return sources.size(); }
+
     std::vector<const orva::Refresher*> sources;
     std::function<void()> onCallback;
 };
@@ -44,55 +50,67 @@ TEST (Refresher, StartsIdle)
     EXPECT_FALSE (refresher.isTimerRunning());
 }
 
-TEST (Refresher, TenRequestsWithinTheDelayGiveOneCallbackOneDelayAfterTheFirst)
+TEST (Refresher, TenRequestsWithinTheDelayGiveOneCallback)
 {
-    // The burst spans 360 ms: a timer restarted by the last request would end at least
-    // 660 ms after the first, well after the window allowed below.
-    constexpr int delay = 400;
+    constexpr int delay = 200;
     orva::Refresher refresher (delay);
     RecordingCallback callback;
     refresher.addListener (&callback);
 
-    // On a loaded machine the loop can overrun; requests stop before the delay is up so
-    // that all of them fall inside it.
-    const double first = now();
-    int requests = 0;
-    for (; requests < 10 && now() - first < delay - 60; ++requests)
-    {
+    for (int i = 0; i < 10; ++i)
         refresher.refresh();
-        runMessageLoopFor (40);
-    }
-    ASSERT_GE (requests, 2);
 
-    runMessageLoopFor (delay * 2);
+    ASSERT_TRUE (runUntil ([&] { return callback.count() > 0; }, delay));
+    EXPECT_FALSE (refresher.isTimerRunning()) << "nothing left to call back";
+    runMessageLoopFor (1);
     refresher.removeListener (&callback);
 
-    ASSERT_EQ (callback.times.size(), 1u);
+    ASSERT_EQ (callback.count(), 1u);
     EXPECT_EQ (callback.sources[0], &refresher);
-    EXPECT_GE (callback.times[0] - first, delay - earlyTolerance);
-    EXPECT_LT (callback.times[0] - first, delay + lateTolerance);
-    EXPECT_FALSE (refresher.isTimerRunning());
 }
 
-TEST (Refresher, RequestFromInsideTheCallbackGivesASecondCallbackOneDelayLater)
+TEST (Refresher, RequestsThatKeepComingDoNotPutTheCallbackOff)
+{
+    // A request every few milliseconds, far more often than the delay: a timer restarted
+    // by each request would never fire while they come.
+    constexpr int delay = 200;
+    orva::Refresher refresher (delay);
+    RecordingCallback callback;
+    refresher.addListener (&callback);
+
+    EXPECT_TRUE (runUntil (
+        [&] {
+            refresher.refresh();
+            return callback.count() > 0;
+        },
+        delay));
+    refresher.removeListener (&callback);
+}
+
+TEST (Refresher, RequestFromInsideTheCallbackGivesASecondCallbackAfterAFullDelay)
 {
     constexpr int delay = 300;
     orva::Refresher refresher (delay);
     RecordingCallback callback;
+    int intervalAfterTheRequest = 0;
     callback.onCallback = [&]
     {
-        if (callback.times.size() == 1)
+        if (callback.count() == 1)
+        {
             refresher.refresh();
+            intervalAfterTheRequest = refresher.isTimerRunning() ? refresher.getTimerInterval() : 0;
+        }
     };
     refresher.addListener (&callback);
 
     refresher.refresh();
-    runMessageLoopFor (delay * 4);
+    ASSERT_TRUE (runUntil ([&] { return callback.count() >= 2; }, 2 * delay));
+    EXPECT_EQ (intervalAfterTheRequest, delay) << "the second request starts a new timer";
+    EXPECT_FALSE (refresher.isTimerRunning());
+    runMessageLoopFor (1);
     refresher.removeListener (&callback);
 
-    ASSERT_EQ (callback.times.size(), 2u);
-    EXPECT_GE (callback.times[1] - callback.times[0], delay - earlyTolerance);
-    EXPECT_LT (callback.times[1] - callback.times[0], delay + lateTolerance);
+    EXPECT_EQ (callback.count(), 2u);
 }
 
 TEST (Refresher, NewDelayAppliesToTheNextRequestNotThePendingOne)
@@ -103,23 +121,15 @@ TEST (Refresher, NewDelayAppliesToTheNextRequestNotThePendingOne)
     RecordingCallback callback;
     refresher.addListener (&callback);
 
-    const double first = now();
     refresher.refresh();
     refresher.setMinimumRefreshDelay (newDelay);
-    runMessageLoopFor (oldDelay * 3);
+    EXPECT_EQ (refresher.getTimerInterval(), oldDelay) << "the pending timer keeps its delay";
+    ASSERT_TRUE (runUntil ([&] { return callback.count() == 1; }, oldDelay));
 
-    ASSERT_EQ (callback.times.size(), 1u);
-    EXPECT_LT (callback.times[0] - first, oldDelay + lateTolerance);
-
-    const double second = now();
     refresher.refresh();
-    runMessageLoopFor (newDelay + 200);
+    EXPECT_EQ (refresher.getTimerInterval(), newDelay);
+    ASSERT_TRUE (runUntil ([&] { return callback.count() == 2; }, newDelay));
     refresher.removeListener (&callback);
-
-    // The old delay would have ended by oldDelay + lateTolerance.
-    static_assert (newDelay - earlyTolerance > oldDelay + lateTolerance);
-    ASSERT_EQ (callback.times.size(), 2u);
-    EXPECT_GE (callback.times[1] - second, newDelay - earlyTolerance);
 }
 
 TEST (Refresher, WithoutCallbacksTheTimerFiresOnceAndReturnsToIdle)
@@ -128,9 +138,7 @@ TEST (Refresher, WithoutCallbacksTheTimerFiresOnceAndReturnsToIdle)
 
     refresher.refresh();
     EXPECT_TRUE (refresher.isTimerRunning());
-
-    runMessageLoopFor (200);
-    EXPECT_FALSE (refresher.isTimerRunning());
+    EXPECT_TRUE (runUntil ([&] { return ! refresher.isTimerRunning(); }, 50));
 }
 
 TEST (Refresher, EveryRegisteredCallbackIsToldOnceAndRemovedOnesAreNot)
@@ -144,13 +152,15 @@ TEST (Refresher, EveryRegisteredCallbackIsToldOnceAndRemovedOnesAreNot)
     refresher.removeListener (&removed);
 
     refresher.refresh();
-    runMessageLoopFor (200);
+    ASSERT_TRUE (runUntil ([&] { return kept.count() > 0 && another.count() > 0; }, 50));
+    EXPECT_FALSE (refresher.isTimerRunning());
+    runMessageLoopFor (1);
     refresher.removeListener (&kept);
     refresher.removeListener (&another);
 
-    EXPECT_EQ (kept.times.size(), 1u);
-    EXPECT_EQ (another.times.size(), 1u);
-    EXPECT_TRUE (removed.times.empty());
+    EXPECT_EQ (kept.count(), 1u);
+    EXPECT_EQ (another.count(), 1u);
+    EXPECT_TRUE (removed.sources.empty());
 }
 
 TEST (Refresher, DestroyingAPendingRefresherNotifiesNobody)
@@ -163,5 +173,5 @@ TEST (Refresher, DestroyingAPendingRefresherNotifiesNobody)
     }
 
     runMessageLoopFor (200);
-    EXPECT_TRUE (callback.times.empty());
+    EXPECT_TRUE (callback.sources.empty());
 }

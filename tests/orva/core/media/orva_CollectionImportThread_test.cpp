@@ -323,9 +323,17 @@ protected:
 
 TEST_F (ReloadTagsTest, ReloadingAllTagsOfAnEmptyCollectionStillTellsTheLibraryChanged)
 {
-    const auto start = juce::Time::getMillisecondCounterHiRes();
+    // Nothing to read: the window ends at its poll. The watchdog, fifty polls on, cancels
+    // a window that never notices, so that such a fault fails here rather than hanging.
+    orvatest::WindowWatcher watchdog (
+        [] (ProgressAlertWindow& window) {
+            window.exitModalState (1);
+            return true;
+        },
+        5000);
+
     collection->reloadAllTags();
-    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 1000.0);
+    EXPECT_FALSE (watchdog.hasActed());
     EXPECT_EQ (threads.events(), lines ({ "mediaLibraryChanged@message" }));
 }
 

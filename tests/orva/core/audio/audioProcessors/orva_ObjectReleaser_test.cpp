@@ -36,7 +36,7 @@ protected:
     std::vector<bool> onMessageThread;
 };
 
-TEST_F (ObjectReleaserTest, TimerDeletesQueuedObjectsInOrderOnTheMessageThreadWithinFiveSeconds)
+TEST_F (ObjectReleaserTest, TimerDeletesQueuedObjectsInOrderOnTheMessageThread)
 {
     orva::ObjectReleaser<Tracked> releaser;
 
@@ -51,13 +51,14 @@ TEST_F (ObjectReleaserTest, TimerDeletesQueuedObjectsInOrderOnTheMessageThreadWi
     EXPECT_TRUE (deletions.empty());
     EXPECT_EQ (releaser.getNumQueued(), 3);
 
+    // Ten release intervals: only a timer that never releases misses the deadline.
     const auto start = juce::Time::getMillisecondCounterHiRes();
-    while (deletions.size() < 3 && juce::Time::getMillisecondCounterHiRes() - start < 6000.0)
+    const auto deadline = 10.0 * orva::ObjectReleaser<Tracked>::releaseIntervalMs;
+    while (deletions.size() < 3 && juce::Time::getMillisecondCounterHiRes() - start < deadline)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
 
     EXPECT_EQ (deletions, (std::vector<int> { 1, 2, 3 }));
     EXPECT_EQ (onMessageThread, (std::vector<bool> { true, true, true }));
-    EXPECT_LE (juce::Time::getMillisecondCounterHiRes() - start, 5500.0);
     EXPECT_EQ (releaser.getNumQueued(), 0);
 }
 

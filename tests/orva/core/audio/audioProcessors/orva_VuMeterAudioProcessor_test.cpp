@@ -295,20 +295,20 @@ TEST (VuMeterTest, AttachingWaitsForARunningBlock)
     VuMeterAudioProcessor meter (2, 0.4f, 0.8f, 2.0f);
     RecordingDisplay display;
 
-    std::atomic<bool> blockStarted { false };
+    std::atomic<bool> blockStarted { false }, blockEnded { false };
     std::thread audio ([&] {
         const orva::AudioIO::Lock block; // a device block holds the same lock
         blockStarted = true;
         std::this_thread::sleep_for (std::chrono::milliseconds (150));
+        blockEnded = true;
     });
     while (! blockStarted)
         std::this_thread::yield();
 
-    const auto start = std::chrono::steady_clock::now();
     meter.setDisplay (&display);
-    const auto waited = std::chrono::steady_clock::now() - start;
+    const bool waitedForTheBlock = blockEnded.load();
     audio.join();
 
-    EXPECT_GE (waited, std::chrono::milliseconds (100));
+    EXPECT_TRUE (waitedForTheBlock) << "the display changed while a block ran";
     EXPECT_EQ (meter.getDisplay(), &display);
 }
