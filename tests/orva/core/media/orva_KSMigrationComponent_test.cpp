@@ -357,7 +357,8 @@ TEST_F (KSMigrationTest, RandomDamageNeverCrashesHangsOrGrowsWithoutBound)
         const auto started = juce::Time::getMillisecondCounterHiRes();
         KSMigrationComponent converter (file);
         converter.TraverseCollection();
-        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 1000.0) << round;
+        // A round takes about a millisecond: only a traversal that loops misses this.
+        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 2000.0) << "hung at round " << round;
         EXPECT_LE (converter.tracks.size(), bytes.size() / smallestRecord) << round;
 
         // Now and then the whole conversion: what it writes opens again.

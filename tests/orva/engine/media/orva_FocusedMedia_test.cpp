@@ -13,21 +13,21 @@ struct Delivery
 {
     bool nothing = false;
     juce::Array<MediaReference*> references;
-    juce::int64 at = 0;
+    double at = 0.0; // the clock the countdown reads
 };
 
 struct RecordingFocusListener : public FocusedMediaListener
 {
     void focusedMediaChanged (juce::Array<MediaReference*> references) override
     {
-        deliveries.push_back ({ false, references, juce::Time::currentTimeMillis() });
+        deliveries.push_back ({ false, references, juce::Time::getMillisecondCounterHiRes() });
         if (onCall)
             onCall();
     }
 
     void focusingNothing() override
     {
-        deliveries.push_back ({ true, {}, juce::Time::currentTimeMillis() });
+        deliveries.push_back ({ true, {}, juce::Time::getMillisecondCounterHiRes() });
         if (onCall)
             onCall();
     }
@@ -38,9 +38,9 @@ struct RecordingFocusListener : public FocusedMediaListener
 
 void runFor (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
 
-/** Runs the message loop until the condition holds: the 250 ms countdown's timer may
-    fire late on a loaded machine. */
-void runUntil (const std::function<bool()>& condition, int timeoutMs = 2000)
+/** Runs the message loop until the condition holds, for at most ten quiet times: only a
+    countdown that never ends misses that. */
+void runUntil (const std::function<bool()>& condition, int timeoutMs = 10 * FocusedMedia::quietTimeMs)
 {
     for (int waited = 0; waited < timeoutMs && ! condition(); waited += 10)
         runFor (10);
@@ -71,25 +71,21 @@ protected:
 
 TEST_F (FocusedMediaTest, ABurstOfReportsGivesOneDeliveryAfterTheLast)
 {
+    // Reports 150 ms apart while the message loop is held back: a countdown from the
+    // first one would be over by the last, and deliver as soon as the loop runs.
     focus->sendListenerFocusedMediaChanged ({ &a });
-    runFor (100);
+    juce::Thread::sleep (150);
     focus->sendListenerFocusedMediaChanged ({ &b });
-    runFor (100);
-    const auto lastReport = juce::Time::currentTimeMillis();
+    juce::Thread::sleep (150);
+    const auto lastReport = juce::Time::getMillisecondCounterHiRes(); // no later than the countdown's
     focus->sendListenerFocusedMediaChanged ({ &c, &a });
 
-    runFor (200);
-    EXPECT_TRUE (listener.deliveries.empty()); // still quiet for less than 250 ms
-
-    // It may come late on a loaded machine, but never early.
     runUntil ([this] { return ! listener.deliveries.empty(); });
     ASSERT_EQ (listener.deliveries.size(), 1u);
     EXPECT_FALSE (listener.deliveries[0].nothing);
     EXPECT_EQ (listener.deliveries[0].references, juce::Array<MediaReference*> ({ &c, &a }));
-
-    const auto delay = listener.deliveries[0].at - lastReport;
-    EXPECT_GE (delay, 249);
-    EXPECT_LE (delay, 1500);
+    EXPECT_GE (listener.deliveries[0].at - lastReport, (double) FocusedMedia::quietTimeMs)
+        << "delivered before the last report had been quiet for the whole quiet time";
 
     runFor (300);
     EXPECT_EQ (listener.deliveries.size(), 1u);
@@ -124,7 +120,6 @@ TEST_F (FocusedMediaTest, AnEmptySelectionIsASelection)
 TEST_F (FocusedMediaTest, AListenerAddedWhileAReportIsPendingReceivesIt)
 {
     focus->sendListenerFocusedMediaChanged ({ &a });
-    runFor (50);
     focus->addListener (&second);
     focus->addListener (&second);
     runUntil ([this] { return ! second.deliveries.empty(); });

@@ -278,9 +278,14 @@ TEST_F (MidiPage, DeletedWhileAThreadSendsTenThousandMessages)
     store (0, "A", 1, 5);
     open();
     std::atomic<int> sent { 0 };
+    std::atomic<bool> deleted { false };
     std::thread sender ([&] {
         for (int i = 0; i < 10000; ++i)
         {
+            // The last thousand wait for the deletion, so that some surely come after it.
+            for (int waited = 0; i == 9000 && ! deleted.load() && waited < 20000; ++waited)
+                std::this_thread::sleep_for (std::chrono::milliseconds (1));
+
             ports.deliver ("A-id", miditest::controller (1 + i % 16, 7, i % 128));
             sent.store (i + 1);
             if (i % 20 == 0)
@@ -293,6 +298,7 @@ TEST_F (MidiPage, DeletedWhileAThreadSendsTenThousandMessages)
     runMessageLoop (20);
     page.reset();
     const int sentAtDeletion = sent.load();
+    deleted = true;
     sender.join();
     runMessageLoop (50);
 
