@@ -17,7 +17,7 @@
 #include "orva/engine/player/orva_Player.h"
 #include "orva/engine/utility/orva_Recorder.h"
 
-#include "../tests/support/orva_FakeAudioDevice.h"
+#include "PacedDeviceBenchSupport.h"
 #include "../tests/support/orvatest_StallProbe.h"
 #include "BenchSupport.h"
 
@@ -31,7 +31,6 @@
 namespace
 {
 constexpr double sampleRate = 44100.0;
-constexpr int blockSize = 512;
 
 void pump (int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
 
@@ -113,7 +112,7 @@ public:
 
     ~LoadBench()
     {
-        stopDevice();
+        paced.stop();
         if (auto* collection = orva::OrvaMediaLibrary::getInstance())
             collection->removeListener (&done);
 
@@ -161,72 +160,23 @@ public:
         orva::PeakFileLocation::fileFor (paths[locator], orva::PeakFileLocation::currentPeakFolder()).deleteFile();
     }
 
-    void startDevice()
-    {
-        if (running.exchange (true))
-            return;
-
-        io = orva::AudioIO::getInstance();
-        io->audioDeviceAboutToStart (&device);
-        audio = std::thread ([this]
-                             {
-                                 auto inputs = orvatest::FakeChannels::allPresent (2, blockSize);
-                                 auto outputs = orvatest::FakeChannels::allPresent (2, blockSize);
-                                 inputs.fill (0.0f);
-                                 const auto period = std::chrono::microseconds (static_cast<int> (blockSize * 1.0e6 / sampleRate));
-                                 auto next = std::chrono::steady_clock::now();
-
-                                 while (running.load())
-                                 {
-                                     io->audioDeviceIOCallbackWithContext (inputs.read(), 2, outputs.write(), 2, blockSize, {});
-                                     noteAudible (outputs);
-                                     next += period;
-                                     std::this_thread::sleep_until (next);
-                                 }
-                             });
-    }
-
-    void stopDevice()
-    {
-        if (running.exchange (false))
-            audio.join();
-    }
-
     /** The device runs while a benchmark holds one. */
     struct Running
     {
-        explicit Running (LoadBench& b) : bench (b) { bench.startDevice(); }
-        ~Running() { bench.stopDevice(); }
+        explicit Running (LoadBench& b) : bench (b)
+        {
+            bench.paced.attach (*orva::AudioIO::getInstance());
+            bench.paced.start();
+        }
+        ~Running() { bench.paced.stop(); }
         LoadBench& bench;
     };
-
-    void noteAudible (orvatest::FakeChannels& outputs)
-    {
-        if (! armed.load())
-            return;
-
-        float peak = 0.0f;
-        for (int c = 0; c < 2; ++c)
-            for (float v : outputs.samples (c))
-                peak = std::max (peak, std::abs (v));
-
-        if (peak > 0.01f)
-        {
-            audibleAt = juce::Time::getMillisecondCounterHiRes();
-            armed = false;
-        }
-    }
 
     juce::File folder;
     std::unique_ptr<orva::SessionComponent> ownSession;
     juce::StringPairArray paths;
     DoneCounter done;
-    orva::AudioIO* io = nullptr;
-    orvatest::FakeAudioDevice device { sampleRate, blockSize };
-    std::thread audio;
-    std::atomic<bool> running { false };
-    std::atomic<bool> armed { false };
-    std::atomic<double> audibleAt { 0.0 };
+    orvabench::PacedDevice paced;
 };
 
 LoadBench& bench()
@@ -276,19 +226,19 @@ void BM_PlayerLoadOpenToFirstAudibleBlock (benchmark::State& state)
             return;
         }
         // Listened to from the play request on: what sounds before it is the last track.
-        b.armed = true;
+        b.paced.armed = true;
         deck->play();
 
-        while (b.armed.load() && juce::Time::getMillisecondCounterHiRes() - start < 5000.0)
+        while (b.paced.armed.load() && juce::Time::getMillisecondCounterHiRes() - start < 5000.0)
             std::this_thread::sleep_for (std::chrono::microseconds (200));
 
-        if (b.armed.exchange (false))
+        if (b.paced.armed.exchange (false))
         {
             state.SkipWithError ("the loaded track never sounded");
             return;
         }
 
-        state.SetIterationTime ((b.audibleAt.load() - start) / 1000.0);
+        state.SetIterationTime ((b.paced.audibleAt.load() - start) / 1000.0);
         next = 1 - next;
 
         if (! waitForTags())

@@ -14,7 +14,7 @@
 #include "orva/engine/utility/orva_Recorder.h"
 
 #include "../tests/support/analysis_MusicGenerator.h"
-#include "../tests/support/orva_FakeAudioDevice.h"
+#include "PacedDeviceBenchSupport.h"
 #include "BenchSupport.h"
 
 #include <benchmark/benchmark.h>
@@ -27,7 +27,6 @@
 namespace
 {
 constexpr double sampleRate = 44100.0;
-constexpr int blockSize = 512;
 
 bool run (const juce::StringArray& arguments)
 {
@@ -35,8 +34,7 @@ bool run (const juce::StringArray& arguments)
     return process.start (arguments, 0) && process.waitForProcessToFinish (600000) && process.getExitCode() == 0;
 }
 
-/** A session whose device is a thread running AudioIO's callback at the pace of a
-    512-frame device, noting when the output first sounds after it is armed. The blocks
+/** A session whose device is a paced thread running AudioIO's callback. The blocks
     run only while a benchmark holds a Blocks: the session lives until the framework
     ends, but other clean-ups may delete the device owner before this one runs. */
 struct DeckBench
@@ -48,13 +46,12 @@ struct DeckBench
         ::setenv ("XDG_CONFIG_HOME", folder.getFullPathName().toRawUTF8(), 1);
 
         session = std::make_unique<orva::SessionComponent>();
-        io = orva::AudioIO::getInstance();
-        io->audioDeviceAboutToStart (&device);
+        paced.attach (*orva::AudioIO::getInstance());
     }
 
     ~DeckBench()
     {
-        stopBlocks();
+        paced.stop();
         if (auto* owner = orva::AudioIO::getInstanceIfMade())
             owner->audioDeviceStopped();
         session.reset();
@@ -65,57 +62,7 @@ struct DeckBench
         folder.deleteRecursively();
     }
 
-    void startBlocks()
-    {
-        if (running.exchange (true))
-            return;
-        audio = std::thread ([this] { runBlocks(); });
-    }
-
-    void stopBlocks()
-    {
-        if (running.exchange (false))
-            audio.join();
-    }
-
-    /** Drives the device for one benchmark's run. */
-    struct Blocks
-    {
-        explicit Blocks (DeckBench& b) : bench (b) { bench.startBlocks(); }
-        ~Blocks() { bench.stopBlocks(); }
-        DeckBench& bench;
-    };
-
-    void runBlocks()
-    {
-        auto inputs = orvatest::FakeChannels::allPresent (2, blockSize);
-        auto outputs = orvatest::FakeChannels::allPresent (2, blockSize);
-        inputs.fill (0.0f);
-        const auto period = std::chrono::microseconds (static_cast<int> (blockSize * 1.0e6 / sampleRate));
-        auto next = std::chrono::steady_clock::now();
-
-        while (running.load())
-        {
-            io->audioDeviceIOCallbackWithContext (inputs.read(), 2, outputs.write(), 2, blockSize, {});
-
-            if (armed.load())
-            {
-                float peak = 0.0f;
-                for (int c = 0; c < 2; ++c)
-                    for (float v : outputs.samples (c))
-                        peak = std::max (peak, std::abs (v));
-
-                if (peak > 0.01f)
-                {
-                    audibleAt = juce::Time::getMillisecondCounterHiRes();
-                    armed = false;
-                }
-            }
-
-            next += period;
-            std::this_thread::sleep_until (next);
-        }
-    }
+    using Blocks = orvabench::PacedDevice::Running;
 
     /** Two copies of a five-minute track of the format, so that every open is a load. */
     juce::StringArray tracksOf (const juce::String& extension)
@@ -156,12 +103,7 @@ struct DeckBench
 
     juce::File folder;
     std::unique_ptr<orva::SessionComponent> session;
-    orva::AudioIO* io = nullptr;
-    orvatest::FakeAudioDevice device { sampleRate, blockSize };
-    std::thread audio;
-    std::atomic<bool> running { false };
-    std::atomic<bool> armed { false };
-    std::atomic<double> audibleAt { 0.0 };
+    orvabench::PacedDevice paced;
 };
 
 DeckBench& bench()
@@ -178,7 +120,7 @@ DeckBench& bench()
 void BM_PlayerOpenToFirstAudibleBlock (benchmark::State& state)
 {
     auto& b = bench();
-    const DeckBench::Blocks blocks (b);
+    const DeckBench::Blocks blocks (b.paced);
     const auto tracks = b.tracksOf (state.range (0) == 0 ? ".mp3" : ".flac");
     if (tracks.size() != 2)
     {
@@ -202,19 +144,19 @@ void BM_PlayerOpenToFirstAudibleBlock (benchmark::State& state)
             return;
         }
         // Listened to from the play request on: what sounds before it is the last track.
-        b.armed = true;
+        b.paced.armed = true;
         processor->setParameter (orva::PlayerAudioProcessor::playbackStateIndex, 0.0f);
 
-        while (b.armed.load() && juce::Time::getMillisecondCounterHiRes() - start < 5000.0)
+        while (b.paced.armed.load() && juce::Time::getMillisecondCounterHiRes() - start < 5000.0)
             std::this_thread::sleep_for (std::chrono::microseconds (200));
 
-        if (b.armed.exchange (false))
+        if (b.paced.armed.exchange (false))
         {
             state.SkipWithError ("the loaded track never sounded");
             return;
         }
 
-        state.SetIterationTime ((b.audibleAt.load() - start) / 1000.0);
+        state.SetIterationTime ((b.paced.audibleAt.load() - start) / 1000.0);
         next = 1 - next;
     }
 
@@ -271,7 +213,7 @@ void raiseAllKinds (orva::Player& deck)
 void BM_PlayerDrainOfAllEighteenKinds (benchmark::State& state)
 {
     auto& b = bench();
-    const DeckBench::Blocks blocks (b);
+    const DeckBench::Blocks blocks (b.paced);
     auto* deck = orva::getPlayer (1);
     const auto tracks = b.tracksOf (".flac");
     if (tracks.isEmpty() || ! deck->open (tracks[0], true, true))
@@ -318,7 +260,7 @@ void BM_PlayerDrainOfAllEighteenKinds (benchmark::State& state)
 void BM_PlayerFullSyncRequest (benchmark::State& state)
 {
     auto& b = bench();
-    const DeckBench::Blocks blocks (b);
+    const DeckBench::Blocks blocks (b.paced);
     juce::StringArray tracks;
 
     for (double bpm : { 128.0, 120.0 })
