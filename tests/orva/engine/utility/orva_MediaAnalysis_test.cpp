@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
+#include <memory>
 
 #include "orva/core/audio/orva_Bpm.h"
 #include "orva/core/audio/orva_ExtendedAudioFormatReader.h"
@@ -41,7 +43,14 @@ bool pumpUntil (const std::function<bool()>& condition, int timeoutMs)
     return true;
 }
 
-void pump() { juce::MessageManager::getInstance()->runDispatchLoopUntil (30); }
+/** Delivers everything posted to the message thread so far: messages come in the order
+    they were posted, so once a marker posted now has arrived, every one before it has. */
+void pump()
+{
+    auto arrived = std::make_shared<std::atomic<bool>> (false);
+    juce::MessageManager::callAsync ([arrived] { *arrived = true; });
+    EXPECT_TRUE (pumpUntil ([&] { return arrived->load(); }, 10000)) << "the message thread never reached the marker";
+}
 
 struct MessageLog : juce::ActionListener
 {
