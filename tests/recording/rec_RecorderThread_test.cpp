@@ -442,7 +442,9 @@ TEST_F (RecorderTest, AFailingDiskPausesTheRecordingAndSaysWhy)
     EXPECT_TRUE (rig.recorder.isPaused());
     EXPECT_TRUE (rig.recorder.getWriteError().contains ("/dev/full")) << rig.recorder.getWriteError();
 
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    // The change message is posted: wait for it, under a deadline only a hang misses.
+    for (int waited = 0; waited < 10000 && counter.changes == 0; waited += 10)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
     EXPECT_GT (counter.changes, 0);
     rig.recorder.removeChangeListener (&counter);
     rig.stop();
