@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <new>
 
 #include "orva/core/audio/orva_AsynchronousAudioFormatReader.h"
@@ -229,10 +231,14 @@ TEST (AsynchronousAudioFormatReader, TwoReadersReceiveTheirPiecesAlternately)
     b.asyncRead (&second, 0, 10 * granularity);
     ASSERT_TRUE (runUntil ([&] { return ! first.finished.empty() && ! second.finished.empty(); }));
 
+    // Judged while both requests are queued: from the second reader's first piece (the
+    // first may get pieces before the second asks) to the first reader's last.
+    const auto from = std::find (order.begin(), order.end(), 2);
+    const auto to = std::find (order.rbegin(), order.rend(), 1).base();
     int lead = 0, widest = 0;
-    for (int who : order)
+    for (auto it = from; it < to; ++it)
     {
-        lead += who == 1 ? 1 : -1;
+        lead += *it == 1 ? 1 : -1;
         widest = juce::jmax (widest, std::abs (lead));
     }
     EXPECT_EQ (order.size(), 20u);
