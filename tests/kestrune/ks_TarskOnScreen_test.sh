@@ -44,7 +44,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The first display number from 140 on that no X server uses and whose lock file this
+# The first display number from 140 on that no X server uses (by its socket, its lock
+# file or its abstract socket) and whose lock file this
 # script takes, held while it runs, so two of these scripts never race for one. (Not one
 # Xvfb picks itself: it takes the lowest free number, and the framework falls back on :0
 # without DISPLAY, so the tests running beside this one would find its screen.) Xvfb
@@ -53,6 +54,9 @@ start_xvfb() {
   local n
   for n in $(seq 140 239); do
     [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+    # A server in another mount namespace (a chroot's private /tmp) still holds the
+    # abstract socket, which the network namespace shares.
+    grep -q "@/tmp/.X11-unix/X$n\$" /proc/net/unix 2>/dev/null && continue
     exec 8>"${TMPDIR:-/tmp}/tarsk-xvfb-$n.lock"
     flock -n 8 && break
     exec 8>&-
