@@ -18,11 +18,10 @@ fi
 
 args=(-G Ninja "-DCMAKE_C_COMPILER=$cc" "-DCMAKE_CXX_COMPILER=$cxx" "$@")
 # ccache rewrites paths below the checkout as relative ones and leaves the build
-# folder out of its key, so a clean clone elsewhere (CI's) finds what this one compiled;
-# the three sanitized and plain builds together need more than its default 5 GB.
+# folder out of its key, so a clean clone elsewhere (CI's) finds what this one compiled.
 if command -v ccache >/dev/null 2>&1; then
   src=$(pwd -P)
-  launcher="env;CCACHE_BASEDIR=$src;CCACHE_NOHASHDIR=1;CCACHE_MAXSIZE=15G;ccache"
+  launcher="env;CCACHE_BASEDIR=$src;CCACHE_NOHASHDIR=1;ccache"
   args+=("-DCMAKE_C_COMPILER_LAUNCHER=$launcher" "-DCMAKE_CXX_COMPILER_LAUNCHER=$launcher")
 fi
 
