@@ -421,7 +421,14 @@ if wait_window; then
   if [ -n "$box" ]; then
     sleep 1
     import -window root "$keep/ks_TarskNoDevice.png"
-    xdotool windowfocus --sync "$box" 2>/dev/null; xdotool key --window "$box" Return 2>/dev/null; sleep 0.5
+    # Typed through XTEST into the focused box; the main window takes the focus only
+    # once the box has gone (a hang-only deadline of 10 s).
+    focus_window "$box" && xdotool key Return 2>/dev/null
+    for _ in $(seq 100); do
+      xdotool search --onlyvisible --name '^Tarsk$' >/dev/null 2>&1 || break
+      sleep 0.1
+    done
+    xdotool search --onlyvisible --name '^Tarsk$' >/dev/null 2>&1 && fail "the message box did not close on Return"
   else
     fail "no message box about the missing device"
   fi
