@@ -246,44 +246,56 @@ TEST_F (PreviewerTest, PlaybackLoopsPastTheEnd)
 
 // The preview player opens a new track, sets its start position and plays while the
 // device runs blocks: a block that read the play position before the seek must not store
-// that older position as the start, or the play starts at the track's beginning.
+// that older position as the start, or the play starts at the track's beginning. The
+// device runs blocks unpaced, so the check reads the first block that began after play()
+// started: a later one may have looped round the track while this thread waited.
 TEST_F (PreviewerTest, APlayRightAfterTheStartPositionIsSetStartsThereWhileBlocksRun)
 {
+    // Trials are numbered from 1 so that a block still running for the last trial cannot
+    // answer for this one.
     std::atomic<bool> running { true };
-    std::atomic<int> blocks { 0 };
+    std::atomic<int> watchedTrial { 0 };
+    std::atomic<int> seenTrial { 0 };
+    std::atomic<double> firstPosition { -1.0 };
     std::thread device ([&]
     {
         juce::AudioSampleBuffer buffer (2, blockSize);
         juce::MidiBuffer midi;
         while (running.load())
         {
+            const int watched = watchedTrial.load();
             previewer.processBlock (buffer, midi);
-            ++blocks;
+            if (watched != 0 && seenTrial.load() != watched && previewer.getTransport().isPlaying())
+            {
+                firstPosition = previewer.getPosition();
+                seenTrial = watched;
+            }
         }
     });
 
-    const auto afterTwoBlocks = [&]
-    {
-        const int before = blocks.load();
-        while (blocks.load() < before + 2)
-            std::this_thread::yield();
-    };
-
-    int fromTheStart = 0;
+    juce::StringArray misplaced;
     constexpr int trials = 200;
     for (int trial = 0; trial < trials; ++trial)
     {
         // A new source stands at 0 until the start position moves it.
         ASSERT_TRUE (previewer.setFile ((trial % 2 == 0 ? tone : other).getFullPathName()));
         previewer.setStartPosition (0.5);
+        watchedTrial = trial + 1;
         previewer.play();
-        afterTwoBlocks();
-        if (previewer.getPosition() < 0.3)
-            ++fromTheStart;
+
+        const auto deadline = juce::Time::getMillisecondCounterHiRes() + 10000.0;
+        while (seenTrial.load() != trial + 1 && juce::Time::getMillisecondCounterHiRes() < deadline)
+            std::this_thread::yield();
+        ASSERT_EQ (seenTrial.load(), trial + 1) << "no block ran after play()";
+
+        // One block of 512 frames moves the smaller track by about 0.01.
+        if (firstPosition.load() < 0.5 || firstPosition.load() > 0.53)
+            misplaced.add (juce::String (trial) + ": " + juce::String (firstPosition.load()));
+
         previewer.stop();
     }
 
     running = false;
     device.join();
-    EXPECT_EQ (fromTheStart, 0) << "of " << trials << " plays started at the beginning";
+    EXPECT_TRUE (misplaced.isEmpty()) << "plays that did not start at the middle: " << misplaced.joinIntoString (", ");
 }
