@@ -334,10 +334,9 @@ TEST_F (PreviewPlayerTest, ListenersHearOfMovesWhilePlayingButNotWhileTheSliderI
     muteGain.internalSetGain (0.0f);
     positions.positions.clear();
     const double positionBefore = player->getRelativePosition();
-    runFor (400);
-    EXPECT_TRUE (positions.positions.empty());
     // The player still follows the position: only the reports are held back.
-    EXPECT_GT (player->getRelativePosition(), positionBefore);
+    EXPECT_TRUE (runUntil ([&] { return player->getRelativePosition() > positionBefore; }));
+    EXPECT_TRUE (positions.positions.empty());
 
     muteGain.internalSetGain (1.0f);
     EXPECT_TRUE (runUntil ([&] { return ! positions.positions.empty(); }));
