@@ -583,9 +583,11 @@ TEST_F (ScratchMends, ADecoderReplacedWhileAThreadDecodesStaysAlive)
     registry->setJogHandler (MidiControllersMappings::TotalControl, "SWAP");
     set->addMidiEvent (jogA, cc (25, 1, "SWAP"));
 
+    // A bounded burst: an endless one, sent faster than a busy message thread dispatches
+    // its presses, would make every timer callback's batch longer than the last.
     std::atomic<bool> running { true };
     std::thread midi ([&] {
-        for (int i = 0; running; ++i)
+        for (int i = 0; running && i < 20000; ++i)
             set->handleIncomingMidiMessageFrom ("SWAP", controller (1, 25, 2 + i % 3));
     });
 
