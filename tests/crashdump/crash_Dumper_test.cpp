@@ -1,107 +1,471 @@
+// Not under ThreadSanitizer: the crasher child's handlers must run when the signals come, which that runtime defers.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
-#include <cstdint>
-#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
 
-#include <juce_core/juce_core.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
-#include "crashdump/crash_Dumper.h"
+extern char** environ;
 
 namespace
 {
+namespace fs = std::filesystem;
+
+long long monotonicNow()
+{
+    timespec now {};
+    ::clock_gettime (CLOCK_MONOTONIC, &now);
+    return static_cast<long long> (now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+/** One run of the crasher child and how it ended. */
+struct CrashRun
+{
+    pid_t pid = 0;
+    int signal = 0; // 0: it did not end by a signal
+    bool hung = false;
+    std::string output;
+    long long faultTime = 0, endTime = 0;
+
+    double secondsFromFaultToExit() const { return static_cast<double> (endTime - faultTime) / 1e9; }
+};
+
+// A hang-only deadline: a run takes well under a second, the dlopen one 3 s.
+constexpr long long hangDeadline = 60LL * 1000000000;
+
+std::vector<std::string> childEnvironment()
+{
+    // The sanitizers' own fatal-signal handlers would end the child before the dumper's
+    // turn; leaks are not looked for in a process that dies.
+    const std::string ours = "handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:handle_abort=0:detect_leaks=0";
+    std::vector<std::string> environment;
+    std::string asan = "ASAN_OPTIONS=" + ours;
+    for (char** e = environ; *e != nullptr; ++e)
+    {
+        const std::string entry = *e;
+        if (entry.rfind ("ASAN_OPTIONS=", 0) == 0)
+            asan = entry + ":" + ours;
+        else
+            environment.push_back (entry);
+    }
+    environment.push_back (asan);
+    return environment;
+}
+
+/** Runs the crasher on the folder. With whenReady, waits for its "ready" line, then
+    calls it (which may set the fault time itself). */
+CrashRun runCrasher (const std::string& folder, const std::string& how,
+                     const std::function<void (CrashRun&, int input)>& whenReady = {}, const std::string& extra = {})
+{
+    // No core files from the children.
+    rlimit noCore { 0, 0 };
+    ::setrlimit (RLIMIT_CORE, &noCore);
+
+    int out[2], in[2];
+    EXPECT_EQ (::pipe2 (out, O_CLOEXEC), 0);
+    EXPECT_EQ (::pipe2 (in, O_CLOEXEC), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init (&actions);
+    posix_spawn_file_actions_adddup2 (&actions, out[1], 1);
+    posix_spawn_file_actions_adddup2 (&actions, in[0], 0);
+
+    std::vector<std::string> arguments { TARSK_CRASHER, folder, how };
+    if (! extra.empty())
+        arguments.push_back (extra);
+    std::vector<char*> argv;
+    for (auto& a : arguments)
+        argv.push_back (a.data());
+    argv.push_back (nullptr);
+    auto environment = childEnvironment();
+    std::vector<char*> envp;
+    for (auto& e : environment)
+        envp.push_back (e.data());
+    envp.push_back (nullptr);
+
+    CrashRun run;
+    const int spawned = ::posix_spawn (&run.pid, TARSK_CRASHER, &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy (&actions);
+    ::close (out[1]);
+    ::close (in[0]);
+    EXPECT_EQ (spawned, 0) << std::strerror (spawned);
+    if (spawned != 0)
+    {
+        ::close (out[0]);
+        ::close (in[1]);
+        return run;
+    }
+
+    const long long deadline = monotonicNow() + hangDeadline;
+    bool readyHandled = ! whenReady;
+    bool outputOpen = true;
+    int status = 0;
+    for (;;)
+    {
+        if (outputOpen)
+        {
+            pollfd wait { out[0], POLLIN, 0 };
+            if (::poll (&wait, 1, 1) > 0)
+            {
+                char block[4096];
+                const auto got = ::read (out[0], block, sizeof (block));
+                if (got > 0)
+                    run.output.append (block, static_cast<size_t> (got));
+                else
+                    outputOpen = false;
+            }
+        }
+        else
+            ::usleep (1000);
+
+        if (! readyHandled && run.output.find ("ready\n") != std::string::npos)
+        {
+            readyHandled = true;
+            whenReady (run, in[1]);
+        }
+
+        const pid_t reaped = ::waitpid (run.pid, &status, WNOHANG);
+        if (reaped == run.pid)
+        {
+            run.endTime = monotonicNow();
+            break;
+        }
+        if (monotonicNow() > deadline)
+        {
+            run.hung = true;
+            ::kill (run.pid, SIGKILL);
+            ::waitpid (run.pid, &status, 0);
+            break;
+        }
+    }
+    // Whatever it printed last.
+    char block[4096];
+    ::fcntl (out[0], F_SETFL, O_NONBLOCK);
+    for (ssize_t got; (got = ::read (out[0], block, sizeof (block))) > 0;)
+        run.output.append (block, static_cast<size_t> (got));
+    ::close (out[0]);
+    ::close (in[1]);
+
+    if (WIFSIGNALED (status))
+        run.signal = WTERMSIG (status);
+    std::smatch fault;
+    if (run.faultTime == 0 && std::regex_search (run.output, fault, std::regex ("fault ([0-9]+)\n")))
+        run.faultTime = std::stoll (fault[1]);
+    return run;
+}
+
+const std::string crasherName = fs::path (TARSK_CRASHER).filename().string();
+
+std::set<std::string> filesIn (const fs::path& folder)
+{
+    std::set<std::string> names;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator (folder, error))
+        names.insert (entry.path().filename().string());
+    return names;
+}
+
+std::string contentsOf (const fs::path& file)
+{
+    std::ifstream stream (file, std::ios::binary);
+    std::stringstream text;
+    text << stream.rdbuf();
+    return text.str();
+}
+
 /** A fresh folder for one test, removed afterwards. */
 struct TemporaryFolder
 {
-    TemporaryFolder() : folder (juce::File::createTempFile ("crashes"))
+    TemporaryFolder()
     {
-        folder.createDirectory();
+        char pattern[] = "/tmp/crash_Dumper_test.XXXXXX";
+        path = ::mkdtemp (pattern);
     }
-    ~TemporaryFolder() { folder.deleteRecursively(); }
+    ~TemporaryFolder()
+    {
+        std::error_code error;
+        fs::remove_all (path, error);
+    }
 
-    juce::Array<juce::File> reports() const { return folder.findChildFiles (juce::File::findFiles, false, "*.crash"); }
+    /** The one dump file in it named "<crasher>.<seconds>.dmp", or empty. */
+    std::vector<std::string> dumps() const
+    {
+        std::vector<std::string> found;
+        for (const auto& name : filesIn (path))
+            found.push_back (name);
+        return found;
+    }
 
-    juce::File folder;
+    fs::path path;
 };
 
-class CrashDumper : public testing::Test
+bool isPlainDumpName (const std::string& name)
 {
-protected:
-    // Each death test's child is a fork of this process, so it starts with no dumper and
-    // the parent sees the files it leaves.
-    void SetUp() override { GTEST_FLAG_SET (death_test_style, "fast"); }
+    return std::regex_match (name, std::regex (std::regex_replace (crasherName, std::regex ("\\."), "\\.") + "\\.[0-9]+\\.dmp"));
+}
+
+/** A thread's section: its line, then either its raw return addresses or "no answer". */
+bool hasThreadWithFrames (const std::string& dump, const std::string& kind, const std::string& name)
+{
+    return std::regex_search (dump, std::regex (kind + " [0-9]+ \"" + name + "\"[^\n]*\n  0x[0-9a-f]+\n"));
+}
+
+bool hasThreadWithoutAnswer (const std::string& dump, const std::string& name)
+{
+    return std::regex_search (dump, std::regex ("thread [0-9]+ \"" + name + "\"\n  no answer"));
+}
+
+std::string symbolsPart (const std::string& dump)
+{
+    const auto start = dump.find ("\nsymbols of ");
+    return start == std::string::npos ? std::string() : dump.substr (start);
+}
+
+/** The threads the crasher always has, as every dump must list them, and the maps. */
+void expectThreadsAndMaps (const std::string& dump, const std::string& crashingThread)
+{
+    for (const std::string name : { "crash_Crasher", "BidiBuffering", "Recorder" })
+        if (name != crashingThread)
+            EXPECT_TRUE (hasThreadWithFrames (dump, "thread", name)) << name << "\n" << dump;
+    EXPECT_TRUE (hasThreadWithFrames (dump, "crashing thread", crashingThread)) << dump;
+    EXPECT_TRUE (hasThreadWithoutAnswer (dump, "SigBlocker")) << dump;
+
+    const auto maps = dump.find ("\nmaps:\n");
+    ASSERT_NE (maps, std::string::npos) << dump;
+    EXPECT_NE (dump.find (crasherName, maps), std::string::npos) << "the maps list the executable";
+}
+
+std::string nameOf (int signal) { return std::string ("SIG") + ::sigabbrev_np (signal); }
+
+struct CrashRow
+{
+    const char* how;
+    int signal;
+    const char* crashingFunction;
+    const char* crashingThread;
+    bool faultAt16;
 };
 
-TEST_F (CrashDumper, AFaultWritesAReportAndStillEndsTheProcess)
+class CrashDumper : public testing::TestWithParam<CrashRow>
 {
+};
+
+TEST_P (CrashDumper, WritesOneDumpAndEndsByTheSignal)
+{
+    const auto& row = GetParam();
     TemporaryFolder crashes;
-    const auto path = crashes.folder.getFullPathName().toStdString();
+    const auto run = runCrasher (crashes.path.string(), row.how);
 
-    EXPECT_DEATH (
-        {
-            crash::initialiseDumper (path.c_str());
-            *reinterpret_cast<volatile int*> (std::uintptr_t (16)) = 1; // a real page fault
-        },
-        "");
+    ASSERT_FALSE (run.hung) << run.output;
+    EXPECT_EQ (run.signal, row.signal) << run.output;
+    ASSERT_GT (run.faultTime, 0) << run.output;
+    EXPECT_LT (run.secondsFromFaultToExit(), 2.0);
 
-    const auto reports = crashes.reports();
-    ASSERT_EQ (reports.size(), 1);
-    const auto name = reports[0].getFileName();
-    EXPECT_TRUE (name.startsWith ("crash_Dumper_test.")) << name;
+    const auto files = crashes.dumps();
+    ASSERT_EQ (files.size(), 1u);
+    EXPECT_TRUE (isPlainDumpName (files[0])) << files[0];
+    EXPECT_EQ (fs::status (crashes.path / files[0]).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
 
-    const auto text = reports[0].loadFileAsString();
-    EXPECT_TRUE (text.contains ("signal: 11 (SIGSEGV)")) << text;
-    EXPECT_TRUE (text.contains ("fault address: 0x10")) << text;
-    EXPECT_TRUE (text.contains ("backtrace:\n")) << text;
-    EXPECT_GT (text.fromFirstOccurrenceOf ("backtrace:\n", false, false).length(), 0) << "the backtrace has frames";
+    const auto dump = contentsOf (crashes.path / files[0]);
+    EXPECT_NE (dump.find ("pid: " + std::to_string (run.pid) + "\n"), std::string::npos) << dump;
+    EXPECT_NE (dump.find ("signal: " + std::to_string (row.signal) + " " + nameOf (row.signal) + "\n"), std::string::npos) << dump;
+    if (row.faultAt16)
+        EXPECT_NE (dump.find ("fault address: 0x10\n"), std::string::npos) << dump;
+    else if (row.signal == SIGABRT)
+        EXPECT_NE (dump.find ("sender pid: " + std::to_string (run.pid) + "\n"), std::string::npos) << dump;
+    else
+        EXPECT_TRUE (std::regex_search (dump, std::regex ("fault address: 0x[0-9a-f]+\n"))) << dump;
+    EXPECT_TRUE (std::regex_search (dump, std::regex ("instruction pointer: 0x[0-9a-f]+\n"))) << dump;
+
+    expectThreadsAndMaps (dump, row.crashingThread);
+    const auto symbols = symbolsPart (dump);
+    EXPECT_EQ (symbols.rfind ("\nsymbols of crashing thread", 0), 0u) << dump;
+    EXPECT_NE (symbols.find (row.crashingFunction), std::string::npos) << dump;
+    EXPECT_NE (dump.find ("end of dump\n"), std::string::npos);
 }
 
-TEST_F (CrashDumper, AnAbortIsReportedToo)
+INSTANTIATE_TEST_SUITE_P (
+    Crashes, CrashDumper,
+    testing::Values (CrashRow { "address16", SIGSEGV, "crasher_writeToAddress16", "crash_Crasher", true },
+                     CrashRow { "bus", SIGBUS, "crasher_readEmptyMappedFile", "crash_Crasher", false },
+                     CrashRow { "divide", SIGFPE, "crasher_divideByZero", "crash_Crasher", false },
+                     CrashRow { "trap", SIGILL, "crasher_trap", "crash_Crasher", false },
+                     CrashRow { "abort", SIGABRT, "crasher_abort", "crash_Crasher", false },
+                     CrashRow { "overflow", SIGSEGV, "crasher_recurse", "crash_Crasher", false },
+                     CrashRow { "thread", SIGSEGV, "crasher_writeToAddress16", "Crasher", true }),
+    [] (const auto& info) { return std::string (info.param.how); });
+
+TEST (CrashDumperTwice, TwoCrashingThreadsShareOneDumpThatHoldsBothStacks)
 {
     TemporaryFolder crashes;
-    const auto path = crashes.folder.getFullPathName().toStdString();
+    const auto run = runCrasher (crashes.path.string(), "twothreads");
 
-    EXPECT_DEATH (
-        {
-            crash::initialiseDumper (path.c_str());
-            std::abort();
-        },
-        "");
+    ASSERT_FALSE (run.hung) << run.output;
+    EXPECT_EQ (run.signal, SIGSEGV);
+    EXPECT_LT (run.secondsFromFaultToExit(), 2.0);
+    const auto files = crashes.dumps();
+    ASSERT_EQ (files.size(), 1u);
+    EXPECT_TRUE (isPlainDumpName (files[0])) << files[0];
 
-    const auto reports = crashes.reports();
-    ASSERT_EQ (reports.size(), 1);
-    EXPECT_TRUE (reports[0].loadFileAsString().contains ("signal: 6 (SIGABRT)"));
+    const auto dump = contentsOf (crashes.path / files[0]);
+    expectThreadsAndMaps (dump, "Crasher");
+    EXPECT_TRUE (hasThreadWithFrames (dump, "thread", "Crasher2")) << dump;
+    EXPECT_NE (dump.find ("\"Crasher2\", crashed too by signal 11 SIGSEGV\n"), std::string::npos) << dump;
+
+    // Both stacks run through the fault, in the raw part and the symbolised one.
+    const auto symbols = symbolsPart (dump);
+    const auto first = symbols.find ("crasher_writeToAddress16");
+    ASSERT_NE (first, std::string::npos) << dump;
+    const auto second = symbols.find ("crasher_writeToAddress16", symbols.find ("\"Crasher2\""));
+    EXPECT_NE (second, std::string::npos) << dump;
+    EXPECT_NE (dump.find ("end of dump\n"), std::string::npos);
 }
 
-TEST_F (CrashDumper, OnlyTheFirstCallMakesADumper)
-{
-    TemporaryFolder first, second;
-    const auto firstPath = first.folder.getFullPathName().toStdString();
-    const auto secondPath = second.folder.getFullPathName().toStdString();
-
-    EXPECT_DEATH (
-        {
-            crash::initialiseDumper (firstPath.c_str());
-            crash::initialiseDumper (secondPath.c_str());
-            std::raise (SIGSEGV);
-        },
-        "");
-
-    EXPECT_EQ (first.reports().size(), 1);
-    EXPECT_EQ (second.reports().size(), 0);
-}
-
-TEST_F (CrashDumper, AMissingFolderLosesTheReportNotTheCrash)
+TEST (CrashDumperTwice, ACrashAfterTheDumperWasDestroyedWritesNothing)
 {
     TemporaryFolder crashes;
-    const auto missing = crashes.folder.getChildFile ("not there").getFullPathName().toStdString();
+    const auto run = runCrasher (crashes.path.string(), "atexit");
+    ASSERT_FALSE (run.hung);
+    EXPECT_EQ (run.signal, SIGSEGV) << run.output;
+    EXPECT_GT (run.faultTime, 0) << "the atexit handler ran: " << run.output;
+    EXPECT_TRUE (crashes.dumps().empty());
+}
 
-    EXPECT_DEATH (
+TEST (CrashDumperTwice, ASentSignalNamesTheSender)
+{
+    TemporaryFolder crashes;
+    const auto run = runCrasher (crashes.path.string(), "wait", [] (CrashRun& r, int) {
+        r.faultTime = monotonicNow();
+        ::kill (r.pid, SIGSEGV);
+    });
+    ASSERT_FALSE (run.hung);
+    EXPECT_EQ (run.signal, SIGSEGV);
+    EXPECT_LT (run.secondsFromFaultToExit(), 2.0);
+    const auto files = crashes.dumps();
+    ASSERT_EQ (files.size(), 1u);
+
+    const auto dump = contentsOf (crashes.path / files[0]);
+    EXPECT_NE (dump.find ("signal: 11 SIGSEGV\nsi_code: 0\nsender pid: " + std::to_string (::getpid()) + "\n"),
+               std::string::npos)
+        << dump;
+    expectThreadsAndMaps (dump, "crash_Crasher");
+    EXPECT_NE (symbolsPart (dump).find ("crasher_waitForKill"), std::string::npos) << dump;
+    EXPECT_NE (dump.find ("end of dump\n"), std::string::npos);
+}
+
+TEST (CrashDumperTwice, AThreadInsideDlopenCannotHoldTheDumpForever)
+{
+    TemporaryFolder crashes;
+    const auto run = runCrasher (crashes.path.string(), "dlopen", {}, TARSK_BLOCKING_LIBRARY);
+    ASSERT_FALSE (run.hung) << run.output;
+    EXPECT_EQ (run.signal, SIGSEGV);
+    const auto files = crashes.dumps();
+    ASSERT_EQ (files.size(), 1u);
+
+    // Complete up to the maps: the symbols need the loader's lock, which the thread
+    // inside dlopen holds, and the watchdog ends the process instead.
+    const auto dump = contentsOf (crashes.path / files[0]);
+    EXPECT_NE (dump.find ("fault address: 0x10\n"), std::string::npos) << dump;
+    expectThreadsAndMaps (dump, "crash_Crasher");
+    EXPECT_TRUE (hasThreadWithFrames (dump, "thread", "Loader")) << dump;
+    EXPECT_EQ (dump.find ("end of dump\n"), std::string::npos) << dump;
+}
+
+TEST (CrashDumperNames, TakenNamesAreLeftAloneAndThePidNameIsUsedOrNone)
+{
+    for (const bool pidNamesTaken : { false, true })
+    {
+        SCOPED_TRACE (pidNamesTaken ? "pid names taken too" : "plain names taken");
+        TemporaryFolder crashes;
+        std::map<std::string, std::string> premade;
+        const auto run = runCrasher (crashes.path.string(), "go", [&] (CrashRun& r, int input) {
+            // Every second the crash could fall in, with this run's pid or without.
+            const auto now = static_cast<long long> (std::time (nullptr));
+            for (long long s = now - 1; s <= now + 120; ++s)
+            {
+                std::vector<std::string> names { crasherName + "." + std::to_string (s) + ".dmp" };
+                if (pidNamesTaken)
+                    names.push_back (crasherName + "." + std::to_string (s) + "." + std::to_string (r.pid) + ".dmp");
+                for (const auto& name : names)
+                {
+                    premade[name] = "an earlier dump " + name;
+                    std::ofstream (crashes.path / name) << premade[name];
+                }
+            }
+            EXPECT_EQ (::write (input, "go\n", 3), 3);
+        });
+
+        ASSERT_FALSE (run.hung) << run.output;
+        EXPECT_EQ (run.signal, SIGSEGV);
+        for (const auto& [name, text] : premade)
+            EXPECT_EQ (contentsOf (crashes.path / name), text) << name;
+
+        std::vector<std::string> added;
+        for (const auto& name : filesIn (crashes.path))
+            if (premade.count (name) == 0)
+                added.push_back (name);
+        if (pidNamesTaken)
+            EXPECT_TRUE (added.empty());
+        else
         {
-            crash::initialiseDumper (missing.c_str());
-            std::raise (SIGBUS);
-        },
-        "");
-    EXPECT_EQ (crashes.reports().size(), 0);
+            ASSERT_EQ (added.size(), 1u);
+            EXPECT_TRUE (std::regex_match (added[0], std::regex (".*\\.[0-9]+\\." + std::to_string (run.pid) + "\\.dmp")))
+                << added[0];
+            EXPECT_NE (contentsOf (crashes.path / added[0]).find ("fault address: 0x10\n"), std::string::npos);
+        }
+    }
+}
+
+TEST (CrashDumperNames, AnEmptyFolderWritesBesideTheExecutable)
+{
+    const auto executableFolder = fs::path (TARSK_CRASHER).parent_path();
+    const auto before = filesIn (executableFolder);
+    const auto run = runCrasher ("", "address16");
+    ASSERT_FALSE (run.hung);
+    EXPECT_EQ (run.signal, SIGSEGV);
+
+    std::vector<std::string> added;
+    for (const auto& name : filesIn (executableFolder))
+        if (before.count (name) == 0)
+            added.push_back (name);
+    for (const auto& name : added)
+        fs::remove (executableFolder / name);
+    ASSERT_EQ (added.size(), 1u);
+    EXPECT_TRUE (isPlainDumpName (added[0])) << added[0];
+}
+
+TEST (CrashDumperNames, AFolderNearPathMaxWritesNothing)
+{
+    TemporaryFolder crashes;
+    // Deep enough that "/<crasher>.<seconds>.dmp" no longer fits in PATH_MAX.
+    auto folder = crashes.path;
+    while (folder.string().size() + 200 < PATH_MAX - 24)
+        folder /= std::string (199, 'd');
+    folder /= std::string (PATH_MAX - 24 - folder.string().size() - 2, 'e');
+    ASSERT_TRUE (fs::create_directories (folder));
+    ASSERT_LT (folder.string().size(), static_cast<size_t> (PATH_MAX - 20));
+    ASSERT_GT (folder.string().size() + 1 + crasherName.size() + 15, static_cast<size_t> (PATH_MAX));
+
+    const auto run = runCrasher (folder.string(), "address16");
+    ASSERT_FALSE (run.hung);
+    EXPECT_EQ (run.signal, SIGSEGV);
+    EXPECT_TRUE (filesIn (folder).empty());
 }
 } // namespace
