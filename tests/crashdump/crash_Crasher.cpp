@@ -1,13 +1,14 @@
 // A process for the crash dumper's test to crash: it starts the dumper on the folder
 // and three named threads ("BidiBuffering" waiting on an event, "Recorder" spinning,
 // "SigBlocker" blocking the dump signal), prints "fault <monotonic ns>" and crashes as
-// told. Usage: crash_Crasher FOLDER HOW [LIBRARY]
+// told. Usage: crash_Crasher FOLDER HOW [LIBRARY | THREADS]
 //
 // HOW: address16, bus, divide, trap, abort, overflow (on the main thread), thread (on a
 // thread "Crasher"), twothreads ("Crasher", then "Crasher2" during its dump), atexit
 // (after the dumper is gone), wait (prints "ready" and waits to be killed), go (prints
 // "ready" and crashes as address16 once a line comes on stdin), dlopen (a thread
-// "Loader" sits in the constructor of LIBRARY while the main thread crashes).
+// "Loader" sits in the constructor of LIBRARY while the main thread crashes). THREADS
+// makes the process that many threads in all, the others idle.
 // The fault functions are exported, so that the dump names them, and not sanitized, so
 // that the sanitizers let the faults happen.
 
@@ -209,6 +210,9 @@ int main (int argc, char* argv[])
         std::atexit (crashAtExit); // before the dumper: runs after the dumper has gone
     crash::initialiseDumper (folder);
     startThreads();
+    if (how != "dlopen" && argc > 3)
+        for (int i = 4; i < std::atoi (argv[3]); ++i)
+            std::thread ([] { never.wait (-1); }).detach();
 
     if (how == "atexit")
         return 0;
