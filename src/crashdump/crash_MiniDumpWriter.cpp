@@ -111,9 +111,8 @@ bool wasSent (const siginfo_t* info) { return info == nullptr || info->si_code <
 
 void setDefaultAction (int signal)
 {
-    struct sigaction action {};
+    struct sigaction action {}; // an empty mask: sigemptyset is not among the calls a handler makes
     action.sa_handler = SIG_DFL;
-    sigemptyset (&action.sa_mask);
     ::sigaction (signal, &action, nullptr);
 }
 
@@ -196,11 +195,14 @@ void answerStackRequest (int, siginfo_t*, void*)
 /** The watchdog's SIGALRM handler: a dump still running ends by the original signal. */
 void endStuckDump (int, siginfo_t*, void*)
 {
-    if (dumpPhase.load() != dumpRunning)
-        return;
-    setDefaultAction (crashSignal);
-    // To the process, not a thread: the crashing thread blocks its own signal.
-    ::syscall (SYS_kill, crashProcessId, crashSignal);
+    const int savedErrno = errno;
+    if (dumpPhase.load() == dumpRunning)
+    {
+        setDefaultAction (crashSignal);
+        // To the process, not a thread: the crashing thread blocks its own signal.
+        ::syscall (SYS_kill, crashProcessId, crashSignal);
+    }
+    errno = savedErrno;
 }
 
 int openDumpFile (int64_t seconds)
@@ -349,7 +351,6 @@ void writeDump (int signal, const siginfo_t* info, const void* context)
     struct sigaction watchdog {};
     watchdog.sa_sigaction = endStuckDump;
     watchdog.sa_flags = SA_SIGINFO;
-    sigemptyset (&watchdog.sa_mask);
     ::sigaction (SIGALRM, &watchdog, &previousAlarmAction);
     ::alarm (watchdogSeconds);
 

@@ -7,7 +7,8 @@
 // thread "Crasher"), twothreads ("Crasher", then "Crasher2" during its dump), atexit
 // (after the dumper is gone), wait (prints "ready" and waits to be killed), go (prints
 // "ready" and crashes as address16 once a line comes on stdin), dlopen (a thread
-// "Loader" sits in the constructor of LIBRARY while the main thread crashes). THREADS
+// "Loader" sits in the constructor of LIBRARY while the main thread crashes), interrupt
+// (as dlopen, and SIGBUS comes to the dumping thread while it waits). THREADS
 // makes the process that many threads in all, the others idle.
 // The fault functions are exported, so that the dump names them, and not sanitized, so
 // that the sanitizers let the faults happen.
@@ -30,6 +31,7 @@
 #include <pthread.h>
 #include <sys/inotify.h>
 #include <sys/mman.h>
+#include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -182,8 +184,27 @@ void crashAtExit()
     std::abort();
 }
 
-[[noreturn]] void crashDuringDlopen (const char* library)
+/** Once the dump in the folder has reached its symbolised part, where it waits for the
+    loader's lock, sends SIGBUS to the dumping thread. */
+void interruptTheDump (const std::string folder, int dumpingThread)
 {
+    juce::Thread::setCurrentThreadName ("Interrupter");
+    for (;;)
+    {
+        for (const auto& file : juce::File (folder).findChildFiles (juce::File::findFiles, false, "*.dmp"))
+            if (file.loadFileAsString().contains ("\nsymbols of crashing thread"))
+            {
+                ::syscall (SYS_tgkill, ::getpid(), dumpingThread, SIGBUS);
+                return;
+            }
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
+}
+
+[[noreturn]] void crashDuringDlopen (const char* folder, const char* library, bool interrupt)
+{
+    if (interrupt)
+        std::thread (interruptTheDump, std::string (folder), static_cast<int> (::gettid())).detach();
     std::thread ([library] {
         juce::Thread::setCurrentThreadName ("Loader");
         ::dlopen (library, RTLD_NOW);
@@ -210,7 +231,7 @@ int main (int argc, char* argv[])
         std::atexit (crashAtExit); // before the dumper: runs after the dumper has gone
     crash::initialiseDumper (folder);
     startThreads();
-    if (how != "dlopen" && argc > 3)
+    if (how != "dlopen" && how != "interrupt" && argc > 3)
         for (int i = 4; i < std::atoi (argv[3]); ++i)
             std::thread ([] { never.wait (-1); }).detach();
 
@@ -218,8 +239,8 @@ int main (int argc, char* argv[])
         return 0;
     if (how == "twothreads")
         crashTwoThreads (folder);
-    if (how == "dlopen" && argc > 3)
-        crashDuringDlopen (argv[3]);
+    if ((how == "dlopen" || how == "interrupt") && argc > 3)
+        crashDuringDlopen (folder, argv[3], how == "interrupt");
     if (how == "wait")
     {
         say ("ready");

@@ -243,20 +243,32 @@ TEST (CrashDumperTwice, ASentSignalNamesTheSender)
 
 TEST (CrashDumperTwice, AThreadInsideDlopenCannotHoldTheDumpForever)
 {
-    TemporaryFolder crashes;
-    const auto run = runCrasher (crashes.path.string(), "dlopen", {}, TARSK_BLOCKING_LIBRARY);
-    ASSERT_FALSE (run.hung) << run.output;
-    EXPECT_EQ (run.signal, SIGSEGV);
-    const auto files = crashes.dumps();
-    ASSERT_EQ (files.size(), 1u);
+    // The symbols need the loader's lock, which the thread inside dlopen holds: the
+    // watchdog ends the process by the crash's SIGSEGV, unless a SIGBUS sent to the
+    // dumping thread while it waits ends it first, by that signal.
+    const struct
+    {
+        const char* how;
+        int endingSignal;
+    } cases[] = { { "dlopen", SIGSEGV }, { "interrupt", SIGBUS } };
 
-    // Complete up to the maps: the symbols need the loader's lock, which the thread
-    // inside dlopen holds, and the watchdog ends the process instead.
-    const auto dump = contentsOf (crashes.path / files[0]);
-    EXPECT_NE (dump.find ("fault address: 0x10\n"), std::string::npos) << dump;
-    expectThreadsAndMaps (dump, "crash_Crasher");
-    EXPECT_TRUE (hasThreadWithFrames (dump, "thread", "Loader")) << dump;
-    EXPECT_EQ (dump.find ("end of dump\n"), std::string::npos) << dump;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.how);
+        TemporaryFolder crashes;
+        const auto run = runCrasher (crashes.path.string(), c.how, {}, TARSK_BLOCKING_LIBRARY);
+        ASSERT_FALSE (run.hung) << run.output;
+        EXPECT_EQ (run.signal, c.endingSignal);
+        const auto files = crashes.dumps();
+        ASSERT_EQ (files.size(), 1u);
+
+        // Complete up to the maps.
+        const auto dump = contentsOf (crashes.path / files[0]);
+        EXPECT_NE (dump.find ("signal: 11 SIGSEGV\nsi_code: 1\nfault address: 0x10\n"), std::string::npos) << dump;
+        expectThreadsAndMaps (dump, "crash_Crasher");
+        EXPECT_TRUE (hasThreadWithFrames (dump, "thread", "Loader")) << dump;
+        EXPECT_EQ (dump.find ("end of dump\n"), std::string::npos) << dump;
+    }
 }
 
 TEST (CrashDumperNames, TakenNamesAreLeftAloneAndThePidNameIsUsedOrNone)
