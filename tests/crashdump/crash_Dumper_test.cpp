@@ -334,21 +334,26 @@ TEST (CrashDumperNames, AnEmptyFolderWritesBesideTheExecutable)
     EXPECT_TRUE (isPlainDumpName (added[0])) << added[0];
 }
 
-TEST (CrashDumperNames, AFolderNearPathMaxWritesNothing)
+TEST (CrashDumperNames, AFolderThatCannotTakeTheDumpLosesItNotTheCrash)
 {
     TemporaryFolder crashes;
     // Deep enough that "/<crasher>.<seconds>.dmp" no longer fits in PATH_MAX.
-    auto folder = crashes.path;
-    while (folder.string().size() + 200 < PATH_MAX - 24)
-        folder /= std::string (199, 'd');
-    folder /= std::string (PATH_MAX - 24 - folder.string().size() - 2, 'e');
-    ASSERT_TRUE (fs::create_directories (folder));
-    ASSERT_LT (folder.string().size(), static_cast<size_t> (PATH_MAX - 20));
-    ASSERT_GT (folder.string().size() + 1 + crasherName.size() + 15, static_cast<size_t> (PATH_MAX));
+    auto nearPathMax = crashes.path / "deep";
+    while (nearPathMax.string().size() + 200 < PATH_MAX - 24)
+        nearPathMax /= std::string (199, 'd');
+    nearPathMax /= std::string (PATH_MAX - 24 - nearPathMax.string().size() - 2, 'e');
+    ASSERT_TRUE (fs::create_directories (nearPathMax));
+    ASSERT_LT (nearPathMax.string().size(), static_cast<size_t> (PATH_MAX - 20));
+    ASSERT_GT (nearPathMax.string().size() + 1 + crasherName.size() + 15, static_cast<size_t> (PATH_MAX));
 
-    const auto run = runCrasher (folder.string(), "address16");
-    ASSERT_FALSE (run.hung);
-    EXPECT_EQ (run.signal, SIGSEGV);
-    EXPECT_TRUE (filesIn (folder).empty());
+    for (const auto& folder : { nearPathMax, crashes.path / "missing" })
+    {
+        SCOPED_TRACE (folder.string().size());
+        const auto run = runCrasher (folder.string(), "address16");
+        ASSERT_FALSE (run.hung);
+        EXPECT_EQ (run.signal, SIGSEGV);
+        EXPECT_TRUE (filesIn (folder).empty());
+    }
+    EXPECT_EQ (filesIn (crashes.path), std::set<std::string> { "deep" });
 }
 } // namespace
