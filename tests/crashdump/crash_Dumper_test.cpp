@@ -3,29 +3,20 @@
 
 #include "support/crash_CrasherRun.h"
 
-#include <chrono>
 #include <csignal>
-#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
 #include <limits.h>
-#include <poll.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace
 {
@@ -75,13 +66,11 @@ struct TemporaryFolder
         fs::remove_all (path, error);
     }
 
-    /** The one dump file in it named "<crasher>.<seconds>.dmp", or empty. */
+    /** Every file in it, which the tests expect to be dumps. */
     std::vector<std::string> dumps() const
     {
-        std::vector<std::string> found;
-        for (const auto& name : filesIn (path))
-            found.push_back (name);
-        return found;
+        const auto names = filesIn (path);
+        return { names.begin(), names.end() };
     }
 
     fs::path path;
@@ -92,7 +81,7 @@ bool isPlainDumpName (const std::string& name)
     return std::regex_match (name, std::regex (std::regex_replace (crasherName, std::regex ("\\."), "\\.") + "\\.[0-9]+\\.dmp"));
 }
 
-/** A thread's section: its line, then either its raw return addresses or "no answer". */
+/** A thread's section: its line, then its first raw return address. */
 bool hasThreadWithFrames (const std::string& dump, const std::string& kind, const std::string& name)
 {
     return std::regex_search (dump, std::regex (kind + " [0-9]+ \"" + name + "\"[^\n]*\n  0x[0-9a-f]+\n"));
@@ -155,7 +144,10 @@ TEST_P (CrashDumper, WritesOneDumpAndEndsByTheSignal)
     EXPECT_EQ (fs::status (crashes.path / files[0]).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
 
     const auto dump = contentsOf (crashes.path / files[0]);
-    EXPECT_NE (dump.find ("pid: " + std::to_string (run.pid) + "\n"), std::string::npos) << dump;
+    EXPECT_EQ (dump.rfind ("crash dump\nexecutable: " TARSK_CRASHER "\npid: " + std::to_string (run.pid) + "\ntime: "
+                           + files[0].substr (crasherName.size() + 1, files[0].size() - crasherName.size() - 5) + "\n", 0),
+               0u)
+        << "the name's seconds are the dump's time\n" << dump;
     EXPECT_NE (dump.find ("signal: " + std::to_string (row.signal) + " " + nameOf (row.signal) + "\n"), std::string::npos) << dump;
     if (row.faultAt16)
         EXPECT_NE (dump.find ("fault address: 0x10\n"), std::string::npos) << dump;
