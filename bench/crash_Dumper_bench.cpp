@@ -50,6 +50,13 @@ BENCHMARK (BM_CrashDumpFaultToExit)->Arg (40)->UseManualTime()->Unit (benchmark:
 
 void BM_CrashDumperConstruction (benchmark::State& state)
 {
+    struct sigaction before {};
+    ::sigaction (SIGSEGV, nullptr, &before);
+    if (before.sa_sigaction == &crash::unhandledExceptionFilter)
+    {
+        state.SkipWithError ("a dumper made earlier in this process is still there");
+        return;
+    }
     int made = 0;
     for (auto _ : state)
     {

@@ -498,6 +498,9 @@ void unhandledExceptionFilter (int signal, siginfo_t* info, void* context)
 
 MiniDumpWriter::MiniDumpWriter (const char* folder)
 {
+    if (writerInstalled.exchange (true))
+        return;
+    installedHandlers = true;
     prepareNames (folder);
 
     // The first backtrace loads the unwinder, which allocates: now, not in a crash.
@@ -513,7 +516,6 @@ MiniDumpWriter::MiniDumpWriter (const char* folder)
     sigemptyset (&answer.sa_mask);
     ::sigaction (dumpSignal, &answer, &previousDumpSignalAction);
 
-    writerInstalled.store (true);
     for (int i = 0; i < numFatalSignals; ++i)
     {
         struct sigaction action {};
@@ -528,6 +530,8 @@ MiniDumpWriter::MiniDumpWriter (const char* folder)
 
 MiniDumpWriter::~MiniDumpWriter()
 {
+    if (! installedHandlers)
+        return;
     for (int i = 0; i < numFatalSignals; ++i)
         ::sigaction (fatalSignals[i], &previousFatalActions[i], nullptr);
     ::sigaction (dumpSignal, &previousDumpSignalAction, nullptr);

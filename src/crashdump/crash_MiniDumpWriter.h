@@ -36,7 +36,9 @@ namespace crash
 class MiniDumpWriter
 {
 public:
-    /** Dumps go to the folder, or beside the executable when it is empty. */
+    /** Dumps go to the folder, or beside the executable when it is empty. The handlers
+        and their state are the process's: while one writer exists, another one made
+        does nothing. */
     explicit MiniDumpWriter (const char* folder);
     /** Restores the handlers that were there before: a later crash writes nothing. */
     ~MiniDumpWriter();
@@ -46,6 +48,8 @@ public:
     static int getDumpSignal();
 
 private:
+    bool installedHandlers = false;
+
     MiniDumpWriter (const MiniDumpWriter&) = delete;
     MiniDumpWriter& operator= (const MiniDumpWriter&) = delete;
 };

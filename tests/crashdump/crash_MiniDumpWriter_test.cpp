@@ -70,6 +70,14 @@ TEST (MiniDumpWriter, InstallsItsHandlersAndRestoresTheOldOnes)
         ::sigaction (dumpSignal, nullptr, &answer);
         EXPECT_NE (answer.sa_handler, SIG_DFL);
 
+        {
+            // A second writer leaves the first one's handlers alone, made and gone.
+            crash::MiniDumpWriter second ("/elsewhere");
+        }
+        struct sigaction stillOurs {};
+        ::sigaction (SIGSEGV, nullptr, &stillOurs);
+        EXPECT_EQ (stillOurs.sa_sigaction, &crash::unhandledExceptionFilter);
+
         stack_t alternate {};
         ASSERT_EQ (::sigaltstack (nullptr, &alternate), 0);
         EXPECT_EQ (alternate.ss_flags & SS_DISABLE, 0);
