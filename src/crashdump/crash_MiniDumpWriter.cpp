@@ -6,7 +6,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
-#include <cstring>
+#include <string_view>
 
 #include <execinfo.h>
 #include <fcntl.h>
@@ -412,8 +412,14 @@ const char* afterLastSlash (const char* path)
 
 void prepareNames (const char* folder)
 {
-    const auto length = ::readlink ("/proc/self/exe", executablePath, sizeof (executablePath) - 1);
-    executablePath[length > 0 ? length : 0] = 0;
+    auto length = ::readlink ("/proc/self/exe", executablePath, sizeof (executablePath) - 1);
+    length = length > 0 ? length : 0;
+    // An executable replaced while it runs (a rebuild) reads with this mark after it.
+    constexpr char deletedMark[] = " (deleted)";
+    constexpr auto markLength = static_cast<ssize_t> (sizeof (deletedMark) - 1);
+    if (length > markLength && std::string_view (executablePath + length - markLength, markLength) == deletedMark)
+        length -= markLength;
+    executablePath[length] = 0;
     const char* name = afterLastSlash (executablePath);
     FixedText (executableName, sizeof (executableName)).add (*name != 0 ? name : "unknown");
 

@@ -318,12 +318,32 @@ TEST (CrashDumperNames, AnEmptyFolderWritesBesideTheExecutable)
 
     std::vector<std::string> added;
     for (const auto& name : filesIn (executableFolder))
-        if (before.count (name) == 0)
+        if (before.count (name) == 0 && name.rfind (crasherName + ".", 0) == 0)
             added.push_back (name);
     for (const auto& name : added)
         fs::remove (executableFolder / name);
     ASSERT_EQ (added.size(), 1u);
     EXPECT_TRUE (isPlainDumpName (added[0])) << added[0];
+}
+
+TEST (CrashDumperNames, AnExecutableDeletedWhileItRunsKeepsItsName)
+{
+    TemporaryFolder crashes;
+    const auto copy = crashes.path / "program" / crasherName;
+    fs::create_directories (copy.parent_path());
+    fs::copy_file (TARSK_CRASHER, copy);
+    const auto dumps = crashes.path / "dumps";
+    fs::create_directories (dumps);
+
+    const auto run = crashtest::runCrasher (copy.string(), dumps.string(), "go", [&] (CrashRun&, int input) {
+        fs::remove_all (copy.parent_path());
+        EXPECT_EQ (::write (input, "go\n", 3), 3);
+    });
+    ASSERT_FALSE (run.hung) << run.output;
+    EXPECT_EQ (run.signal, SIGSEGV);
+    const auto files = filesIn (dumps);
+    ASSERT_EQ (files.size(), 1u);
+    EXPECT_TRUE (isPlainDumpName (*files.begin())) << *files.begin();
 }
 
 TEST (CrashDumperNames, AFolderThatCannotTakeTheDumpLosesItNotTheCrash)
