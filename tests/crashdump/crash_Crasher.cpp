@@ -8,7 +8,8 @@
 // (after the dumper is gone), wait (prints "ready" and waits to be killed), go (prints
 // "ready" and crashes as address16 once a line comes on stdin), dlopen (a thread
 // "Loader" sits in the constructor of LIBRARY while the main thread crashes), interrupt
-// (as dlopen, and SIGBUS comes to the dumping thread while it waits). THREADS
+// (as dlopen, and SIGBUS comes to the dumping thread while it waits), again (as
+// address16, after a second initialiseDumper for the folder LIBRARY names). THREADS
 // makes the process that many threads in all, the others idle.
 // The fault functions are exported, so that the dump names them, and not sanitized, so
 // that the sanitizers let the faults happen.
@@ -230,8 +231,10 @@ int main (int argc, char* argv[])
     if (how == "atexit")
         std::atexit (crashAtExit); // before the dumper: runs after the dumper has gone
     crash::initialiseDumper (folder);
+    if (how == "again" && argc > 3)
+        crash::initialiseDumper (argv[3]);
     startThreads();
-    if (how != "dlopen" && how != "interrupt" && argc > 3)
+    if (how != "dlopen" && how != "interrupt" && how != "again" && argc > 3)
         for (int i = 4; i < std::atoi (argv[3]); ++i)
             std::thread ([] { never.wait (-1); }).detach();
 
@@ -263,7 +266,7 @@ int main (int argc, char* argv[])
     }
 
     sayFault();
-    if (how == "address16" || how == "go")
+    if (how == "address16" || how == "go" || how == "again")
         crasher_writeToAddress16();
     else if (how == "bus")
         crasher_readEmptyMappedFile();

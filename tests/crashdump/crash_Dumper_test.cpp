@@ -308,6 +308,16 @@ TEST (CrashDumperNames, TakenNamesAreLeftAloneAndThePidNameIsUsedOrNone)
     }
 }
 
+TEST (CrashDumperNames, OnlyTheFirstFolderGivenTakesDumps)
+{
+    TemporaryFolder first, second;
+    const auto run = runCrasher (first.path.string(), "again", {}, second.path.string());
+    ASSERT_FALSE (run.hung);
+    EXPECT_EQ (run.signal, SIGSEGV);
+    EXPECT_EQ (first.dumps().size(), 1u);
+    EXPECT_TRUE (second.dumps().empty());
+}
+
 TEST (CrashDumperNames, AnEmptyFolderWritesBesideTheExecutable)
 {
     const auto executableFolder = fs::path (TARSK_CRASHER).parent_path();
