@@ -130,8 +130,11 @@ CRASHER_FAULT int crasher_recurse (int depth)
     return crasher_recurse (depth + 1) + frame[0];
 }
 
+/** Says "ready" from inside, so that a kill that comes as soon as the line does still
+    finds this function on the stack. */
 CRASHER_FAULT void crasher_waitForKill()
 {
+    say ("ready");
     for (;;)
         ::pause();
 }
@@ -245,10 +248,7 @@ int main (int argc, char* argv[])
     if ((how == "dlopen" || how == "interrupt") && argc > 3)
         crashDuringDlopen (folder, argv[3], how == "interrupt");
     if (how == "wait")
-    {
-        say ("ready");
         crasher_waitForKill();
-    }
     if (how == "go")
     {
         say ("ready");
