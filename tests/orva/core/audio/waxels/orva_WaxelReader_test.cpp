@@ -2,6 +2,8 @@
 
 #include "orva/core/audio/waxels/orva_WaxelReader.h"
 
+#include "crashdump/orva_DebugOutput.h"
+
 #include "support/MediaSourceFixtures.h"
 #include "support/analysis_SettingsEnvironment.h"
 #include "support/waxel_TrackFixtures.h"
@@ -283,5 +285,50 @@ TEST_F (WaxelReaderOnTracks, NonFiniteSamplesOfADamagedFloatFileCountAsSilence)
         ASSERT_TRUE (std::isfinite (buffer[i].getPositiveSum())) << i;
     }
     waxeltest::expectSameWaxels (buffer, waxeltest::waxelsOf (decoded, 1, 0, reader.getReadSampleCount()));
+    reader.setMedia (nullptr, 0.0);
+}
+
+TEST_F (WaxelReaderOnTracks, PiecesOutsideTheUnreadRangeOrOverAReadPartAreDropped)
+{
+    EXPECT_FALSE (Debug::waxels.load());
+    auto source = load ("drops.wav", 20.0);
+    ASSERT_NE (source, nullptr);
+    LoggingReader reader;
+    reader.setScale (5.0);
+    reader.setMedia (source.get(), 2000.0);
+    reader.prepare (5000.0, 2000.0);
+    reader.prepare (5000.0, 2000.0);
+    ASSERT_TRUE (waxeltest::pumpUntil ([&] { return reader.isSettled(); }));
+
+    // One screen further: the new screen is unread, next to what was read.
+    reader.setReversed (true); // so the next read starts away from the seam
+    reader.prepare (7000.0, 2000.0);
+    const auto unreadBefore = reader.getUnreadRange().getBounds();
+    ASSERT_EQ (unreadBefore.size(), 2u);
+    const long long seam = unreadBefore.front();
+
+    auto countAll = [&]
+    {
+        long long n = 0;
+        for (int i = 0; i < reader.getWaxelBuffer().getNumWaxels(); ++i)
+            n += reader.getWaxelBuffer()[i].getNumSamples();
+        return n;
+    };
+    const long long before = countAll();
+
+    juce::AudioSampleBuffer piece (2, 1000);
+    piece.clear();
+    reader.handlePartialRead (&piece, 0, 0, 1000, reader.getReadStart() + reader.getReadSampleCount() + 5000, 1000);
+    reader.handlePartialRead (&piece, 0, 0, 1000, 0, 1000);
+    EXPECT_EQ (countAll(), before) << "outdated pieces";
+    reader.handlePartialRead (&piece, 0, 0, 1000, seam - 500, 1000);
+    EXPECT_EQ (countAll(), before) << "a piece over a read part is dropped whole";
+    EXPECT_EQ (reader.getUnreadRange().getBounds(), unreadBefore);
+
+    reader.handlePartialRead (&piece, 0, 0, 1000, seam, 1000);
+    EXPECT_EQ (countAll(), before + 1000) << "an unread piece is added";
+    EXPECT_EQ (reader.getUnreadRange().getBounds().front(), seam + 1000);
+
+    ASSERT_TRUE (waxeltest::pumpUntil ([&] { return reader.isSettled(); }));
     reader.setMedia (nullptr, 0.0);
 }
