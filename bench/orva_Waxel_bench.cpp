@@ -85,10 +85,11 @@ bool isSettled (const orva::WaxelReader& reader)
     return ! reader.isReadInFlight() && reader.getUnreadRange().isEmpty();
 }
 
+/** The deck waveform's view: sliding, the play head in the middle. */
 orva::TimeRange viewAround (double playHeadMs, double msPerPixel)
 {
     const double length = viewWidth * msPerPixel;
-    return { playHeadMs - 0.3 * length, length };
+    return { playHeadMs - 0.5 * length, length };
 }
 } // namespace
 
@@ -119,7 +120,7 @@ static void BM_WaxelAddFromStereoPieces (benchmark::State& state)
 BENCHMARK (BM_WaxelAddFromStereoPieces)->Unit (benchmark::kMicrosecond);
 
 // A 720-pixel view at 10 ms/px on a five-minute MP3, from the track change with the play
-// head mid-track: the visible part ahead of the head, then the whole window, read.
+// head mid-track: the visible half ahead of the head, then the whole window, read.
 static void BM_WaveformFillFromMidTrack (benchmark::State& state)
 {
     const auto mp3 = waveformMp3();
