@@ -1,5 +1,7 @@
 // The waveform layer on a session's real deck: it follows the track the deck names,
 // adopted by the audio thread or still pending, and never holds one the releaser deleted.
+// A device thread of the fixture runs the blocks; the tracks are read on the shared
+// AsynchronousAudioReader thread.
 
 #include <gtest/gtest.h>
 

@@ -1,3 +1,6 @@
+// The waveform layer on real tracks, read on the shared AsynchronousAudioReader thread, and
+// drawn in frames of the scheduler's Timer.
+
 #include <gtest/gtest.h>
 
 #include "orva/ui/player/orva_ActiveLoopMarker.h"

@@ -1,3 +1,5 @@
+// The player's frames come from the frame scheduler's Timer on the real message loop.
+
 #include <gtest/gtest.h>
 
 #include "orva/ui/player/orva_TimeLinePlayer.h"

@@ -1,3 +1,6 @@
+// The reader on real tracks: the pieces are decoded on the shared AsynchronousAudioReader
+// thread and delivered through the message loop, which the tests run until they settle.
+
 #include <gtest/gtest.h>
 
 #include "orva/core/audio/waxels/orva_WaxelReader.h"
