@@ -48,13 +48,15 @@ juce::String AudioRoutingConfigSelector::getDefaultPresetName (int presetId)
 void AudioRoutingConfigSelector::localisationChanged()
 {
     // A preset the product named keeps its own name; the built-in names are translated.
+    // Asked first: the box stops counting an item as selected once its text changed.
+    const int selected = box->getSelectedId();
     const auto& presets = getRoutingPresets();
     for (int i = 0; i < RoutingPresets::numPresets; ++i)
         if (box->indexOfItemId (i + 1) >= 0)
             box->changeItemText (i + 1, TRANS (presets.names[i].isNotEmpty() ? presets.names[i] : getDefaultPresetName (i)));
 
     // Shows the selected item's new text.
-    box->setSelectedId (box->getSelectedId(), juce::dontSendNotification);
+    box->setSelectedId (selected, juce::dontSendNotification);
 }
 
 void AudioRoutingConfigSelector::comboBoxChanged (juce::ComboBox* changed)

@@ -5,7 +5,7 @@
 #include "orva/ui/audio/orva_AudioRoutingConfigDisplay.h"
 
 #include "orva/core/audio/audioProcessors/orva_SessionAudioProcessor.h"
-#include "support/audiopage_Messages.h"
+#include "support/audiopage_TestSupport.h"
 #include "support/prefs_PreferencesEnvironment.h"
 #include "support/ui_MouseEvents.h"
 

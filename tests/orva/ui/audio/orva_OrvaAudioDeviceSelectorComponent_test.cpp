@@ -4,7 +4,7 @@
 
 #include "orva/ui/audio/orva_OrvaAudioDeviceSelectorComponent.h"
 
-#include "support/audiopage_Messages.h"
+#include "support/audiopage_TestSupport.h"
 #include "support/orvatest_FakeAudioDeviceType.h"
 #include "support/orvatest_TraceRecorder.h"
 #include "support/prefs_PreferencesEnvironment.h"
@@ -78,13 +78,7 @@ juce::String openDirectly (const juce::String& name)
     return manager().setAudioDeviceSetup (setup, true);
 }
 
-int itemIdOf (juce::ComboBox& box, const juce::String& text)
-{
-    for (int i = 0; i < box.getNumItems(); ++i)
-        if (box.getItemText (i) == text)
-            return box.getItemId (i);
-    return 0;
-}
+using audiopagetest::itemIdOf;
 
 juce::AlertWindow* findAlert()
 {

@@ -1,6 +1,10 @@
 #pragma once
-// Message-loop helpers of the audio page's tests: the device manager's change broadcast and
-// the buffer-size slider's notification arrive as messages, each of which may post the next.
+// Helpers of the audio page's tests. The device manager's change broadcast and the
+// buffer-size slider's notification arrive as messages, each of which may post the next.
+
+#include "orva/ui/audio/orva_AudioRoutingComponent.h"
+#include "orva/ui/audio/orva_AudioSettingsEditor.h"
+#include "orva/ui/audio/orva_OrvaAudioDeviceSelectorComponent.h"
 
 #include <juce_events/juce_events.h>
 
@@ -34,5 +38,26 @@ inline bool settle (int rounds = 6)
             return false;
     }
     return true;
+}
+/** The id of the box's item with that text; 0 when there is none. */
+inline int itemIdOf (juce::ComboBox& box, const juce::String& text)
+{
+    for (int i = 0; i < box.getNumItems(); ++i)
+        if (box.getItemText (i) == text)
+            return box.getItemId (i);
+    return 0;
+}
+
+/** The page's two halves; null where the page holds something else. */
+struct PageParts
+{
+    orva::OrvaAudioDeviceSelectorComponent* selector;
+    orva::AudioRoutingComponent* routing;
+};
+
+inline PageParts partsOf (orva::AudioSettingsEditor& editor)
+{
+    return { dynamic_cast<orva::OrvaAudioDeviceSelectorComponent*> (editor.getDeviceSelector()),
+             dynamic_cast<orva::AudioRoutingComponent*> (editor.getRoutingPage()) };
 }
 } // namespace audiopagetest
