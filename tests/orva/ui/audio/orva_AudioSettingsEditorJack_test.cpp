@@ -1,6 +1,7 @@
 // The audio page that the audio settings build, over a JACK server on its dummy driver
 // (44100 Hz, 512 samples, 6 playback and 4 capture ports): "system" chosen in the device
-// box opens for input and output, and the page shows what the server offers.
+// box opens for input and output, also from a device of another type, and the page shows
+// what the server offers.
 
 #include "orva/engine/settings/orva_AudioSettings.h"
 #include "orva/ui/audio/orva_AudioRoutingComponent.h"
@@ -9,6 +10,7 @@
 
 #include "orva/core/audio/audioProcessors/orva_SessionAudioProcessor.h"
 #include "support/audiopage_TestSupport.h"
+#include "support/orvatest_FakeAudioDeviceType.h"
 #include "support/orvatest_JackDummyServer.h"
 #include "support/prefs_PreferencesEnvironment.h"
 
@@ -30,6 +32,9 @@ TEST (AudioSettingsEditorJack, ShowsWhatTheServerOffers)
     ASSERT_TRUE (server.isRunning()) << server.getError();
 
     auto& manager = orva::AudioIO::getInstance()->getAudioDeviceManager();
+    auto fake = std::make_unique<orvatest::FakeAudioDeviceType> ("Fake", std::vector<orvatest::FakeDeviceSpec> { { "Fake card" } });
+    auto& fakeLog = fake->log;
+    manager.addAudioDeviceType (std::move (fake));
     orva::SessionAudioProcessor session (4, 8, orva::getSettingsManager());
     orva::AudioSettings settings (&manager, orva::getSettingsManager(), orva::AudioIO::maxNumInputChannels,
                                   orva::AudioIO::maxNumOutputChannels);
@@ -42,6 +47,18 @@ TEST (AudioSettingsEditorJack, ShowsWhatTheServerOffers)
         ASSERT_NE (routing, nullptr);
         EXPECT_EQ (selector->getBounds(), juce::Rectangle<int> (0, 21, 450, 234));
         EXPECT_EQ (routing->getBounds(), juce::Rectangle<int> (50, 255, 350, 149));
+
+        // A device of the other type first: the switch to JACK closes it, pauses and opens
+        // JACK's default device on the way, which this test does not judge.
+        const int card = itemIdOf (selector->getDeviceBox(), "Fake card");
+        ASSERT_GT (card, 0);
+        selector->getDeviceBox().setSelectedId (card, juce::sendNotificationSync);
+        ASSERT_TRUE (settle());
+        ASSERT_NE (manager.getCurrentAudioDevice(), nullptr);
+        EXPECT_EQ (manager.getCurrentAudioDevice()->getName(), "Fake card");
+        // Opened last by the box, with both names: the fake type lists it as an input too.
+        ASSERT_FALSE (fakeLog.opens.empty());
+        EXPECT_EQ (manager.getAudioDeviceSetup().inputDeviceName, "Fake card");
 
         const int system = itemIdOf (selector->getDeviceBox(), "system");
         ASSERT_GT (system, 0) << "the box lists no JACK device \"system\"";
