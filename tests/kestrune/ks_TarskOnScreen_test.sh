@@ -442,6 +442,44 @@ if wait_window; then
   else fail "no window after the killed start"; show_logs; fi
 else fail "no window before SIGKILL"; show_logs; fi
 
+# 6b. A crash: kill -SEGV leaves one "Tarsk.<seconds>.dmp" in the crash folder that lists
+# the message thread and the program's named threads, and Tarsk ends by SIGSEGV. The
+# sanitizer's fatal-signal handlers are off for this run: they would end it first.
+# Not in the ThreadSanitizer build (the threaded-only one), whose runtime holds signals
+# back from threads and keeps a thread of its own that blocks them.
+crashes="$XDG_CONFIG_HOME/Kestrune/Tarsk/Crashes"
+rm -f "$crashes"/*.dmp
+if [ -n "${TARSK_THREADED_ONLY:-}" ]; then
+  echo "skipped the crash dump: ThreadSanitizer build"
+else
+  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:handle_abort=0:detect_leaks=0" \
+    start_tarsk
+  if wait_window; then
+    sleep 1
+    kill -SEGV "$tarsk_pid"
+    wait_exit 10 || fail "SIGSEGV did not end Tarsk within 10 s"
+    [ "$exit_status" = "139" ] || fail "Tarsk ended with status $exit_status after SIGSEGV, not by that signal"
+    dumps=$(ls "$crashes" 2>/dev/null | grep -E '^Tarsk\.[0-9]+\.dmp$')
+    if [ "$(echo "$dumps" | grep -c .)" = "1" ]; then
+      dump="$crashes/$dumps"
+      grep -q '^signal: 11 SIGSEGV$' "$dump" || fail "the dump does not name SIGSEGV"
+      # Each thread's line, then its first return address. Threads whose names are longer
+      # than the kernel's 15 bytes keep their creator's name, "Tarsk".
+      stacks=$(grep -E -A1 '^(crashing )?thread [0-9]+ ' "$dump")
+      echo "$stacks" | grep -A1 -E '^crashing thread [0-9]+ "Tarsk"$' | grep -q '^  0x' \
+        || fail "the dump has no stack of the message thread: $stacks"
+      echo "$stacks" | grep -A1 -E '^thread [0-9]+ "JUCE Timer"$' | grep -q '^  0x' \
+        || fail "the dump has no stack of the timer thread: $stacks"
+      [ "$(echo "$stacks" | grep -c '^thread ')" -ge 3 ] || fail "the dump lists too few threads: $stacks"
+      ! echo "$stacks" | grep -q 'no answer' || fail "a thread of Tarsk did not answer: $stacks"
+      grep -q '^maps:$' "$dump" || fail "the dump has no maps"
+      grep -q '^end of dump$' "$dump" || fail "the dump is not whole"
+    else
+      fail "not one Tarsk.<seconds>.dmp in $crashes: $(ls "$crashes" 2>&1 | tr '\n' ' ')"
+    fi
+  else fail "no window before SIGSEGV"; show_logs; fi
+fi
+
 # 7. No JACK (and no sound card): the message, Return, Ctrl+Q.
 stop_pid "$jackd_pid"; jackd_pid=
 start_tarsk
