@@ -25,6 +25,8 @@ using orva::StereoSlotComponent;
 
 constexpr int routingMode = 4;
 
+/** Through setting 4: the processor's change message reaches the diagram through the
+    message loop, which settle runs (runDispatchLoopUntil). */
 void setPreset (int preset)
 {
     orva::getSettingsManager()->setValueOf (routingMode, preset, true);

@@ -221,6 +221,22 @@ TEST_F (Selector, WithoutADeviceEverythingDeviceDependentIsOffOrGone)
     EXPECT_EQ (page->getInputChannelList()->getNumRows(), 4);
 }
 
+TEST_F (Selector, AnotherLanguageSetsEveryTextAgain)
+{
+    prefstest::PreferencesEnvironment::setLanguage (orva::Localisation::french);
+    ASSERT_TRUE (settle());
+    EXPECT_EQ (page->getDeviceLabel().getText(), juce::String::fromUTF8 ("P\xc3\xa9riph\xc3\xa9rique audio :"));
+    EXPECT_EQ (page->getBufferSizeLabel().getText(), juce::String::fromUTF8 ("Taille du tampon : 512 \xc3\xa9" "chantillons (11.6 ms)"));
+    EXPECT_EQ (page->getOutputChannelLabel()->getText(), "Canaux de sortie actifs :");
+    EXPECT_EQ (page->getOutputChannelList()->getNoItemsMessage(),
+               juce::String::fromUTF8 ("(aucun canal de sortie audio trouv\xc3\xa9)"));
+    EXPECT_EQ (page->getDeviceBox().getItemText (page->getDeviceBox().indexOfItemId (-1)), "<< aucun >>");
+
+    prefstest::PreferencesEnvironment::setLanguage (orva::Localisation::english);
+    ASSERT_TRUE (settle());
+    EXPECT_EQ (page->getBufferSizeLabel().getText(), "Buffer size : 512 samples (11.6 ms)");
+}
+
 /** A device chosen in the box over the base device (512 samples at 44100 Hz). */
 struct DeviceCase
 {
