@@ -1,12 +1,30 @@
 #include "orva/core/audio/orva_Elastique.h"
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 namespace orva
 {
 namespace
 {
-using ScopedLock = RealTimeCriticalSection::ScopedLockType;
+/** Holds the lock for the message thread, which waits for it by trying it now and
+    then: parked on the lock, it would have the audio thread's release wake it, a system
+    call on the audio thread. The audio thread holds it only for one engine call. */
+class ScopedLock
+{
+public:
+    explicit ScopedLock (const RealTimeCriticalSection& l) : lock (l)
+    {
+        while (! lock.tryEnter())
+            std::this_thread::sleep_for (std::chrono::microseconds (200));
+    }
+    ~ScopedLock() { lock.exit(); }
+
+private:
+    const RealTimeCriticalSection& lock;
+    JUCE_DECLARE_NON_COPYABLE (ScopedLock)
+};
 
 int marginFor (double sampleRate)
 {

@@ -54,12 +54,14 @@ void TimeStretchEngine::warmUp (int blockSize)
     const auto* silence = trash.getArrayOfReadPointers();
     auto* sink = trash.getArrayOfWritePointers();
 
+    // Blocks of the deck's size and pieces of the largest size the feeding hands over,
+    // which some libraries' queues grow to hold.
     for (double ratio : { (double) maxStretch, 0.5, (double) minStretch, 1.0 })
     {
         applyTimeRatio (ratio);
-        for (int block = 0; block < 16; ++block)
+        for (int block = 0; block < 20; ++block)
         {
-            process (silence, juce::jmin (blockSize, maxProcessSize));
+            process (silence, block < 16 ? juce::jmin (blockSize, maxProcessSize) : maxProcessSize);
             for (int available = getAvailable(); available > 0; available = getAvailable())
                 retrieve (sink, juce::jmin (available, maxProcessSize));
         }
