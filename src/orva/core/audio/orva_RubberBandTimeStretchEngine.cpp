@@ -39,6 +39,11 @@ struct SilentLogger : Stretcher::Logger
 };
 } // namespace
 
+int RubberBandTimeStretchEngine::getLibraryOptions (ProcessingMode mode)
+{
+    return (int) optionsFor (mode);
+}
+
 RubberBandTimeStretchEngine::RubberBandTimeStretchEngine (int blockSize, int channels, double sampleRate,
                                                           ProcessingMode processingMode)
     : TimeStretchEngine (blockSize, channels, processingMode),

@@ -19,6 +19,10 @@ public:
     RubberBandTimeStretchEngine (int blockSize, int numChannels, double sampleRate, ProcessingMode mode);
     ~RubberBandTimeStretchEngine() override;
 
+    /** The stretcher's options for a mode (Rubber Band's Options bits): what the decks
+        run, for whoever measures the library on its own. */
+    static int getLibraryOptions (ProcessingMode mode);
+
 private:
     void clearStretcher() override;
     void applyTimeRatio (double ratio) override;

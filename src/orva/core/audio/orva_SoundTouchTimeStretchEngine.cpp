@@ -12,11 +12,16 @@ SoundTouchTimeStretchEngine::SoundTouchTimeStretchEngine (int blockSize, int cha
       stretcher (std::make_unique<soundtouch::SoundTouch>()),
       interleaved ((size_t) (maxProcessSize * channels), true)
 {
-    stretcher->setSampleRate ((unsigned int) sampleRate);
-    stretcher->setChannels ((unsigned int) channels);
-    // The quick seek finds the overlap in a fraction of the time, which is this engine's point.
-    stretcher->setSetting (SETTING_USE_QUICKSEEK, 1);
+    configure (*stretcher, sampleRate, channels);
     startLatency = stretcher->getSetting (SETTING_INITIAL_LATENCY);
+}
+
+void SoundTouchTimeStretchEngine::configure (soundtouch::SoundTouch& stretcher, double sampleRate, int channels)
+{
+    stretcher.setSampleRate ((unsigned int) sampleRate);
+    stretcher.setChannels ((unsigned int) channels);
+    // The quick seek finds the overlap in a fraction of the time, which is this engine's point.
+    stretcher.setSetting (SETTING_USE_QUICKSEEK, 1);
 }
 
 SoundTouchTimeStretchEngine::~SoundTouchTimeStretchEngine()

@@ -22,6 +22,9 @@ public:
     SoundTouchTimeStretchEngine (int blockSize, int numChannels, double sampleRate);
     ~SoundTouchTimeStretchEngine() override;
 
+    /** Sets a stretcher up as the decks run it. */
+    static void configure (soundtouch::SoundTouch& stretcher, double sampleRate, int numChannels);
+
 private:
     void clearStretcher() override;
     void applyTimeRatio (double ratio) override;
