@@ -271,6 +271,17 @@ private:
     juce::String error;
 };
 
+juce::AudioSampleBuffer readWav (const juce::File& file)
+{
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (new juce::FileInputStream (file), true));
+    juce::AudioSampleBuffer audio (2, reader != nullptr ? (int) reader->lengthInSamples : blockSize);
+    audio.clear();
+    if (reader != nullptr)
+        reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
+    return audio;
+}
+
 /** The bare library over the decks' two streams: one stereo stretcher per stream, set up
     as the decks set theirs up, fed from memory and drained one block each per call. */
 class BareStretchers
@@ -280,7 +291,9 @@ public:
     {
         for (int i = 0; i < 2; ++i)
         {
-            streams[i] = makeMusic (20 * static_cast<int> (sampleRate), i == 0 ? 220.0 : 330.0);
+            // The decks' very audio: their tracks are 16-bit files, whose rounding noise
+            // fills the spectrum that a stretcher works through.
+            streams[i] = readWav (i == 0 ? sessionFiles().trackA : sessionFiles().trackB);
             const float speed = i == 0 ? speedA : speedB;
             if (engine == orva::TimeStretchEngine::fasterMode)
             {
