@@ -91,6 +91,12 @@ void MediaSettingsComponent::localisationChanged()
     peakDirectoryControl = peakDirectoryEditor.createEditorComponentFor (peakDirectory);
     addAndMakeVisible (peakDirectoryControl);
 
+    // So is the engine's list, whose choices are shown translated.
+    removeChildComponent (timeStretchEngineControl);
+    delete timeStretchEngineControl;
+    timeStretchEngineControl = timeStretchEngineEditor.createEditorComponentFor (timeStretchEngine);
+    addAndMakeVisible (timeStretchEngineControl);
+
     resized();
     repaint();
 }

@@ -129,6 +129,15 @@ TEST (GeneralPage, AnotherLanguageTranslatesTheLabelsTheUnitAndTheBrowseButton)
     for (auto* name : { "securityModeLabel", "languageLabel", "peakDirectoryLabel" })
         EXPECT_TRUE (findLabel (*page, name)->getText().endsWith (" :")) << name;
     EXPECT_EQ (findLabel (*page, "timeStretchEngineLabel")->getText(), juce::String::fromUTF8 ("Moteur d'\xc3\xa9tirement temporel :"));
+    // The engines' names are shown translated and stored as they are.
+    auto* engines = dynamic_cast<orva::ListPropertyEditorComponent*> (page->getTimeStretchEngineControl());
+    ASSERT_NE (engines, nullptr);
+    EXPECT_EQ (engines->getComboBox().getItemText (1), juce::String::fromUTF8 ("\xc3\x89quilibr\xc3\xa9 (Rubber Band R2)"));
+    auto* settings = orva::getSettingsManager();
+    const auto engineBefore = settings->getValueOf (Id::timeStretchEngine);
+    engines->getComboBox().setSelectedItemIndex (2, juce::sendNotificationSync);
+    EXPECT_EQ (settings->getValueOf (Id::timeStretchEngine).asString(), "Finer (Rubber Band R3)");
+    settings->setValueOf (Id::timeStretchEngine, engineBefore, true);
 
     prefstest::PreferencesEnvironment::setLanguage (orva::Localisation::english);
     EXPECT_EQ (findLabel (*page, "autoCueLabel")->getText(), "Auto Cue :");
