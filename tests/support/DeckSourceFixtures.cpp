@@ -1,5 +1,7 @@
 #include "support/DeckSourceFixtures.h"
 
+#include <vector>
+
 #include <cmath>
 
 namespace decktest
@@ -66,6 +68,34 @@ double estimateFrequency (const float* samples, int numSamples, double sampleRat
     if (crossings < 1)
         return 0.0;
     return crossings * sampleRate / (last - first);
+}
+
+double dominantFrequency (const float* samples, int numSamples, double sampleRate, double low, double high)
+{
+    std::vector<double> windowed ((size_t) juce::jmax (0, numSamples));
+    for (int i = 0; i < numSamples; ++i)
+        windowed[(size_t) i] = samples[i] * (0.5 - 0.5 * std::cos (2.0 * juce::MathConstants<double>::pi * i / numSamples));
+
+    double best = low, bestPower = -1.0;
+    for (double frequency = low; frequency <= high; frequency += 0.5)
+    {
+        // Goertzel: the power of one frequency.
+        const double coefficient = 2.0 * std::cos (2.0 * juce::MathConstants<double>::pi * frequency / sampleRate);
+        double previous = 0.0, beforePrevious = 0.0;
+        for (double x : windowed)
+        {
+            const double current = x + coefficient * previous - beforePrevious;
+            beforePrevious = previous;
+            previous = current;
+        }
+        const double power = previous * previous + beforePrevious * beforePrevious - coefficient * previous * beforePrevious;
+        if (power > bestPower)
+        {
+            bestPower = power;
+            best = frequency;
+        }
+    }
+    return best;
 }
 
 double rms (const float* samples, int numSamples)

@@ -71,6 +71,11 @@ private:
     last, with linear interpolation of their positions. 0 with fewer than two. */
 double estimateFrequency (const float* samples, int numSamples, double sampleRate);
 
+/** The frequency between low and high (Hz) at which a Hann-windowed stretch of the
+    signal is strongest, to half a hertz: a tone's pitch even where a stretcher's phase
+    jumps lose or add a zero crossing now and then. */
+double dominantFrequency (const float* samples, int numSamples, double sampleRate, double low, double high);
+
 double rms (const float* samples, int numSamples);
 float peak (const float* samples, int numSamples);
 

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "orva/core/audio/orva_FrameHistory.h"
 #include "orva/core/audio/orva_TimeStretchEngine.h"
 #include "orva/utility/orva_RealTimeCriticalSection.h"
 
 #include <atomic>
+#include <cmath>
 
 namespace orva
 {
@@ -35,8 +37,26 @@ public:
     int getFramesNeededFor (int outputFrames);
 
     /** Audio thread: stretches the input into the output's range; silent without an engine,
-        while it is being exchanged, without a request from this block, or on failure. */
-    void processBlock (const juce::AudioSourceChannelInfo& input, const juce::AudioSourceChannelInfo& output);
+        while it is being exchanged, without a request from this block, or on failure.
+        True when the engine produced the block. */
+    bool processBlock (const juce::AudioSourceChannelInfo& input, const juce::AudioSourceChannelInfo& output);
+
+    /** Message thread: the engine for the next blocks. A different mode makes, resets and
+        primes a new engine here and hands it over under `lock` at a block boundary; the
+        old one is destroyed here too. Before the first prepare it only sets the mode. */
+    void setProcessingMode (TimeStretchEngine::ProcessingMode mode);
+    TimeStretchEngine::ProcessingMode getProcessingMode() const { return processingMode.load(); }
+
+    /** Counts the engines handed over: a stage that sees it change restarts the new engine
+        from its history before feeding it. */
+    int getEngineGeneration() const { return engineGeneration.load(); }
+
+    /** Audio thread: restarts the engine from the history, whose newest pendingFrames
+        frames were taken from the input but not heard yet and will be heard first; the
+        frames before them stand in for the engine's start padding. Factor changes reach
+        the engine first. False (and nothing done) while the engine is being exchanged or
+        without one. */
+    bool restartFrom (const FrameHistory& history, int pendingFrames);
 
     /** The input capacity that one block of this size may ask for. */
     int getMaxRequestedSamplesFor (int blockSize) const;
@@ -56,7 +76,21 @@ public:
     /** The engine in use; none before the first successful prepare and while it is exchanged. */
     const TimeStretchEngine* getEngine() const { return instance.load(); }
 
+    /** Calls made on the engine from the audio thread (frames asked for, blocks
+        processed, restarts): a stage that passes audio through makes none. */
+    juce::int64 getEngineCallCount() const { return engineCalls.load(); }
+
+    /** The input frames of silence that priming left in the engine in use, which it plays
+        before anything fed to it. Message thread. */
+    double getPrimingLead() const { return primingLead; }
+
+    /** The history a stage needs to restart any engine at this sample rate. */
+    static int historyCapacityFor (double sampleRate);
+
 private:
+    /** Message thread: makes, resets and primes an engine and hands it over. */
+    void exchangeEngine (double newSampleRate, int blockSize);
+
     RealTimeCriticalSection lock;
     bool parametersChanged = true;
     std::atomic<TimeStretchEngine*> instance { nullptr };
@@ -69,15 +103,26 @@ private:
     double sampleRate = 44100.0;
     int numChannels;
     juce::AudioBuffer<float> primingBuffers;
-    TimeStretchEngine::ProcessingMode processingMode = TimeStretchEngine::lowLatencyMode;
+    std::atomic<TimeStretchEngine::ProcessingMode> processingMode { TimeStretchEngine::lowLatencyMode };
     bool framesRequested = false; // the engine was asked for this block's frames
+    int preparedBlockSize = 0;     // message thread
+    double primingLead = 0.0;      // message thread
+    std::atomic<int> engineGeneration { 0 };
+    std::atomic<juce::int64> engineCalls { 0 };
+    juce::AudioBuffer<float> restartBuffer; // sized on the message thread, used under lock
 
     JUCE_DECLARE_NON_COPYABLE (Elastique)
 };
 
 /** The audio source around the time-stretcher: for each block it asks the engine how many
     input frames it needs, pulls exactly that many from its input and lets the engine
-    produce the block. */
+    produce the block.
+
+    While both factors are exactly 1 the engine is left alone: the input passes through,
+    delayed by the frames the engine had taken ahead of what was heard, so the audio goes
+    on where the engine left it. The stage keeps the last frames of its input, and when
+    the engine is needed again (or a new one was handed over) restarts it from them: the
+    first stretched block follows the last passed-through one. */
 class ElastiqueAudioSource : public juce::AudioSource
 {
 public:
@@ -96,6 +141,11 @@ public:
     float getPitch() const { return elastique.getPitch(); }
     void clearHistory() { elastique.clearHistory(); }
 
+    /** True when the last block passed the input through. */
+    bool isPassingThrough() const { return passingThrough; }
+    /** Input frames taken but not heard yet, which the pass-through delays by. */
+    int getPendingFrames() const { return (int) std::lround (pendingFrames); }
+
     Elastique& getElastique() { return elastique; }
 
     /** Prepares the engine, sizes the input buffer for the largest request and prepares
@@ -106,12 +156,23 @@ public:
     void getNextAudioBlock (const juce::AudioSourceChannelInfo& info) override;
 
 private:
+    void passThrough (const juce::AudioSourceChannelInfo& info);
+    void stretch (const juce::AudioSourceChannelInfo& info);
+
     float pitch = 1.0f, speed = 1.0f;
     bool deleteSource = false;
     bool prepared = false;
     juce::AudioSource* source = nullptr;
     Elastique elastique { 2 };
     juce::AudioSampleBuffer inputBuffer { 2, defaultInputbufferSize };
+
+    // Audio thread, but for the sizing in prepareToPlay.
+    FrameHistory history;
+    double pendingFrames = 0.0;   // input frames taken ahead of the output
+    bool passingThrough = false;
+    bool restartNeeded = false;   // the engine has not been fed since the last pass-through
+    int engineGeneration = -1;    // the engine that was last restarted
+    double primedSilence = 0.0;   // what priming left in a new engine, not yet counted
 
     JUCE_DECLARE_NON_COPYABLE (ElastiqueAudioSource)
 };

@@ -149,6 +149,17 @@ void WarpingAudioSource::updatePosition()
     positionCache.store (connector.getNextReadPosition());
 }
 
+void WarpingAudioSource::updateHeardPosition()
+{
+    // The time-stretch stage holds input it has not played yet (the engine's window, or
+    // the frames a pass-through delays by), which the engine in use decides: the position
+    // is where the audio being heard was read, so that it does not move when the engine
+    // changes or the stage stops or starts stretching.
+    const auto ahead = (juce::int64) std::llround (elastiqueSource->getPendingFrames() * (double) scratchSource->getSpeed());
+    const auto read = connector.getNextReadPosition();
+    positionCache.store (juce::jmax ((juce::int64) 0, connector.isReversed() ? read + ahead : read - ahead));
+}
+
 void WarpingAudioSource::setNextReadPosition (juce::int64 newPosition)
 {
     connector.setNextReadPosition (juce::jmax ((juce::int64) 0, newPosition));
@@ -182,7 +193,7 @@ void WarpingAudioSource::getNextAudioBlock (const juce::AudioSourceChannelInfo& 
         elastiqueSource->setSpeed (parameters.getElastiqueSpeed());
         elastiqueSource->setPitch (parameters.getElastiquePitch());
         output->getNextAudioBlock (info);
-        updatePosition();
+        updateHeardPosition();
     }
     else
     {

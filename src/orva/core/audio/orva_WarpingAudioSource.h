@@ -101,6 +101,8 @@ public:
     void setReverse (bool shouldBeReversed) override;
 
 private:
+    /** The input's position, less what the time-stretch stage took ahead of the output. */
+    void updateHeardPosition();
     void computeSplit();
     void updateSplitIfNeeded();
     void applyGlideTime (bool evenIfUnchanged = false);

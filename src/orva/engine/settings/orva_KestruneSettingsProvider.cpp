@@ -7,6 +7,7 @@
 #include "orva/utility/orva_UtilityFunctions.h"
 #include "recording/rec_FileNameCreator.h"
 #include "recording/rec_RecorderThread.h"
+#include "trace/trace_Trace.h"
 
 namespace orva
 {
@@ -46,6 +47,24 @@ const juce::StringArray& KestruneSettingsProvider::getDefaultLanguagesItems()
 {
     static const juce::StringArray items { "English" };
     return items;
+}
+
+const juce::StringArray& KestruneSettingsProvider::getTimeStretchEngineItems()
+{
+    static const juce::StringArray items { "Faster (SoundTouch)", "Balanced (Rubber Band R2)", "Finer (Rubber Band R3)" };
+    return items;
+}
+
+int KestruneSettingsProvider::getTimeStretchEngineIndex (const PropertyValue& value)
+{
+    const int index = value.isString() ? getTimeStretchEngineItems().indexOf (value.asString()) : -1;
+    if (index >= 0)
+        return index;
+
+    trace::traceWarning ("Unknown time-stretch engine \"" + value.asString() + "\": "
+                             + getTimeStretchEngineItems()[balancedTimeStretchEngine] + " is used",
+                         TRACE_LOCATION);
+    return balancedTimeStretchEngine;
 }
 
 void KestruneSettingsProvider::getAllSettings (juce::Array<int>& ids) const
@@ -117,6 +136,11 @@ void KestruneSettingsProvider::getSettingInfo (int id, SettingInfo& info) const
         case recAutoStart: info.setHiddenSettingInfo ("recAutoStart", false); break;
         case language:
             info.setUserSettingInfo ("Language", 0, "Language", "General", new ListPropertyEditor (getDefaultLanguagesItems()));
+            break;
+        case timeStretchEngine:
+            // Stored by name, so that the file reads the same whatever the list's order.
+            info.setUserSettingInfo ("Time-Stretch Engine", getTimeStretchEngineItems()[balancedTimeStretchEngine],
+                                     "Time-Stretch Engine", "General", new ListPropertyEditor (getTimeStretchEngineItems()));
             break;
         default:
             if (id >= midiControllerMapping0 && id <= midiControllerMapping7)

@@ -6,7 +6,7 @@
 
 namespace orva
 {
-/** The program's setting table, ids 0 to 30. */
+/** The program's setting table, ids 0 to 31. */
 class KestruneSettingsProvider : public SettingsProvider
 {
 public:
@@ -37,7 +37,8 @@ public:
         recMasterMix = 28,
         recAutoStart = 29,
         language = 30,
-        numSettings = 31
+        timeStretchEngine = 31,
+        numSettings = 32
     };
 
     /** Takes the default window bounds from the main monitor's whole area. */
@@ -56,6 +57,13 @@ public:
 
     static const juce::StringArray& getBeatMatchingItems();
     static const juce::StringArray& getDefaultLanguagesItems();
+
+    /** The choices of "Time-Stretch Engine", as stored: fastest first. */
+    static const juce::StringArray& getTimeStretchEngineItems();
+    /** The index in getTimeStretchEngineItems of a stored "Time-Stretch Engine" value; a
+        value that is none of them gives the balanced engine's, with a trace line. */
+    static int getTimeStretchEngineIndex (const PropertyValue& value);
+    static constexpr int balancedTimeStretchEngine = 1;
 
 private:
     juce::Rectangle<int> defaultWindowBounds;

@@ -181,7 +181,8 @@ juce::Component* SettingsManager::createMediaSettingsPage() const
     auto current = [this] (int id) { return const_cast<PropertyValue*> (&getValueOf (id)); };
     return new MediaSettingsComponent (current (Id::peakFilesDirectory), current (Id::securityMode),
                                        current (Id::bpmDetectionRange), current (Id::language),
-                                       current (Id::endOfTrackAlarm), current (Id::autoCue));
+                                       current (Id::endOfTrackAlarm), current (Id::autoCue),
+                                       current (Id::timeStretchEngine));
 }
 
 juce::Component* SettingsManager::createRecSettingsPage() const

@@ -1,5 +1,7 @@
 #include "orva/ui/settings/orva_MediaSettingsComponent.h"
 
+#include "orva/engine/settings/orva_KestruneSettingsProvider.h"
+
 namespace orva
 {
 namespace
@@ -23,34 +25,40 @@ void placeByTopRight (juce::Component* control, int width, int height, int right
 } // namespace
 
 MediaSettingsComponent::MediaSettingsComponent (PropertyValue* peak, PropertyValue* security, PropertyValue* range,
-                                                PropertyValue* lang, PropertyValue* alarm, PropertyValue* cue)
+                                                PropertyValue* lang, PropertyValue* alarm, PropertyValue* cue,
+                                                PropertyValue* engine)
     : peakDirectory (peak),
       securityMode (security),
       bpmRange (range),
       language (lang),
       endOfTrackAlarm (alarm),
       autoCue (cue),
+      timeStretchEngine (engine),
       peakDirectoryLabel (new SettingsLabel ("peakDirectoryLabel", {})),
       securityModeLabel (new SettingsLabel ("securityModeLabel", {})),
       bpmRangeLabel (new SettingsLabel ("bpmRangeLabel", {})),
       languageLabel (new SettingsLabel ("languageLabel", {})),
       endOfTrackAlarmLabel (new SettingsLabel ("endOfTrackAlarmLabel", {})),
       autoCueLabel (new SettingsLabel ("autoCueLabel", {})),
+      timeStretchEngineLabel (new SettingsLabel ("timeStretchEngineLabel", {})),
       peakDirectoryEditor (true, tr ("Browse")),
       bpmRangeEditor(),
       languageEditor (Localisation::getAvailableLocalisations()),
       endOfTrackAlarmEditor (0, 60, 30),
+      timeStretchEngineEditor (KestruneSettingsProvider::getTimeStretchEngineItems()),
       peakDirectoryControl (peakDirectoryEditor.createEditorComponentFor (peakDirectory)),
       securityModeControl (securityModeEditor.createEditorComponentFor (securityMode)),
       bpmRangeControl (bpmRangeEditor.createEditorComponentFor (bpmRange)),
       languageControl (languageEditor.createEditorComponentFor (language)),
       endOfTrackAlarmControl (endOfTrackAlarmEditor.createEditorComponentFor (endOfTrackAlarm)),
-      autoCueControl (autoCueEditor.createEditorComponentFor (autoCue))
+      autoCueControl (autoCueEditor.createEditorComponentFor (autoCue)),
+      timeStretchEngineControl (timeStretchEngineEditor.createEditorComponentFor (timeStretchEngine))
 {
-    for (auto* label : { peakDirectoryLabel, securityModeLabel, bpmRangeLabel, languageLabel, endOfTrackAlarmLabel, autoCueLabel })
+    for (auto* label : { peakDirectoryLabel, securityModeLabel, bpmRangeLabel, languageLabel, endOfTrackAlarmLabel, autoCueLabel,
+                         timeStretchEngineLabel })
         addAndMakeVisible (label);
     for (auto* control : { peakDirectoryControl, securityModeControl, bpmRangeControl, languageControl,
-                           endOfTrackAlarmControl, autoCueControl })
+                           endOfTrackAlarmControl, autoCueControl, timeStretchEngineControl })
         addAndMakeVisible (control);
     localisationChanged();
 }
@@ -68,6 +76,7 @@ void MediaSettingsComponent::localisationChanged()
     languageLabel->setText (labelText ("Language"), juce::dontSendNotification);
     endOfTrackAlarmLabel->setText (labelText ("End of track alarm"), juce::dontSendNotification);
     autoCueLabel->setText (labelText ("Auto Cue"), juce::dontSendNotification);
+    timeStretchEngineLabel->setText (labelText ("Time-Stretch Engine"), juce::dontSendNotification);
 
     if (auto* slider = dynamic_cast<juce::Slider*> (endOfTrackAlarmControl))
     {
@@ -81,6 +90,12 @@ void MediaSettingsComponent::localisationChanged()
     delete peakDirectoryControl;
     peakDirectoryControl = peakDirectoryEditor.createEditorComponentFor (peakDirectory);
     addAndMakeVisible (peakDirectoryControl);
+
+    // So is the engine's list, whose choices are shown translated.
+    removeChildComponent (timeStretchEngineControl);
+    delete timeStretchEngineControl;
+    timeStretchEngineControl = timeStretchEngineEditor.createEditorComponentFor (timeStretchEngine);
+    addAndMakeVisible (timeStretchEngineControl);
 
     resized();
     repaint();
@@ -103,5 +118,7 @@ void MediaSettingsComponent::resized()
     placeByTopRight (bpmRangeControl, a, 18, r, 177);
     peakDirectoryLabel->setBounds (10, 220, w - 20, 20);
     placeByTopRight (peakDirectoryControl, w - 20, 18, r, 245);
+    timeStretchEngineLabel->setBounds (10, 283, a, 20);
+    placeByTopRight (timeStretchEngineControl, a, 18, r, 283);
 }
 } // namespace orva

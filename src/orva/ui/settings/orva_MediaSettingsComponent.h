@@ -7,13 +7,14 @@
 namespace orva
 {
 /** The "General" page: the peak folder, security mode, tempo detection range, language,
-    end-of-track alarm and auto cue, each control editing the setting's current value in
-    place. Message thread. */
+    end-of-track alarm, auto cue and the decks' time-stretch engine, each control editing
+    the setting's current value in place. Message thread. */
 class MediaSettingsComponent : public juce::Component, public Localised
 {
 public:
     MediaSettingsComponent (PropertyValue* peakDirectory, PropertyValue* securityMode, PropertyValue* bpmRange,
-                            PropertyValue* language, PropertyValue* endOfTrackAlarm, PropertyValue* autoCue);
+                            PropertyValue* language, PropertyValue* endOfTrackAlarm, PropertyValue* autoCue,
+                            PropertyValue* timeStretchEngine);
     ~MediaSettingsComponent() override;
 
     void resized() override;
@@ -25,6 +26,7 @@ public:
     juce::Component* getLanguageControl() const noexcept { return languageControl; }
     juce::Component* getEndOfTrackAlarmControl() const noexcept { return endOfTrackAlarmControl; }
     juce::Component* getAutoCueControl() const noexcept { return autoCueControl; }
+    juce::Component* getTimeStretchEngineControl() const noexcept { return timeStretchEngineControl; }
 
 private:
     PropertyValue* peakDirectory;
@@ -33,6 +35,7 @@ private:
     PropertyValue* language;
     PropertyValue* endOfTrackAlarm;
     PropertyValue* autoCue;
+    PropertyValue* timeStretchEngine;
 
     SettingsLabel* peakDirectoryLabel;
     SettingsLabel* securityModeLabel;
@@ -40,6 +43,7 @@ private:
     SettingsLabel* languageLabel;
     SettingsLabel* endOfTrackAlarmLabel;
     SettingsLabel* autoCueLabel;
+    SettingsLabel* timeStretchEngineLabel;
 
     FilePropertyEditor peakDirectoryEditor;
     BoolPropertyEditor securityModeEditor;
@@ -47,6 +51,7 @@ private:
     ListPropertyEditor languageEditor;
     IntPropertyEditor endOfTrackAlarmEditor;
     BoolPropertyEditor autoCueEditor;
+    ListPropertyEditor timeStretchEngineEditor;
 
     juce::Component* peakDirectoryControl;
     juce::Component* securityModeControl;
@@ -54,6 +59,7 @@ private:
     juce::Component* languageControl;
     juce::Component* endOfTrackAlarmControl;
     juce::Component* autoCueControl;
+    juce::Component* timeStretchEngineControl;
 
     JUCE_DECLARE_NON_COPYABLE (MediaSettingsComponent)
 };

@@ -224,11 +224,13 @@ void FilePropertyEditorComponent::filenameComponentChanged (juce::FilenameCompon
 
 //==============================================================================
 ListPropertyEditorComponent::ListPropertyEditorComponent (PropertyValue* editedValue, const juce::StringArray& items)
-    : PropertyComponent (editedValue), comboBox ("ListPropertyEditorComponent:comboBox"), isStringValue (editedValue->isString())
+    : PropertyComponent (editedValue), comboBox ("ListPropertyEditorComponent:comboBox"), isStringValue (editedValue->isString()),
+      storedItems (items)
 {
     addAndMakeVisible (comboBox);
+    // A value stored by name keeps the name whatever the language; the list shows it translated.
     for (int i = 0; i < items.size(); ++i)
-        comboBox.addItem (items[i], i + 1);
+        comboBox.addItem (isStringValue ? juce::LocalisedStrings::translateWithCurrentMappings (items[i]) : items[i], i + 1);
     comboBox.addListener (this);
     selectFromValue();
 }
@@ -243,13 +245,9 @@ void ListPropertyEditorComponent::selectFromValue()
 {
     if (isStringValue)
     {
-        const auto text = value->asString();
-        for (int i = 0; i < comboBox.getNumItems(); ++i)
-            if (comboBox.getItemText (i) == text)
-            {
-                comboBox.setSelectedItemIndex (i, juce::dontSendNotification);
-                return;
-            }
+        const int index = storedItems.indexOf (value->asString());
+        if (index >= 0)
+            comboBox.setSelectedItemIndex (index, juce::dontSendNotification);
         return; // no match: the selection stays
     }
     comboBox.setSelectedId (value->asInt() + 1, juce::dontSendNotification);
@@ -263,7 +261,10 @@ void ListPropertyEditorComponent::propertyValueChanged (const PropertyValue*, in
 void ListPropertyEditorComponent::comboBoxChanged (juce::ComboBox*)
 {
     if (isStringValue)
-        *value = comboBox.getText();
+    {
+        if (const int index = comboBox.getSelectedItemIndex(); index >= 0)
+            *value = storedItems[index];
+    }
     else
         *value = comboBox.getSelectedId() - 1;
     selectFromValue();

@@ -154,5 +154,6 @@ private:
 
     juce::ComboBox comboBox;
     bool isStringValue;
+    juce::StringArray storedItems;
 };
 } // namespace orva

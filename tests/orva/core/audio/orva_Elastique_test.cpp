@@ -2,6 +2,7 @@
 
 #include "orva/core/audio/orva_Elastique.h"
 #include "support/DeckSourceFixtures.h"
+#include "support/orvatest_TraceRecorder.h"
 
 #include <atomic>
 #include <cmath>
@@ -249,8 +250,13 @@ TEST (ElastiqueAudioSourceTest, SpeedChangesEveryBlockLeaveNoGaps)
     {
         source.setSpeed (speeds (random));
         source.getNextAudioBlock (juce::AudioSourceChannelInfo (block));
+        // A shortfall of input would end the block in exact zeros; a jump of speed may
+        // only dip the level while the phases settle.
         if (i > 8)
-            ASSERT_GT (decktest::peak (block.getReadPointer (0, blockSize - 128), 128), 0.05f) << i;
+        {
+            ASSERT_LT (longestRunOfZeros (block.getReadPointer (0), blockSize), 16) << i;
+            ASSERT_GT (decktest::peak (block.getReadPointer (0), blockSize), 0.05f) << i;
+        }
     }
 }
 
@@ -259,6 +265,7 @@ TEST (ElastiqueAudioSourceTest, ABlockDuringAnExchangeIsSilentAndReadsNothing)
     decktest::SineSource sine (440.0, sampleRate);
     orva::ElastiqueAudioSource source (&sine, false);
     source.prepareToPlay (blockSize, sampleRate);
+    source.setSpeed (1.05f); // at 1 the engine is left alone
 
     juce::AudioBuffer<float> block (2, blockSize);
     for (int i = 0; i < 20; ++i)
@@ -357,4 +364,91 @@ TEST (TimeStretchEngineTest, TheFinerModeStretchesToo)
     EXPECT_NEAR ((double) (sine.framesPulled - pulledAfterStart) / (200.0 * blockSize), 1.25, 0.02);
     EXPECT_NEAR (decktest::estimateFrequency (left.data() + 50000, 80000, sampleRate), 440.0, 4.4);
     orva::TimeStretchEngine::destroyInstance (engine);
+}
+
+class EngineTable : public testing::TestWithParam<orva::TimeStretchEngine::ProcessingMode>
+{
+};
+
+TEST_P (EngineTable, ASemitoneUpMoves440HzTo466Hz)
+{
+    decktest::SineSource sine (440.0, sampleRate);
+    orva::ElastiqueAudioSource source (&sine, false);
+    source.getElastique().setProcessingMode (GetParam()); // before the first prepare: only the choice
+    EXPECT_EQ (source.getElastique().getEngine(), nullptr);
+    source.prepareToPlay (blockSize, sampleRate);
+    ASSERT_NE (source.getElastique().getEngine(), nullptr);
+    EXPECT_EQ (source.getElastique().getEngine()->getProcessingMode(), GetParam());
+
+    source.setPitch (std::pow (2.0f, 1.0f / 12.0f));
+    std::vector<float> left;
+    juce::AudioBuffer<float> block (2, blockSize);
+    for (int i = 0; i < 200; ++i)
+    {
+        source.getNextAudioBlock (juce::AudioSourceChannelInfo (block));
+        left.insert (left.end(), block.getReadPointer (0), block.getReadPointer (0) + blockSize);
+    }
+    const int window = 32768;
+    const double expected = 440.0 * std::pow (2.0, 1.0 / 12.0); // 466.16 Hz
+    EXPECT_NEAR (decktest::dominantFrequency (left.data() + left.size() - window, window, sampleRate, 300.0, 700.0),
+                 expected, 0.01 * expected);
+    EXPECT_FALSE (source.isPassingThrough());
+}
+
+TEST_P (EngineTable, AnotherEngineTakesOverAtABlockBoundaryWithoutASilentBlock)
+{
+    decktest::SineSource sine (440.0, sampleRate);
+    orva::ElastiqueAudioSource source (&sine, false);
+    source.prepareToPlay (blockSize, sampleRate);
+    source.setSpeed (0.95f);
+
+    juce::AudioBuffer<float> block (2, blockSize);
+    for (int i = 0; i < 40; ++i)
+        source.getNextAudioBlock (juce::AudioSourceChannelInfo (block));
+
+    const auto* before = source.getElastique().getEngine();
+    const int generation = source.getElastique().getEngineGeneration();
+    source.getElastique().setProcessingMode (GetParam() == orva::TimeStretchEngine::lowLatencyMode
+                                                 ? orva::TimeStretchEngine::fasterMode
+                                                 : GetParam());
+    if (GetParam() == orva::TimeStretchEngine::lowLatencyMode)
+        source.getElastique().setProcessingMode (GetParam()); // there and back
+    else
+        EXPECT_NE (source.getElastique().getEngine(), before);
+    EXPECT_GT (source.getElastique().getEngineGeneration(), generation);
+    EXPECT_EQ (source.getElastique().getEngine()->getProcessingMode(), GetParam());
+
+    // The new engine starts from the frames the old one had taken: no silent stretch.
+    for (int i = 0; i < 40; ++i)
+    {
+        source.getNextAudioBlock (juce::AudioSourceChannelInfo (block));
+        ASSERT_LT (longestRunOfZeros (block.getReadPointer (0), blockSize), 16) << i;
+        ASSERT_GT (decktest::peak (block.getReadPointer (0), blockSize), 0.25f) << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Engines, EngineTable,
+                          testing::Values (orva::TimeStretchEngine::lowLatencyMode, orva::TimeStretchEngine::finerMode,
+                                           orva::TimeStretchEngine::fasterMode));
+
+TEST (TimeStretchEngineTest, SoundTouchIgnoresAFormantRequestAndSaysSoOnce)
+{
+    const orvatest::TraceRecorder traces (trace::infoLevel, "SoundTouch has no formant option");
+    orva::TimeStretchEngine* engine = nullptr;
+    orva::TimeStretchEngine::createInstance (engine, blockSize, 2, (float) sampleRate, orva::TimeStretchEngine::fasterMode);
+    ASSERT_NE (engine, nullptr);
+
+    float pitch = 1.5f;
+    engine->setStretchPitchQFactor (1.0f, pitch, true);
+    engine->setStretchPitchQFactor (1.0f, pitch, false);
+    engine->setStretchPitchQFactor (1.0f, pitch, true);
+    EXPECT_EQ (pitch, 1.5f);
+    orva::TimeStretchEngine::destroyInstance (engine);
+    EXPECT_EQ (traces.getMessages().size(), 1);
+
+    // Rubber Band keeps formants: nothing to say.
+    orva::TimeStretchEngine::createInstance (engine, blockSize, 2, (float) sampleRate, orva::TimeStretchEngine::lowLatencyMode);
+    engine->setStretchPitchQFactor (1.0f, pitch, true);
+    orva::TimeStretchEngine::destroyInstance (engine);
+    EXPECT_EQ (traces.getMessages().size(), 1);
 }

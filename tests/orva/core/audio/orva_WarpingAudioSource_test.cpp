@@ -17,9 +17,8 @@ constexpr double sampleRate = 44100.0;
 class Track : public orva::ReversibleAudioSource
 {
 public:
-    explicit Track (juce::int64 length) : adapter (new Smooth (length), true) {}
-
-    static float valueAt (juce::int64 p) { return 0.5f * (float) std::sin (0.01 * (double) p); }
+    /** A sine of step radians per sample: 0.01 is about 70 Hz at 44.1 kHz. */
+    explicit Track (juce::int64 length, double step = 0.01) : adapter (new Smooth (length, step), true) {}
 
     void prepareToPlay (int b, double r) override { adapter.prepareToPlay (b, r); }
     void releaseResources() override { adapter.releaseResources(); }
@@ -51,14 +50,15 @@ public:
 private:
     struct Smooth : juce::PositionableAudioSource
     {
-        explicit Smooth (juce::int64 l) : length (l) {}
+        Smooth (juce::int64 l, double s) : length (l), step (s) {}
         void prepareToPlay (int, double) override {}
         void releaseResources() override {}
         void getNextAudioBlock (const juce::AudioSourceChannelInfo& info) override
         {
             for (int channel = 0; channel < info.buffer->getNumChannels(); ++channel)
                 for (int i = 0; i < info.numSamples; ++i)
-                    info.buffer->setSample (channel, info.startSample + i, valueAt (position + i));
+                    info.buffer->setSample (channel, info.startSample + i,
+                                            0.5f * (float) std::sin (step * (double) (position + i)));
             position += info.numSamples;
         }
         void setNextReadPosition (juce::int64 p) override { position = p; }
@@ -66,14 +66,17 @@ private:
         juce::int64 getTotalLength() const override { return length; }
         bool isLooping() const override { return false; }
         juce::int64 length, position = 0;
+        double step;
     };
 
     orva::ReversibleAudioSourceAdapter adapter;
 };
 
+constexpr double toneStep = 2.0 * juce::MathConstants<double>::pi * 440.0 / sampleRate;
+
 struct Deck
 {
-    explicit Deck (int blockSize = 512) : track (10000000), block (2, blockSize)
+    explicit Deck (int blockSize = 512, double step = 0.01) : track (10000000, step), block (2, blockSize)
     {
         warping.prepareToPlay (blockSize, sampleRate);
         track.prepareToPlay (warping.getInputBlockSize(), warping.getInputSampleRate());
@@ -210,7 +213,7 @@ TEST (WarpingAudioSourceTest, WithoutAnInputItIsSilentAtPositionZero)
     warping.prepareToPlay (512, sampleRate);
     auto block = decktest::filledBuffer (512, 0.5f);
     warping.getNextAudioBlock (juce::AudioSourceChannelInfo (block));
-    EXPECT_EQ (block.getMagnitude (0, 512), 0.0f);
+    EXPECT_LT (block.getMagnitude (0, 512), 1.0e-15f); // at most the resampler's anti-denormal noise
     EXPECT_EQ (warping.getNextReadPosition(), 0);
     EXPECT_EQ (warping.getTotalLength(), 0);
     warping.setNextReadPosition (-20);
@@ -347,3 +350,176 @@ TEST (WarpingAudioSourceTest, PositionsInMillisecondsRoundToTheNearestSample)
     deck.warping.updatePosition();
     EXPECT_EQ (deck.warping.getNextReadPosition(), 0);
 }
+
+namespace
+{
+using Engine = orva::TimeStretchEngine::ProcessingMode;
+
+/** A deck on a 440 Hz tone, well inside its track, with the given engine. */
+struct ToneDeck : Deck
+{
+    explicit ToneDeck (Engine engine = orva::TimeStretchEngine::lowLatencyMode) : Deck (512, toneStep)
+    {
+        warping.getElastiqueSource().getElastique().setProcessingMode (engine);
+        warping.setNextReadPosition (1000000);
+    }
+
+    const orva::Elastique& elastique() { return warping.getElastiqueSource().getElastique(); }
+};
+
+/** The blocks a deck played, with its position after each. */
+struct Played
+{
+    std::vector<float> left;
+    std::vector<double> blockRms;
+    std::vector<juce::int64> positions;
+
+    void add (const juce::AudioBuffer<float>& block, juce::int64 position)
+    {
+        left.insert (left.end(), block.getReadPointer (0), block.getReadPointer (0) + block.getNumSamples());
+        blockRms.push_back (decktest::rms (block.getReadPointer (0), block.getNumSamples()));
+        positions.push_back (position);
+    }
+
+    /** The longest run of samples that are as good as silent, from sample `from` on. */
+    int longestSilence (size_t from) const
+    {
+        int longest = 0, run = 0;
+        for (size_t i = from; i < left.size(); ++i)
+        {
+            run = std::abs (left[i]) < 1.0e-3f ? run + 1 : 0;
+            longest = std::max (longest, run);
+        }
+        return longest;
+    }
+};
+} // namespace
+
+TEST (WarpingAudioSourceTest, ResampleModeLeavesTheStretcherAloneAndPlaysTheResamplerAsItIs)
+{
+    Deck deck;
+    deck.warping.setWarpingMode (orva::WarpingAudioSource::resample);
+    deck.warping.setSpeed (0.95f);
+    deck.warping.setNextReadPosition (100000);
+
+    // The same resampler over the same track, driven as the stage drives it.
+    Track reference (10000000);
+    orva::ScratchAudioSource resampler (&reference, false);
+    resampler.prepareToPlay (deck.warping.getInputBlockSize() / 4, sampleRate);
+    reference.prepareToPlay (deck.warping.getInputBlockSize(), sampleRate);
+    resampler.setGlideTime ((float) deck.warping.getQuantisedGlideTime());
+    reference.setNextReadPosition (100000);
+
+    const auto& elastique = deck.warping.getElastiqueSource().getElastique();
+    const auto callsBefore = elastique.getEngineCallCount();
+    juce::AudioBuffer<float> expected (2, 512);
+    for (int i = 0; i < 100; ++i)
+    {
+        deck.render();
+        resampler.setSpeed (0.95f);
+        expected.clear();
+        resampler.getNextAudioBlock (juce::AudioSourceChannelInfo (expected));
+        for (int channel = 0; channel < 2; ++channel)
+            for (int n = 0; n < 512; ++n)
+                ASSERT_EQ (deck.block.getSample (channel, n), expected.getSample (channel, n)) << i << " " << n;
+    }
+    EXPECT_TRUE (deck.warping.getElastiqueSource().isPassingThrough());
+    EXPECT_EQ (elastique.getEngineCallCount(), callsBefore);
+    EXPECT_NEAR (deck.warping.getCurrentSpeed(), 0.95f, 1e-3);
+}
+
+TEST (WarpingAudioSourceTest, ThePitchFaderCrossingZeroInStretchModeKeepsAudioAndPositionContinuous)
+{
+    ToneDeck deck;
+    deck.warping.setWarpingMode (orva::WarpingAudioSource::stretch);
+
+    // +2 % down through 0 % to -2 %, as a fader moves, holding each end and the middle.
+    std::vector<float> speeds;
+    for (float speed : { 1.02f, 1.015f, 1.01f, 1.005f, 1.0f, 0.995f, 0.99f, 0.985f, 0.98f })
+        for (int i = 0; i < (speed == 1.02f || speed == 1.0f || speed == 0.98f ? 40 : 2); ++i)
+            speeds.push_back (speed);
+
+    Played played;
+    std::vector<bool> passedThrough;
+    juce::int64 callsDuringPassThrough = 0;
+    for (float speed : speeds)
+    {
+        deck.warping.setSpeed (speed);
+        const auto calls = deck.elastique().getEngineCallCount();
+        played.add (deck.render(), deck.warping.getNextReadPosition());
+        passedThrough.push_back (deck.warping.getElastiqueSource().isPassingThrough());
+        if (passedThrough.back())
+            callsDuringPassThrough += deck.elastique().getEngineCallCount() - calls;
+    }
+    EXPECT_EQ (callsDuringPassThrough, 0);
+    EXPECT_EQ (std::count (passedThrough.begin(), passedThrough.end(), true), 40);
+
+    // No gap over 1 ms after the stretcher's start, and no block 6 dB above both neighbours.
+    EXPECT_LT (played.longestSilence (10 * 512), 44);
+    for (size_t i = 10; i + 1 < played.blockRms.size(); ++i)
+        EXPECT_LE (played.blockRms[i], 2.0 * std::min (played.blockRms[i - 1], played.blockRms[i + 1])) << i;
+
+    // The position runs on at the speeds asked, through both changes: what it gained on
+    // the speeds over the blocks before each change and over those after agree within 1 ms.
+    std::vector<double> drift { 0.0 };
+    for (size_t i = 1; i < speeds.size(); ++i)
+        drift.push_back (drift.back() + (double) (played.positions[i] - played.positions[i - 1]) - 512.0 * speeds[i]);
+    const auto meanDrift = [&] (size_t from, size_t to)
+    {
+        double sum = 0.0;
+        for (size_t i = from; i < to; ++i)
+            sum += drift[i];
+        return sum / (double) (to - from);
+    };
+    const size_t intoPassThrough = 40 + 8, outOfPassThrough = intoPassThrough + 40 + 8;
+    EXPECT_NEAR (meanDrift (intoPassThrough + 4, intoPassThrough + 20), meanDrift (intoPassThrough - 28, intoPassThrough - 12), 44.1);
+    EXPECT_NEAR (meanDrift (outOfPassThrough + 12, outOfPassThrough + 28), meanDrift (outOfPassThrough - 20, outOfPassThrough - 4), 44.1);
+}
+
+class WarpingEngineTable : public testing::TestWithParam<Engine>
+{
+};
+
+TEST_P (WarpingEngineTable, StretchKeepsThePitchAndRunsAtTheSpeedAndHybridSplitsIt)
+{
+    const struct
+    {
+        Mode mode;
+        float speed;
+        double frequency;
+    } cases[] = { { orva::WarpingAudioSource::stretch, 0.95f, 440.0 },
+                  { orva::WarpingAudioSource::stretch, 1.05f, 440.0 },
+                  // Hybrid at 1.5: the resampler at 4/3 carries the pitch, the stretcher 1.125.
+                  { orva::WarpingAudioSource::hybrid, 1.5f, 440.0 * 4.0 / 3.0 } };
+
+    for (const auto& c : cases)
+    {
+        ToneDeck deck (GetParam());
+        deck.warping.setWarpingMode (c.mode);
+        deck.warping.setSpeed (c.speed);
+        for (int i = 0; i < 86; ++i) // past the engine's start and the 50 ms glide
+            deck.render();
+
+        const auto start = deck.warping.getNextReadPosition();
+        const int blocks = (int) std::lround (10.0 * sampleRate / 512.0);
+        Played played;
+        for (int i = 0; i < blocks; ++i)
+            played.add (deck.render(), deck.warping.getNextReadPosition());
+
+        const double moved = (double) (deck.warping.getNextReadPosition() - start) / sampleRate;
+        const double seconds = blocks * 512.0 / sampleRate;
+        EXPECT_NEAR (moved, seconds * c.speed, 0.005 * seconds * c.speed) << c.mode << " " << c.speed;
+        // The pitch over the last 16384 samples.
+        const int window = 16384;
+        EXPECT_NEAR (decktest::dominantFrequency (played.left.data() + played.left.size() - window, window, sampleRate,
+                                                  300.0, 700.0),
+                     c.frequency, 0.01 * c.frequency)
+            << c.mode << " " << c.speed;
+        EXPECT_LT (played.longestSilence (0), 44) << c.mode << " " << c.speed;
+        EXPECT_EQ (deck.elastique().getEngine()->getProcessingMode(), GetParam());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Engines, WarpingEngineTable,
+                          testing::Values (orva::TimeStretchEngine::lowLatencyMode, orva::TimeStretchEngine::finerMode,
+                                           orva::TimeStretchEngine::fasterMode));

@@ -501,6 +501,51 @@ TEST_F (RealTimeRoad, TheCallbackOnAThreadOfItsOwnNeitherAllocatesNorCallsTheKer
     io->audioDeviceStopped();
 }
 
+TEST_F (RealTimeRoad, SwitchingTheTimeStretchEngineAndLeavingTheStretcherAloneWhilePlayingLeaveTheCallbackAsItWas)
+{
+    auto& marked = startOnOwnDevice();
+    ASSERT_FALSE (HasFatalFailure());
+
+    Probe::reset();
+    marked.watching = true;
+    std::atomic<bool> done { false };
+    std::thread audio ([&]
+                       {
+                           for (int i = 0; i < numWatchedBlocks; ++i)
+                           {
+                               runOwnBlock();
+                               std::this_thread::sleep_for (std::chrono::microseconds (2900));
+                           }
+                           done = true;
+                       });
+
+    // Meanwhile the engine changes every 40 steps, deck A goes between stretch and
+    // resample mode and deck B's fader between -5 % and 0 %: the stretchers stop and
+    // start again from what they kept.
+    const char* const engines[] = { "Faster (SoundTouch)", "Finer (Rubber Band R3)", "Balanced (Rubber Band R2)" };
+    auto& deckA = session->getDeckA();
+    auto& deckB = session->getDeckB();
+    int switches = 0;
+    for (int step = 0; ! done.load(); ++step)
+    {
+        if (step % 40 == 20)
+            setSetting (Id::timeStretchEngine, juce::String (engines[switches++ % 3]));
+        const bool stretching = step % 30 < 15;
+        deckA.setParameter (deckA.pitchModeIndex, stretching ? 0.5f : 0.0f);
+        deckB.setParameter (deckB.pitchValueIndex, stretching ? orva::PlayerAudioProcessor::getPitchValueForSpeed (0.95f, deckB.getActivePitchRange())
+                                                              : 0.5f);
+        pump (5);
+    }
+    audio.join();
+    marked.watching = false;
+
+    setSetting (Id::timeStretchEngine, juce::String (engines[2]));
+    EXPECT_GE (switches, 3);
+    expectNoOffences (marked);
+    EXPECT_GT (marked.audibleBlocks.load(), marked.watchedBlocks.load() / 2) << "the session was mostly silent";
+    io->audioDeviceStopped();
+}
+
 TEST_F (RealTimeRoad, DeckBLoadingThreeMp3sWhileDeckAPlaysLeavesTheCallbackAsItWasWhileTheirTagsAreWritten)
 {
     auto& marked = startOnOwnDevice();

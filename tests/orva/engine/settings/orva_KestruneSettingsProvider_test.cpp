@@ -59,6 +59,7 @@ const Row table[] = {
     { 28, "recMasterMix", "bool", "0", Kind::hidden, "", "" },
     { 29, "recAutoStart", "bool", "0", Kind::hidden, "", "" },
     { 30, "Language", "int", "0", Kind::visible, "General", "Language" },
+    { 31, "Time-Stretch Engine", "string", "Balanced (Rubber Band R2)", Kind::visible, "General", "Time-Stretch Engine" },
 };
 
 const juce::Rectangle<int> screen1440x900 { 0, 0, 1440, 900 };
@@ -93,19 +94,19 @@ INSTANTIATE_TEST_SUITE_P (Rows, SettingTable, testing::ValuesIn (table),
                           [] (const auto& info) { return "id" + std::to_string (info.param.id); });
 
 // ---------------------------------------------------------------------------------------
-TEST (KestruneSettingsProvider, ListsIdsZeroToThirty)
+TEST (KestruneSettingsProvider, ListsIdsZeroToThirtyOne)
 {
     juce::Array<int> ids;
     KestruneSettingsProvider (screen1440x900).getAllSettings (ids);
-    ASSERT_EQ (ids.size(), 31);
+    ASSERT_EQ (ids.size(), 32);
     for (int i = 0; i < ids.size(); ++i)
         EXPECT_EQ (ids[i], i);
 }
 
 TEST (KestruneSettingsProvider, LeavesOtherIdsUntouched)
 {
-    SettingInfo info (31);
-    KestruneSettingsProvider (screen1440x900).getSettingInfo (31, info);
+    SettingInfo info (32);
+    KestruneSettingsProvider (screen1440x900).getSettingInfo (32, info);
     EXPECT_FALSE (info.isSet());
     EXPECT_EQ (info.getEditor(), nullptr);
 }
@@ -153,6 +154,22 @@ TEST (KestruneSettingsProvider, EditorsOfTheUserSettings)
     auto* languageList = dynamic_cast<ListPropertyEditor*> (language.get());
     ASSERT_NE (languageList, nullptr);
     EXPECT_EQ (languageList->getItems(), juce::StringArray ({ "English" }));
+
+    auto engine = editorOf (31);
+    auto* engineList = dynamic_cast<ListPropertyEditor*> (engine.get());
+    ASSERT_NE (engineList, nullptr);
+    EXPECT_EQ (engineList->getItems(),
+               juce::StringArray ({ "Faster (SoundTouch)", "Balanced (Rubber Band R2)", "Finer (Rubber Band R3)" }));
+}
+
+TEST (KestruneSettingsProvider, EachTimeStretchEngineIsFoundByItsNameAndAnythingElseIsTheBalancedOne)
+{
+    const auto& items = KestruneSettingsProvider::getTimeStretchEngineItems();
+    for (int i = 0; i < items.size(); ++i)
+        EXPECT_EQ (KestruneSettingsProvider::getTimeStretchEngineIndex (PropertyValue (items[i])), i);
+    for (const auto& unknown : { PropertyValue (juce::String ("faster (soundtouch)")), PropertyValue (juce::String()),
+                                 PropertyValue (2), PropertyValue() })
+        EXPECT_EQ (KestruneSettingsProvider::getTimeStretchEngineIndex (unknown), KestruneSettingsProvider::balancedTimeStretchEngine);
 }
 
 TEST (KestruneSettingsProvider, ChoiceListsStayTheSameSize)
@@ -189,7 +206,7 @@ TEST (KestruneSettingsProvider, FolderDefaults)
     EXPECT_EQ (recordings.getDefaultValue().asString(), music.getChildFile (getOrvaApplicationName()).getFullPathName());
 }
 
-TEST (KestruneSettingsProvider, RegisteredTableHasOnePageAndThirtyOneSettings)
+TEST (KestruneSettingsProvider, RegisteredTableHasOnePageAndThirtyTwoSettings)
 {
     SettingsManager manager;
     KestruneSettingsProvider provider (screen1440x900);
@@ -205,7 +222,7 @@ TEST (KestruneSettingsProvider, RegisteredTableHasOnePageAndThirtyOneSettings)
         juce::Array<int> ids;
     } counter;
     manager.addListener (&counter);
-    EXPECT_EQ (counter.ids.size(), 31);
+    EXPECT_EQ (counter.ids.size(), 32);
     manager.removeListener (&counter);
 
     EXPECT_TRUE (provider.getSettingValue (4) == PropertyValue (0));

@@ -55,7 +55,7 @@ TEST_F (Slots, AllAtTheDefaultClearAndAddNothing)
     set->addMidiEvent (commandA, ccFrom ({}, 1));
     set->addMidiEvent (commandA, ccFrom ("X", 2));
     EXPECT_FALSE (settings.hasMidiSettings());
-    settings.addMidiSettingsFor (set.get()); // brought up to date with all 31 settings
+    settings.addMidiSettingsFor (set.get()); // brought up to date with all 32 settings
     EXPECT_TRUE (settings.hasMidiSettings());
     EXPECT_EQ (set->getNumMidiEvents(), 2);
 }

@@ -195,7 +195,7 @@ TEST_F (SettingsFileTest, ABurstOfChangesIsCopiedOnceAndWrittenOnce)
             alarm = value->getStringAttribute ("val");
     }
 
-    EXPECT_EQ (values, 32); // the 31 settings and the recent sessions
+    EXPECT_EQ (values, 33); // the 32 settings and the recent sessions
     EXPECT_EQ (alarm, juce::String (last));
 }
 
@@ -331,3 +331,43 @@ TEST_F (SettingsFileTest, EqualValuesScheduleNothing)
     EXPECT_TRUE (settings->hasPendingCopy());
 }
 } // namespace
+
+TEST_F (SettingsFileTest, TheTimeStretchEngineIsWrittenUnderItsOwnKeyAndReadBack)
+{
+    {
+        auto settings = makeSettings();
+        EXPECT_EQ (settings->getValueOf (Id::timeStretchEngine).asString(), "Balanced (Rubber Band R2)");
+        settings->setValueOf (Id::timeStretchEngine, juce::String ("Finer (Rubber Band R3)"), true);
+        settings->saveNow();
+    }
+    EXPECT_TRUE (expectedFile().loadFileAsString().contains (R"x(name="Time-Stretch Engine" val="Finer (Rubber Band R3)")x"));
+
+    auto again = makeSettings();
+    again->load();
+    const auto& value = again->getValueOf (Id::timeStretchEngine);
+    EXPECT_EQ (value.asString(), "Finer (Rubber Band R3)");
+    EXPECT_EQ (orva::KestruneSettingsProvider::getTimeStretchEngineIndex (value), 2);
+}
+
+TEST_F (SettingsFileTest, AnUnknownTimeStretchEngineFallsBackToTheBalancedOneAndLosesNoOtherSetting)
+{
+    writeFile (R"(<?xml version="1.0" encoding="UTF-8"?>
+<PROPERTIES>
+  <VALUE name="Time-Stretch Engine" val="Warp Drive 9000"/>
+  <VALUE name="End Of Track Alarm" val="45"/>
+  <VALUE name="Auto Cue" val="0"/>
+</PROPERTIES>
+)");
+
+    auto settings = makeSettings();
+    settings->load();
+    WarningSink sink;
+    EXPECT_EQ (orva::KestruneSettingsProvider::getTimeStretchEngineIndex (settings->getValueOf (Id::timeStretchEngine)),
+               orva::KestruneSettingsProvider::balancedTimeStretchEngine);
+    ASSERT_EQ (sink.warnings.size(), 1);
+    EXPECT_TRUE (sink.warnings[0].contains ("Warp Drive 9000")) << sink.warnings[0];
+    EXPECT_TRUE (sink.warnings[0].contains ("Balanced (Rubber Band R2)")) << sink.warnings[0];
+
+    EXPECT_EQ (settings->getValueOf (Id::endOfTrackAlarm).asInt(), 45);
+    EXPECT_FALSE (settings->getValueOf (Id::autoCue).asBool());
+}

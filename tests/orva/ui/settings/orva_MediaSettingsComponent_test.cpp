@@ -47,6 +47,7 @@ TEST (GeneralPage, LabelsAndControlsSitWhereTheLayoutPutsThem)
         { "languageLabel", "Language :", { 10, 139, 430, 20 }, page->getLanguageControl(), { 297, 139, 143, 18 } },
         { "bpmRangeLabel", "BPM detection range :", { 10, 177, 215, 20 }, page->getBpmRangeControl(), { 225, 177, 215, 18 } },
         { "peakDirectoryLabel", "Peak files directory :", { 10, 220, 430, 20 }, page->getPeakDirectoryControl(), { 10, 245, 430, 18 } },
+        { "timeStretchEngineLabel", "Time-Stretch Engine :", { 10, 283, 215, 20 }, page->getTimeStretchEngineControl(), { 225, 283, 215, 18 } },
     });
 
     EXPECT_NE (dynamic_cast<orva::BoolPropertyEditorComponent*> (page->getSecurityModeControl()), nullptr);
@@ -62,6 +63,10 @@ TEST (GeneralPage, LabelsAndControlsSitWhereTheLayoutPutsThem)
     auto* language = dynamic_cast<orva::ListPropertyEditorComponent*> (page->getLanguageControl());
     ASSERT_NE (language, nullptr);
     EXPECT_EQ (language->getComboBox().getNumItems(), orva::Localisation::getAvailableLocalisations().size());
+    auto* engine = dynamic_cast<orva::ListPropertyEditorComponent*> (page->getTimeStretchEngineControl());
+    ASSERT_NE (engine, nullptr);
+    EXPECT_EQ (engine->getComboBox().getNumItems(), 3);
+    EXPECT_EQ (engine->getComboBox().getText(), orva::getSettingsManager()->getValueOf (Id::timeStretchEngine).asString());
 
     // "Save in Tags" is on no page.
     for (auto* child : page->getChildren())
@@ -90,6 +95,15 @@ TEST (GeneralPage, AnEditIsTheSettingsValueAtOnceAndAChangeElsewhereIsShown)
 
     settings->setValueOf (Id::endOfTrackAlarm, 45, true);
     EXPECT_EQ (dynamic_cast<juce::Slider&> (*page->getEndOfTrackAlarmControl()).getValue(), 45.0);
+
+    // The engine's list edits the stored name.
+    auto& engines = dynamic_cast<orva::ListPropertyEditorComponent&> (*page->getTimeStretchEngineControl()).getComboBox();
+    const auto engineBefore = settings->getValueOf (Id::timeStretchEngine);
+    engines.setSelectedItemIndex (0, juce::sendNotificationSync);
+    EXPECT_EQ (settings->getValueOf (Id::timeStretchEngine).asString(), "Faster (SoundTouch)");
+    settings->setValueOf (Id::timeStretchEngine, juce::String ("Finer (Rubber Band R3)"), true);
+    EXPECT_EQ (engines.getText(), "Finer (Rubber Band R3)");
+    settings->setValueOf (Id::timeStretchEngine, engineBefore, true);
 }
 
 TEST (GeneralPage, AnotherLanguageTranslatesTheLabelsTheUnitAndTheBrowseButton)
@@ -114,6 +128,16 @@ TEST (GeneralPage, AnotherLanguageTranslatesTheLabelsTheUnitAndTheBrowseButton)
     EXPECT_TRUE (parcourir);
     for (auto* name : { "securityModeLabel", "languageLabel", "peakDirectoryLabel" })
         EXPECT_TRUE (findLabel (*page, name)->getText().endsWith (" :")) << name;
+    EXPECT_EQ (findLabel (*page, "timeStretchEngineLabel")->getText(), juce::String::fromUTF8 ("Moteur d'\xc3\xa9tirement temporel :"));
+    // The engines' names are shown translated and stored as they are.
+    auto* engines = dynamic_cast<orva::ListPropertyEditorComponent*> (page->getTimeStretchEngineControl());
+    ASSERT_NE (engines, nullptr);
+    EXPECT_EQ (engines->getComboBox().getItemText (1), juce::String::fromUTF8 ("\xc3\x89quilibr\xc3\xa9 (Rubber Band R2)"));
+    auto* settings = orva::getSettingsManager();
+    const auto engineBefore = settings->getValueOf (Id::timeStretchEngine);
+    engines->getComboBox().setSelectedItemIndex (2, juce::sendNotificationSync);
+    EXPECT_EQ (settings->getValueOf (Id::timeStretchEngine).asString(), "Finer (Rubber Band R3)");
+    settings->setValueOf (Id::timeStretchEngine, engineBefore, true);
 
     prefstest::PreferencesEnvironment::setLanguage (orva::Localisation::english);
     EXPECT_EQ (findLabel (*page, "autoCueLabel")->getText(), "Auto Cue :");

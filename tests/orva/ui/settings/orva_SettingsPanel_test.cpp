@@ -167,7 +167,7 @@ TEST (SettingsPanel, ACategoryPageHasARowPerVisibleSettingOfTheCategory)
     auto& page = dynamic_cast<orva::PropertyPage&> (*general);
 
     const juce::StringArray keys { "Peak Files Directory", "BPM detection range", "Security Mode", "Save in Tags",
-                                   "End Of Track Alarm", "Auto Cue", "Language" };
+                                   "End Of Track Alarm", "Auto Cue", "Language", "Time-Stretch Engine" };
     ASSERT_EQ (page.getNumRows(), keys.size());
     for (int i = 0; i < keys.size(); ++i)
     {
@@ -181,6 +181,7 @@ TEST (SettingsPanel, ACategoryPageHasARowPerVisibleSettingOfTheCategory)
     EXPECT_NE (dynamic_cast<orva::BoolPropertyEditorComponent*> (page.getEditor (3)), nullptr);
     EXPECT_NE (dynamic_cast<orva::IntPropertyEditorComponent*> (page.getEditor (4)), nullptr);
     EXPECT_NE (dynamic_cast<orva::ListPropertyEditorComponent*> (page.getEditor (6)), nullptr);
+    EXPECT_NE (dynamic_cast<orva::ListPropertyEditorComponent*> (page.getEditor (7)), nullptr);
 
     // The hidden settings of "Display" are on no page.
     std::unique_ptr<juce::Component> display (settings->createSettingsPage ("Display"));

@@ -120,6 +120,11 @@ PlayerAudioProcessor::PlayerAudioProcessor()
     scratchLoopState->warpingSource = warpingSource.get();
 }
 
+void PlayerAudioProcessor::setTimeStretchEngine (TimeStretchEngine::ProcessingMode mode)
+{
+    warpingSource->getElastiqueSource().getElastique().setProcessingMode (mode);
+}
+
 PlayerAudioProcessor::~PlayerAudioProcessor()
 {
     warpingSource->releaseResources();

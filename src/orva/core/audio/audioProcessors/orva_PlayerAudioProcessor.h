@@ -2,6 +2,7 @@
 
 #include "orva/core/audio/audioProcessors/orva_ObjectReleaser.h"
 #include "orva/core/audio/audioProcessors/orva_OrvaAudioProcessor.h"
+#include "orva/core/audio/orva_TimeStretchEngine.h"
 #include "orva/core/audio/scratch/orva_ScratchMaster.h"
 #include "orva/engine/player/orva_MediaSource.h"
 
@@ -233,6 +234,10 @@ public:
     double getPeakGrainSizeInMs() const;
 
     WarpingAudioSource& getWarpingSource() noexcept { return *warpingSource; }
+
+    /** Message thread: the deck's time-stretch engine. A new one is made and primed here
+        and takes over at a block boundary, starting from the audio the old one had taken. */
+    void setTimeStretchEngine (TimeStretchEngine::ProcessingMode mode);
 
     //==============================================================================
     /** Audio thread (or under AudioIO's lock). */

@@ -1,5 +1,6 @@
 #include "orva/core/audio/audioProcessors/orva_SessionAudioProcessor.h"
 
+#include "orva/engine/settings/orva_KestruneSettingsProvider.h"
 #include "orva/engine/utility/orva_Recorder.h"
 #include "recording/rec_RecorderCallback.h"
 #include "orva/utility/orva_UtilityFunctions.h"
@@ -39,7 +40,8 @@ SessionRoutingAudioProcessor* getSessionRoutingAudioProcessor() { return session
 SessionAudioProcessor::SessionAudioProcessor (int numInputs, int numOutputs, SettingsManager* settings)
     : OrvaAudioProcessor ("Session", numInputs, numOutputs),
       lineInputBuffer (juce::jmax (0, numInputs), 0),
-      routing (settings)
+      routing (settings),
+      settingsManager (settings != nullptr ? settings : getSettingsManager())
 {
     trackPreviewerPtr = &trackPreviewer;
     dJMixerAudioProcessorPtr = &mixer;
@@ -52,10 +54,34 @@ SessionAudioProcessor::SessionAudioProcessor (int numInputs, int numOutputs, Set
     routing.setParameter (routing.getRoutingPresetIndex(), static_cast<float> (preset) * 0.125f);
 
     sessionRoutingAudioProcessorPtr = &routing;
+
+    if (settingsManager != nullptr)
+        settingsManager->addListener (this); // which applies the engine setting at once
+}
+
+TimeStretchEngine::ProcessingMode SessionAudioProcessor::timeStretchEngineFor (const PropertyValue& value)
+{
+    // In the order of the setting's list.
+    static const TimeStretchEngine::ProcessingMode modes[] = { TimeStretchEngine::fasterMode, TimeStretchEngine::lowLatencyMode,
+                                                               TimeStretchEngine::finerMode };
+    return modes[KestruneSettingsProvider::getTimeStretchEngineIndex (value)];
+}
+
+void SessionAudioProcessor::settingChanged (const SettingsManager* manager, int settingId)
+{
+    if (manager == nullptr || settingId != KestruneSettingsProvider::timeStretchEngine || ! manager->hasSetting (settingId))
+        return;
+
+    const auto mode = timeStretchEngineFor (manager->getValueOf (settingId));
+    deckA.setTimeStretchEngine (mode);
+    deckB.setTimeStretchEngine (mode);
 }
 
 SessionAudioProcessor::~SessionAudioProcessor()
 {
+    if (settingsManager != nullptr)
+        settingsManager->removeListener (this);
+
     leftPlayerAudioPocessorPtr = nullptr;
     rightPlayerAudioPocessorPtr = nullptr;
     dJMixerAudioProcessorPtr = nullptr;

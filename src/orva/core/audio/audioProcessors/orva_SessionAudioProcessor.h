@@ -20,13 +20,15 @@ namespace orva
     getDJMixerAudioProcessor, getTrackPreviewerAudioProcessor and
     getSessionRoutingAudioProcessor.
 */
-class SessionAudioProcessor : public OrvaAudioProcessor
+class SessionAudioProcessor : public OrvaAudioProcessor,
+                              private SettingsListener
 {
 public:
     static constexpr int numMixChannels = 10;
     static constexpr int numRecorderChannels = 8;
 
-    /** The routing follows the settings manager given (the program's when none is). */
+    /** The routing and the decks' time-stretch engine follow the settings manager given
+        (the program's when none is). */
     SessionAudioProcessor (int numInputs, int numOutputs, SettingsManager* settings = nullptr);
     ~SessionAudioProcessor() override;
 
@@ -44,7 +46,11 @@ public:
         blocks of up to twice the prepared size. */
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
 
+    /** The decks' engine for a "Time-Stretch Engine" value (unknown ones give the balanced one). */
+    static TimeStretchEngine::ProcessingMode timeStretchEngineFor (const PropertyValue& value);
+
 private:
+    void settingChanged (const SettingsManager* manager, int settingId) override;
     void feedRecorder (juce::AudioSampleBuffer& sessionBuffer, int numSamples);
 
     PlayerAudioProcessor deckA;
@@ -57,6 +63,7 @@ private:
     juce::AudioSampleBuffer mixBuffer { numMixChannels, 0 };
     juce::AudioSampleBuffer lineInputBuffer;
     SessionRoutingAudioProcessor routing;
+    SettingsManager* settingsManager;
 
     JUCE_DECLARE_NON_COPYABLE (SessionAudioProcessor)
 };

@@ -2,6 +2,7 @@
 
 #include "orva/core/audio/audioProcessors/orva_ChannelFaderWithVuMeterAudioProcessor.h"
 #include "orva/core/audio/audioProcessors/orva_ChannelSelectorAudioProcessor.h"
+#include "orva/core/audio/orva_WarpingAudioSource.h"
 #include "orva/engine/main/orva_AudioIO.h"
 #include "orva/engine/media/orva_MediaFormatManager.h"
 #include "orva/engine/utility/orva_Recorder.h"
@@ -354,3 +355,86 @@ TEST_F (SessionTest, ABlockLongerThanPreparedStillWorksAndShorterOnesToo)
     }
 }
 } // namespace
+
+namespace
+{
+juce::AudioSampleBuffer makeToneTrack (double frequency)
+{
+    juce::AudioSampleBuffer track (2, 20 * 44100);
+    for (int i = 0; i < track.getNumSamples(); ++i)
+        for (int channel = 0; channel < 2; ++channel)
+            track.setSample (channel, i, 0.4f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * frequency * i / sampleRate));
+    return track;
+}
+
+double blockRms (const juce::AudioSampleBuffer& buffer, int channel)
+{
+    return buffer.getRMSLevel (channel, 0, buffer.getNumSamples());
+}
+} // namespace
+
+TEST_F (SessionTest, EachDeckTakesTheTimeStretchEngineOfTheSettingAndKeepsPlayingThroughASwitch)
+{
+    using Engine = orva::TimeStretchEngine::ProcessingMode;
+    using Id = orva::KestruneSettingsProvider::SettingId;
+    const auto engineOf = [] (orva::PlayerAudioProcessor& deck)
+    { return deck.getWarpingSource().getElastiqueSource().getElastique().getEngine()->getProcessingMode(); };
+    EXPECT_EQ (engineOf (session->getDeckA()), orva::TimeStretchEngine::lowLatencyMode);
+
+    // Both decks stretching tones; each mixer channel on its own outputs.
+    auto toneA = makeToneTrack (440.0), toneB = makeToneTrack (330.0);
+    settings.setValueOf (Id::routingMode, orva::PropertyValue (4), true); // External Mixer
+    const float speeds[] = { 0.95f, 1.05f };
+    int index = 0;
+    for (auto* deck : { &session->getDeckA(), &session->getDeckB() })
+    {
+        deck->setMediaSource (decktest::makeMediaSource (index == 0 ? toneA : toneB, sampleRate));
+        deck->setParameter (deck->pitchModeIndex, 0.5f); // stretch
+        deck->setParameter (deck->pitchRangeIndex, 0.4f);
+        deck->setParameter (deck->pitchValueIndex,
+                            orva::PlayerAudioProcessor::getPitchValueForSpeed (speeds[index++], deck->getActivePitchRange()));
+    }
+    runBlock();
+    for (auto* deck : { &session->getDeckA(), &session->getDeckB() })
+        deck->setParameter (deck->playbackStateIndex, 0.0f);
+    settle();
+
+    for (const auto& [name, engine] : { std::pair<const char*, Engine> { "Faster (SoundTouch)", orva::TimeStretchEngine::fasterMode },
+                                        { "Finer (Rubber Band R3)", orva::TimeStretchEngine::finerMode },
+                                        { "Balanced (Rubber Band R2)", orva::TimeStretchEngine::lowLatencyMode } })
+    {
+        std::vector<double> rmsA, rmsB, positionA, positionB;
+        const auto play = [&] (int blocks)
+        {
+            for (int i = 0; i < blocks; ++i)
+            {
+                const auto out = runBlock();
+                rmsA.push_back (blockRms (out, 0));
+                rmsB.push_back (blockRms (out, 2));
+                positionA.push_back (session->getDeckA().getCurrentPositionInMilliseconds());
+                positionB.push_back (session->getDeckB().getCurrentPositionInMilliseconds());
+            }
+        };
+        play (40);
+        settings.setValueOf (Id::timeStretchEngine, juce::String (name), true); // between two blocks
+        EXPECT_EQ (engineOf (session->getDeckA()), engine) << name;
+        EXPECT_EQ (engineOf (session->getDeckB()), engine) << name;
+        play (40);
+
+        const double blockMs = blockSize * 1000.0 / sampleRate;
+        for (const auto* rms : { &rmsA, &rmsB })
+            for (size_t i = 1; i + 1 < rms->size(); ++i)
+            {
+                // Never silent, and no block 6 dB above the blocks around it.
+                EXPECT_GT ((*rms)[i], 0.05) << name << " block " << i;
+                EXPECT_LE ((*rms)[i], 2.0 * std::max ((*rms)[i - 1], (*rms)[i + 1])) << name << " block " << i;
+            }
+        // The position runs on at each deck's speed through the switch, within 20 ms.
+        for (int deck = 0; deck < 2; ++deck)
+        {
+            const auto& positions = deck == 0 ? positionA : positionB;
+            const double expected = positions[39] + blockMs * speeds[deck] * 20.0;
+            EXPECT_NEAR (positions[59], expected, 20.0) << name << " deck " << deck;
+        }
+    }
+}
