@@ -81,10 +81,14 @@ void OrvaTableComponent::setColumnDisplay()
 
 void OrvaTableComponent::removeSelectedMedias()
 {
+    // Deselected first: the removal refreshes the table while it runs, and rows still
+    // selected then would be reported as focused after "nothing" was.
+    const auto rows = getSelectedRows();
+    deselectAllRows();
     if (auto* focused = FocusedMedia::getInstance())
         focused->sendListenerNoMediaFocused();
     if (auto* model = getTableModel())
-        model->removeMedias (getSelectedRows());
+        model->removeMedias (rows);
 }
 
 void OrvaTableComponent::deleteKeyPressed (int)
