@@ -1,6 +1,7 @@
 // The media rack on a real message loop: its state at start, its commands through the
 // command manager, the pane-state cycle, docking, browsing by keys and by MIDI through
-// the mapping set, the shift redirections and a language change.
+// the mapping set (queued for its Timer on the message loop), the shift redirections
+// and a language change.
 
 #include <gtest/gtest.h>
 

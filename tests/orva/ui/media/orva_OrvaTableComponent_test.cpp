@@ -224,3 +224,22 @@ TEST_F (TableTest, ALanguageChangeRetitlesEveryColumnButState)
     EXPECT_EQ (table->getHeader().getColumnName (2), "Name");
     juce::LocalisedStrings::setCurrentMappings (nullptr);
 }
+
+TEST_F (TableTest, DroppedCollectionRowsAddNoEntry)
+{
+    addTracks (3);
+    juce::Component elsewhere;
+    const auto description = "media://" + juce::String (model->element (0)->getID()) + "\nrow://1";
+    table->itemDragEnter (from (&elsewhere, description));
+    table->itemDropped (from (&elsewhere, description));
+    EXPECT_FALSE (table->isHighlighted());
+    pump();
+    EXPECT_EQ (collection->getMediaCount(), 3);
+    for (int row = 0; row < model->getNumRows(); ++row)
+        EXPECT_FALSE (model->element (row)->getLocation().contains ("://")) << "no entry named by a locator";
+
+    // Its own rows dropped back: nothing at all reaches the collection.
+    table->itemDropped (from (table.get(), "/music/new.mp3"));
+    pump();
+    EXPECT_EQ (collection->getMediaCount(), 3);
+}
