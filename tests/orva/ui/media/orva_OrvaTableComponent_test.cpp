@@ -7,6 +7,7 @@
 #include "orva/engine/media/orva_CollectionModel.h"
 #include "orva/ui/media/orva_CollectionComponent.h"
 #include "orva/ui/utility/orva_ColourPalette.h"
+#include "support/EncodedAudioFixtures.h"
 #include "support/browser_BrowserFixtures.h"
 
 using namespace orva;
@@ -242,4 +243,20 @@ TEST_F (TableTest, DroppedCollectionRowsAddNoEntry)
     table->itemDropped (from (table.get(), "/music/new.mp3"));
     pump();
     EXPECT_EQ (collection->getMediaCount(), 3);
+}
+
+TEST_F (TableTest, FilesFromTheSystemAreImportedAndLightNothing)
+{
+    fixtures::TemporaryFolder folder ("tarsk-table-drop");
+    const auto song = folder.getChildFile ("dropped.mp3");
+    ASSERT_TRUE (fixtures::encodeTone (song, 1, 0.5, { "--tt", "Dropped" }, 22050.0)) << "lame";
+    ASSERT_TRUE (folder.getChildFile ("inner").createDirectory());
+    ASSERT_TRUE (fixtures::encodeTone (folder.getChildFile ("inner/deep.flac"), 1, 0.5, {}, 22050.0)) << "flac";
+
+    table->filesDropped ({ song.getFullPathName() }, 10, 10);
+    EXPECT_FALSE (table->isHighlighted());
+    EXPECT_EQ (collection->getMediaCount(), 1);
+    table->filesDropped ({ folder.getChildFile ("inner").getFullPathName() }, 10, 10);
+    EXPECT_EQ (collection->getMediaCount(), 2) << "a folder's tracks";
+    ASSERT_TRUE (waitUntil ([&] { return model->getNumRows() == 2; }));
 }
