@@ -20,6 +20,7 @@
 #include "orva/utility/orva_UtilityFunctions.h"
 #include "support/analysis_SettingsEnvironment.h"
 #include "support/browser_BrowserFixtures.h"
+#include "support/ui_MouseEvents.h"
 
 using namespace orva;
 using Words = ParametersCommandsManager;
@@ -350,4 +351,30 @@ TEST_F (RackTest, ALanguageChangeTranslatesTitlesLabelsAndTheViewMenuNotTooltips
     commands->registerAllCommandsForTarget (rack.get());
     EXPECT_EQ (commands->getCommandForID (0x20051)->shortName, "Info");
     EXPECT_EQ (button->getButtonText(), "Info");
+}
+
+TEST_F (RackTest, ADockedPaneIsDraggedOnlyByItsHeader)
+{
+    // The framework's drag itself needs a real pointer; whether the wrapper started one is
+    // what it decides here.
+    rack->getPanes()[2]->setState (Pane::Docked);
+    auto* wrapper = rack->getDockablePane (rack->getPanes()[2]);
+    ASSERT_TRUE (rack->getDock().contains (wrapper));
+
+    for (const auto& [y, drags] : { std::pair<float, bool> { 30.0f, false }, { 29.0f, true }, { 0.0f, true } })
+    {
+        SCOPED_TRACE (y);
+        const juce::Point<float> down (40.0f, y), moved (120.0f, y + 40.0f);
+        wrapper->mouseDown (uitest::mouseEvent (*wrapper, down, down, 1, false));
+        EXPECT_FALSE (wrapper->isDragging());
+        wrapper->mouseDrag (uitest::mouseEvent (*wrapper, moved, down, 1, true));
+        EXPECT_EQ (wrapper->isDragging(), drags);
+        wrapper->mouseUp (uitest::mouseEvent (*wrapper, moved, down, 1, true));
+    }
+
+    wrapper->setEnabled (false);
+    const juce::Point<float> down (40.0f, 5.0f), moved (120.0f, 45.0f);
+    wrapper->mouseDown (uitest::mouseEvent (*wrapper, down, down, 1, false));
+    wrapper->mouseDrag (uitest::mouseEvent (*wrapper, moved, down, 1, true));
+    EXPECT_FALSE (wrapper->isDragging()) << "disabled";
 }
