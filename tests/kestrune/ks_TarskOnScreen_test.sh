@@ -442,8 +442,8 @@ else fail "no window without JACK"; show_logs; fi
 # table, F9 (next) and F10 (select A) load that artist's one MP3 onto deck A; after
 # quitting its POPM play counter is 1, no other file changed and the session holds its
 # "Counter" 1 and "Last Played". Keys twice within the load guard count once, after it
-# twice; Delete removes the selected row from the session; a quit 100 ms after a load
-# leaves AddressSanitizer silent.
+# twice; Delete removes the selected row from the session; a file dragged from another
+# program's window joins it; a quit 100 ms after a load leaves AddressSanitizer silent.
 music="$work/music"
 mkdir -p "$music"
 artists=(Ada Bix Cyd Dov Eli Fay Gus Hal Ida Jon)
@@ -563,12 +563,29 @@ if wait_window; then
   xdotool mousemove --window "$window" "$row_x" "$row_y" click 1; sleep 0.5
   xdotool key Delete; sleep 1
   import -window root "$keep/ks_TarskCollectionDeleted.png"
+  # A file dragged in from another program's window and dropped on the table.
+  oggenc --quiet -t "Dropped Song" -a "Xan Drop" -o "$music/dropped.ogg" "$work/tone.wav"
+  "$build/tests/ks_DragSource" 900 250 "$music/dropped.ogg" >"$work/drag.log" 2>&1 &
+  drag_pid=$!
+  for _ in $(seq 100); do grep -q shown "$work/drag.log" && break; sleep 0.1; done
+  sleep 0.5
+  xdotool mousemove 1000 310 mousedown 1
+  for step in $(seq 1 10); do xdotool mousemove $((1000 - step * 40)) $((310 + step * 50)); sleep 0.05; done
+  sleep 0.5; xdotool mouseup 1
+  for _ in $(seq 100); do kill -0 "$drag_pid" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$drag_pid" 2>/dev/null; then
+    fail "the drag from another window did not end with a drop within 10 s"; cat "$work/drag.log"; kill "$drag_pid"
+  fi
+  wait "$drag_pid" 2>/dev/null
+  sleep 2
+  import -window root "$keep/ks_TarskCollectionDropped.png"
   xdotool key F9; sleep 0.3; xdotool key F11; sleep 0.1
   quit_with_ctrl_q || fail "Ctrl+Q 100 ms after a load did not end Tarsk"
   [ "$exit_status" = "0" ] || fail "exit status $exit_status after a quit right after a load"
   grep -q "AddressSanitizer\|runtime error" "$work/tarsk.log" && { fail "the sanitizers spoke:"; cat "$work/tarsk.log"; }
 else fail "no window for the second collection run"; show_logs; fi
 [ -z "$(tlx_track yan.mp3)" ] || fail "yan.mp3 is still in the session after Delete"
+tlx_track dropped.ogg | grep -qx 'Name=Dropped Song' || fail "the file dropped from another window is not in the session"
 [ "$(popm_count "$music/yan.mp3")" = "1" ] || fail "yan.mp3 was counted $(popm_count "$music/yan.mp3") times, not once"
 tlx_track zed.mp3 | grep -qx 'Counter=3' || fail "zed.mp3's Counter is not 3 (once before, once after the guard, once onto deck B): $(tlx_track zed.mp3 | grep Counter)"
 [ "$(popm_count "$music/zed.mp3")" = "3" ] || fail "zed.mp3's play counter is $(popm_count "$music/zed.mp3"), not 3"
