@@ -1,6 +1,6 @@
 // The Collection pane as the user meets it, on one core: a narrowing keystroke through
 // the search box's listener to the repainted 1280 x 600 table (goal 33 ms at 50,000
-// tracks), a text that rebuilds the rows (goal 100 ms), a repaint of the table at
+// tracks), a first key and a text that rebuild the rows (goal 100 ms), a repaint of the table at
 // 10,000 and 50,000 rows (goal 8 ms), and 20 keys typed 30 ms apart on the real
 // message loop: the longest stall seen by a 1 ms probe timer (goal under 33 ms) and
 // every key reaching the rows.
@@ -84,6 +84,28 @@ void BM_CollectionKeystrokeToRepaint (benchmark::State& state)
         if (after == 0 || after >= before || ! image.isValid())
         {
             state.SkipWithError (("the keystroke did not narrow the rows: " + juce::String (before) + " to " + juce::String (after)).toRawUTF8());
+            break;
+        }
+        state.ResumeTiming();
+    }
+}
+
+// The first key of a search: every medium tested, then the table painted.
+void BM_CollectionFirstKeystrokeToRepaint (benchmark::State& state)
+{
+    Pane pane ((int) state.range (0));
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        pane.keystroke ({});
+        state.ResumeTiming();
+
+        pane.keystroke ("9");
+
+        state.PauseTiming();
+        if (pane.model()->getNumRows() == 0 || pane.model()->getNumRows() == (int) state.range (0))
+        {
+            state.SkipWithError ("the key did not narrow the rows");
             break;
         }
         state.ResumeTiming();
@@ -186,6 +208,7 @@ const int repaintSizes[] = { 10000, 50000 };
 } // namespace
 
 BENCHMARK (BM_CollectionKeystrokeToRepaint)->Arg (orvabench::sized (50000, 200))->Unit (benchmark::kMillisecond)->Iterations (orvabench::iterations (10));
+BENCHMARK (BM_CollectionFirstKeystrokeToRepaint)->Arg (orvabench::sized (50000, 200))->Unit (benchmark::kMillisecond)->Iterations (orvabench::iterations (10));
 BENCHMARK (BM_CollectionRebuildToRepaint)->Arg (orvabench::sized (50000, 200))->Unit (benchmark::kMillisecond)->Iterations (orvabench::iterations (10));
 BENCHMARK (BM_CollectionRepaint)->Arg (orvabench::sized (repaintSizes[0], 200))->Arg (orvabench::sized (repaintSizes[1], 300))->Unit (benchmark::kMillisecond)->MinTime (orvabench::minTime (1.0));
 BENCHMARK (BM_CollectionTypingStalls)->Arg (orvabench::sized (50000, 200))->Unit (benchmark::kMillisecond)->Iterations (orvabench::iterations (3));
