@@ -260,3 +260,30 @@ TEST_F (TableTest, FilesFromTheSystemAreImportedAndLightNothing)
     EXPECT_EQ (collection->getMediaCount(), 2) << "a folder's tracks";
     ASSERT_TRUE (waitUntil ([&] { return model->getNumRows() == 2; }));
 }
+
+TEST_F (TableTest, AFolderOfTaggedTracksInFourFormatsJoinsWithItsTags)
+{
+    fixtures::TemporaryFolder folder ("tarsk-table-tagged");
+    const auto tracks = fixtures::makeTaggedTracks (folder.getFolder(), 8);
+    ASSERT_EQ (tracks.size(), 8u) << "an encoder failed";
+    for (const auto& t : tracks)
+        EXPECT_EQ (fixtures::runMutagen ("import sys, mutagen; f = mutagen.File(sys.argv[1], easy=True); "
+                                         "print(f['artist'][0] + '|' + f['title'][0])",
+                                         t.file),
+                   t.artist + "|" + t.title)
+            << t.file.getFileName();
+
+    table->filesDropped ({ folder.getFolder().getFullPathName() }, 10, 10);
+    ASSERT_EQ (collection->getMediaCount(), 8);
+    ASSERT_TRUE (waitUntil ([&] { return model->getNumRows() == 8; }));
+    for (const auto& t : tracks)
+    {
+        SCOPED_TRACE (t.file.getFileName().toStdString());
+        const auto ids = MediaReference::getMediaReferences (t.file.getFullPathName());
+        ASSERT_EQ (ids.size(), 1);
+        MediaReference media (ids[0]);
+        EXPECT_EQ (media.getPropertyValue (PropertyNames::artist), t.artist);
+        EXPECT_EQ (media.getPropertyValue (PropertyNames::name), t.title);
+        EXPECT_EQ (media.getPropertyValue (PropertyNames::album), t.album);
+    }
+}
