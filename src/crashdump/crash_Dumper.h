@@ -1,12 +1,14 @@
 #pragma once
 
+#include <memory>
+
 namespace crash
 {
-/** The process's crash dumper.
+class MiniDumpWriter;
 
-    On Linux it installs handlers for the fatal signals (SIGSEGV, SIGBUS, SIGILL, SIGFPE,
-    SIGABRT) that write a short report into the crash folder and then let the crash go on
-    through whatever handler was there before (the default one ends the process).
+/** The process's crash dumper: owns the writer that dumps a crashing process into the
+    crash folder (see crash::MiniDumpWriter) and, when destroyed at exit, takes its
+    handlers away again, so that a crash after that writes nothing.
 */
 class Dumper
 {
@@ -15,11 +17,14 @@ public:
     virtual ~Dumper();
 
 private:
+    std::unique_ptr<MiniDumpWriter> writer;
+
     Dumper (const Dumper&) = delete;
     Dumper& operator= (const Dumper&) = delete;
 };
 
-/** Creates the process's one dumper for the folder on the first call; later calls do
-    nothing. The dumper lives until the program's statics are destroyed. */
+/** Makes the process's one dumper for the folder (UTF-8; empty for the executable's
+    folder) on the first call; later calls do nothing. A function-local static, so it is
+    destroyed at exit in order with the atexit handlers registered around it. */
 void initialiseDumper (const char* folder);
 } // namespace crash

@@ -10,6 +10,10 @@ namespace orva
 namespace Debug
 {
     inline std::atomic<bool> medias { false };
+    /** Traces of the waveform summaries' reader. */
+    inline std::atomic<bool> waxels { false };
+    /** Traces of the waveform painters and the time lines. */
+    inline std::atomic<bool> timeLines { false };
 } // namespace Debug
 
 /** Writes the text to the framework's debug output. */

@@ -258,6 +258,37 @@ check_preferences() {
   xdotool windowfocus --sync "$window" 2>/dev/null
 }
 
+# The audio page: Ctrl+comma, then its button (the second). The page (450 x 425 at y 75 of
+# the window) shows the device box, and the routing diagram (330 x 115 at 60,362 of the
+# window) its white and red lines (0.7 over black: #B3B3B3 and #B30000); "Dual Stereo" is
+# then picked with clicks in the routing choice (140 x 20 at 240,332), and Ctrl+Q keeps
+# routingMode 1 (check_audio_page_saved; the first run stores 0).
+audio_count() { # $1 image, $2 geometry, $3 colour: the pixels of that colour there
+  convert "$1" -crop "$2" +repage -fuzz 2% -fill black +opaque "$3" -fill white -opaque "$3" -format '%[fx:round(mean*w*h)]' info:
+}
+check_audio_page() {
+  show_preferences || { fail "Ctrl+comma did not show the preferences for the audio page"; return; }
+  click_page_button 1
+  import -window "$prefs" "$work/audio.png" && cp "$work/audio.png" "$keep/ks_TarskPreferencesAudio.png"
+  [ "$(audio_count "$work/audio.png" 330x115+60+362 '#B3B3B3')" -gt 20 ] || fail "the routing diagram shows no white line"
+  [ "$(audio_count "$work/audio.png" 330x115+60+362 '#B30000')" -gt 20 ] || fail "the routing diagram shows no red line"
+  # The device box: its own colours, not the page's background, from edge to edge.
+  local box_colours
+  box_colours=$(convert "$work/audio.png" -crop 354x20+45+96 +repage -unique-colors -format '%w' info:)
+  [ "$box_colours" -gt 3 ] || fail "no device box on the audio page ($box_colours colours)"
+  click_at_prefs() { xdotool mousemove --window "$prefs" "$1" "$2" click 1; sleep 0.7; }
+  click_at_prefs 310 342
+  # The menu lists the presets below the box, 20 pixels each: the second is "Dual Stereo".
+  click_at_prefs 310 384
+  import -window "$prefs" "$work/audio-dual.png" && cp "$work/audio-dual.png" "$keep/ks_TarskPreferencesAudioDual.png"
+  click_page_button 0
+  hide_preferences_with_escape || fail "Escape did not hide the preferences after the audio page"
+  xdotool windowfocus --sync "$window" 2>/dev/null
+}
+check_audio_page_saved() {
+  grep -q 'name="routingMode" val="1"' "$settings" || fail "routingMode is not 1 in the settings after picking \"Dual Stereo\": $(grep -o '<VALUE name="routingMode"[^>]*>' "$settings")"
+}
+
 # Only the starts without valid settings, one after another: each must quit by its first Ctrl+Q.
 if [ -n "$first_starts" ]; then
   start_jack
@@ -333,8 +364,10 @@ if wait_window; then
   [ "$(crop "$work/recent.png")" != "$(crop "$work/screen.png")" ] || fail "no Open Recent submenu on screen"
   xdotool key Escape; sleep 0.3; xdotool key Escape; sleep 0.3; xdotool key Escape; sleep 0.5
   check_preferences
+  check_audio_page
   quit_with_ctrl_q || fail "Ctrl+Q did not end Tarsk within 10 s"
   [ "$exit_status" = "0" ] || { fail "exit status $exit_status after Ctrl+Q"; cat "$work/tarsk.log"; }
+  check_audio_page_saved
 else
   fail "no window \"Kestrune Tarsk\" within 30 s"; show_logs
 fi
@@ -408,6 +441,44 @@ if wait_window; then
     [ -z "$others" ] || fail "other sessions were made: $others"
   else fail "no window after the killed start"; show_logs; fi
 else fail "no window before SIGKILL"; show_logs; fi
+
+# 6b. A crash: kill -SEGV leaves one "Tarsk.<seconds>.dmp" in the crash folder that lists
+# the message thread and the program's named threads, and Tarsk ends by SIGSEGV. The
+# sanitizer's fatal-signal handlers are off for this run: they would end it first.
+# Not in the ThreadSanitizer build (the threaded-only one), whose runtime holds signals
+# back from threads and keeps a thread of its own that blocks them.
+crashes="$XDG_CONFIG_HOME/Kestrune/Tarsk/Crashes"
+rm -f "$crashes"/*.dmp
+if [ -n "${TARSK_THREADED_ONLY:-}" ]; then
+  echo "skipped the crash dump: ThreadSanitizer build"
+else
+  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:handle_abort=0:detect_leaks=0" \
+    start_tarsk
+  if wait_window; then
+    sleep 1
+    kill -SEGV "$tarsk_pid"
+    wait_exit 10 || fail "SIGSEGV did not end Tarsk within 10 s"
+    [ "$exit_status" = "139" ] || fail "Tarsk ended with status $exit_status after SIGSEGV, not by that signal"
+    dumps=$(ls "$crashes" 2>/dev/null | grep -E '^Tarsk\.[0-9]+\.dmp$')
+    if [ "$(echo "$dumps" | grep -c .)" = "1" ]; then
+      dump="$crashes/$dumps"
+      grep -q '^signal: 11 SIGSEGV$' "$dump" || fail "the dump does not name SIGSEGV"
+      # Each thread's line, then its first return address. Threads whose names are longer
+      # than the kernel's 15 bytes keep their creator's name, "Tarsk".
+      stacks=$(grep -E -A1 '^(crashing )?thread [0-9]+ ' "$dump")
+      echo "$stacks" | grep -A1 -E '^crashing thread [0-9]+ "Tarsk"$' | grep -q '^  0x' \
+        || fail "the dump has no stack of the message thread: $stacks"
+      echo "$stacks" | grep -A1 -E '^thread [0-9]+ "JUCE Timer"$' | grep -q '^  0x' \
+        || fail "the dump has no stack of the timer thread: $stacks"
+      [ "$(echo "$stacks" | grep -c '^thread ')" -ge 3 ] || fail "the dump lists too few threads: $stacks"
+      ! echo "$stacks" | grep -q 'no answer' || fail "a thread of Tarsk did not answer: $stacks"
+      grep -q '^maps:$' "$dump" || fail "the dump has no maps"
+      grep -q '^end of dump$' "$dump" || fail "the dump is not whole"
+    else
+      fail "not one Tarsk.<seconds>.dmp in $crashes: $(ls "$crashes" 2>&1 | tr '\n' ' ')"
+    fi
+  else fail "no window before SIGSEGV"; show_logs; fi
+fi
 
 # 7. No JACK (and no sound card): the message, Return, Ctrl+Q.
 stop_pid "$jackd_pid"; jackd_pid=

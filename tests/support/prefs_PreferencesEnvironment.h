@@ -22,6 +22,9 @@ namespace prefstest
 class PreferencesEnvironment : public ::testing::Environment
 {
 public:
+    /** The product's routing presets, kept by the program while it runs; none: the built-in ones. */
+    explicit PreferencesEnvironment (const orva::RoutingPresets* presets = nullptr) : routingPresets (presets) {}
+
     void SetUp() override
     {
         home = juce::File::createTempFile ("prefs-home");
@@ -29,7 +32,7 @@ public:
         ::setenv ("XDG_CONFIG_HOME", home.getFullPathName().toRawUTF8(), 1);
 
         settings = std::make_unique<orva::SettingsFile> ("Tarsk", "Kestrune", "settings");
-        orva::initialiseOrva (settings.get(), "Tarsk", "Kestrune", nullptr);
+        orva::initialiseOrva (settings.get(), "Tarsk", "Kestrune", routingPresets);
         provider = std::make_unique<orva::KestruneSettingsProvider> (juce::Rectangle<int> (0, 0, 1440, 900));
         settings->registerSettings (*provider);
         settings->addAudioSettingsFor (&orva::AudioIO::getInstance()->getAudioDeviceManager(), 8, 8);
@@ -59,6 +62,7 @@ public:
     juce::File home;
 
 private:
+    const orva::RoutingPresets* routingPresets;
     std::unique_ptr<orva::SettingsFile> settings;
     std::unique_ptr<orva::KestruneSettingsProvider> provider;
 };

@@ -26,6 +26,18 @@ struct SampleRange
     std::int64_t length = 0;
 };
 
+/** A window of whole numbers: a start and a length. */
+struct IntRange
+{
+    constexpr IntRange() = default;
+    constexpr IntRange (int startValue, int numValues) : start (startValue), length (numValues) {}
+
+    bool operator== (const IntRange&) const = default;
+
+    int start = 0;
+    int length = 0;
+};
+
 /** A window in whole pixels. */
 struct PixelRange
 {

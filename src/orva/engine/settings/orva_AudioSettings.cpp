@@ -1,7 +1,9 @@
 #include "orva/engine/settings/orva_AudioSettings.h"
 
 #include "orva/engine/settings/orva_SettingsManager.h"
-#include "orva/ui/settings/orva_AudioSettingsEditor.h"
+#include "orva/ui/audio/orva_AudioRoutingComponent.h"
+#include "orva/ui/audio/orva_AudioSettingsEditor.h"
+#include "orva/ui/audio/orva_OrvaAudioDeviceSelectorComponent.h"
 
 namespace orva
 {
@@ -59,8 +61,14 @@ void AudioSettings::resetTo (juce::PropertySet& set) const
     set.removeValue (key);
 }
 
-juce::Component* AudioSettings::createEditor() const
+AudioSettingsEditor* AudioSettings::createEditor() const
 {
-    return deviceManager != nullptr ? new AudioSettingsEditor (*deviceManager, maxInputs, maxOutputs) : nullptr;
+    if (deviceManager == nullptr)
+        return nullptr;
+
+    auto* editor = new AudioSettingsEditor (*deviceManager);
+    editor->setDeviceSelector (std::make_unique<OrvaAudioDeviceSelectorComponent> (*deviceManager, 0, maxInputs, 2, maxOutputs));
+    editor->setRoutingPage (std::make_unique<AudioRoutingComponent> (*deviceManager));
+    return editor;
 }
 } // namespace orva

@@ -5,6 +5,7 @@
 
 namespace orva
 {
+class AudioSettingsEditor;
 class SettingsManager;
 
 /** Keeps the audio device set-up of a device manager in the settings, under the key
@@ -29,8 +30,10 @@ public:
     void writeTo (juce::PropertySet& set) const;
     void resetTo (juce::PropertySet& set) const;
 
-    /** A new editor of the device set-up; the caller owns it. */
-    juce::Component* createEditor() const;
+    /** A new audio page: the device selector (0 to the maximum of inputs, 2 to the
+        maximum of outputs) above the routing page; the caller owns it. Null without a
+        device manager. */
+    AudioSettingsEditor* createEditor() const;
 
     int getMaxInputChannels() const noexcept { return maxInputs; }
     int getMaxOutputChannels() const noexcept { return maxOutputs; }

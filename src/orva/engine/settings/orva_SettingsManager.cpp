@@ -5,6 +5,7 @@
 #include "orva/engine/settings/orva_KestruneSettingsProvider.h"
 #include "orva/engine/settings/orva_KeyboardSettings.h"
 #include "orva/engine/settings/orva_MidiSettings.h"
+#include "orva/ui/audio/orva_AudioSettingsEditor.h"
 #include "orva/ui/settings/orva_MediaSettingsComponent.h"
 #include "orva/ui/settings/orva_PropertyPage.h"
 #include "orva/ui/settings/orva_RecSettingsComponent.h"

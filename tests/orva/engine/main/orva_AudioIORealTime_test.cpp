@@ -25,6 +25,7 @@
 #include "orva/engine/settings/orva_KestruneSettingsProvider.h"
 #include "orva/engine/utility/orva_Recorder.h"
 #include "orva/ui/mixer/orva_MixerComponent.h"
+#include "orva/ui/player/orva_ActiveMediaWaveform.h"
 #include "recording/rec_RecorderThread.h"
 
 #include "support/EncodedAudioFixtures.h"
@@ -37,6 +38,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <thread>
 
@@ -149,6 +151,73 @@ juce::File writeMusic (const juce::File& file, double frequency, int seconds)
 }
 
 void pump (int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
+
+/** The deck waveforms a panel shows, over each controller's track: every 100 ms of the
+    message loop they fill a window around the deck's position, zoom in or out and paint. */
+class WaveformLayers
+{
+public:
+    explicit WaveformLayers (const std::vector<std::unique_ptr<orva::Player>>& controllers) : decks (controllers)
+    {
+        for (size_t i = 0; i < layers.size() && i < decks.size(); ++i)
+        {
+            decks[i]->addListener (&layers[i]);
+            layers[i].activeMediaChanged (decks[i]->getMediaSource());
+        }
+    }
+
+    ~WaveformLayers()
+    {
+        for (size_t i = 0; i < layers.size() && i < decks.size(); ++i)
+        {
+            decks[i]->removeListener (&layers[i]);
+            layers[i].changeMedia (nullptr);
+        }
+    }
+
+    void step()
+    {
+        const auto now = juce::Time::getMillisecondCounter();
+        if (now < next)
+            return;
+        next = now + 100;
+        ++rounds;
+
+        const double scale = rounds % 2 == 0 ? 5.0 : 25.0; // 100 and 1000 samples per waxel
+        for (size_t i = 0; i < layers.size() && i < decks.size(); ++i)
+        {
+            layers[i].changeScale (scale);
+            const double length = 720.0 * scale;
+            const orva::TimeRange window (decks[i]->getCurrentPositionInMilliseconds() - 0.3 * length, length);
+            layers[i].prepareToPaint (window);
+            juce::Graphics g (image);
+            layers[i].paint (g, image.getBounds(), window.start, window.length);
+        }
+    }
+
+    /** Waxels were read for both decks. */
+    bool filled() const
+    {
+        for (const auto& layer : layers)
+        {
+            const auto& buffer = layer.getReader().getWaxelBuffer();
+            int samples = 0;
+            for (int w = 0; w < buffer.getNumWaxels(); ++w)
+                samples += buffer[w].getNumSamples();
+            if (samples == 0)
+                return false;
+        }
+        return true;
+    }
+
+    int rounds = 0;
+
+private:
+    const std::vector<std::unique_ptr<orva::Player>>& decks;
+    std::array<orva::ActiveMediaWaveform, 2> layers;
+    juce::Image image { juce::Image::ARGB, 720, 60, true };
+    juce::uint32 next = 0;
+};
 
 class RealTimeRoad : public testing::Test
 {
@@ -288,9 +357,11 @@ protected:
         auto& deckB = session->getDeckB();
         const float basePitch = deckA.getParameter (deckA.pitchValueIndex);
         bool armed = false;
+        WaveformLayers waveforms (controllers);
 
         for (int step = 0; running(); ++step)
         {
+            waveforms.step();
             if (! armed && halfway())
             {
                 armWaitingRecording();
@@ -304,6 +375,9 @@ protected:
                 deckB.seekTo (1000.0 * (step % 7));
             pump (5);
         }
+
+        EXPECT_GT (waveforms.rounds, 1);
+        EXPECT_TRUE (waveforms.filled()) << "the waveform layers read nothing";
     }
 
     /** Everything started on a device of the test's own, whose blocks `runOwnBlock`

@@ -255,12 +255,15 @@ TEST_F (PlayerTest, ADeletedMediumOrAClosedSessionLeavesTheTrackPlayingAndTellsN
     const auto locator = locatorOf (writeTone ("kept.wav", 10.0));
     const int id = locator.fromFirstOccurrenceOf (orva::mediaLocatorString, false, false).getIntValue();
     ASSERT_TRUE (deck->open (locator, false, true));
-    blocks.start (2000);
+    // Blocks run at the pace of real time, and the deck plays only once its analysis is
+    // done: played through while a loaded machine analysed it, the track would have
+    // ended by itself before the medium goes.
+    blocks.start (11610);
     ASSERT_TRUE (pumpUntil ([&] { return deck->isLoadedSourceAdopted(); }, 2000));
+    waitForAnalysis();
     processor().setParameter (PAP::playbackStateIndex, 0.0f);
     blocks.waitForBlocks (10);
     auto* source = deck->getMediaSource();
-    waitForAnalysis();
     events.clear();
 
     collection->removeMedias (orva::test::idList ({ id }));

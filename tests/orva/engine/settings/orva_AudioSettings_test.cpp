@@ -1,6 +1,8 @@
 #include "orva/engine/settings/orva_AudioSettings.h"
 #include "orva/engine/settings/orva_SettingsManager.h"
-#include "orva/ui/settings/orva_AudioSettingsEditor.h"
+#include "orva/ui/audio/orva_AudioRoutingComponent.h"
+#include "orva/ui/audio/orva_AudioSettingsEditor.h"
+#include "orva/ui/audio/orva_OrvaAudioDeviceSelectorComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -69,7 +71,7 @@ TEST (AudioSettings, TheOneLineXmlFormIsWhatThePropertiesFileGivesBack)
     EXPECT_NE (juce::parseXML (text), nullptr);
 }
 
-TEST (AudioSettings, TheEditorIsADeviceSelectorWithTheLimits)
+TEST (AudioSettings, TheEditorIsTheAudioPageOverTheManager)
 {
     juce::AudioDeviceManager devices;
     CountingManager manager;
@@ -77,10 +79,17 @@ TEST (AudioSettings, TheEditorIsADeviceSelectorWithTheLimits)
     EXPECT_EQ (settings.getMaxInputChannels(), 4);
     EXPECT_EQ (settings.getMaxOutputChannels(), 6);
 
-    std::unique_ptr<juce::Component> editor (settings.createEditor());
-    auto* audioEditor = dynamic_cast<orva::AudioSettingsEditor*> (editor.get());
-    ASSERT_NE (audioEditor, nullptr);
-    EXPECT_EQ (audioEditor->getDeviceSelector().getParentComponent(), audioEditor);
-    EXPECT_TRUE (audioEditor->getDeviceSelector().isVisible());
+    std::unique_ptr<orva::AudioSettingsEditor> editor (settings.createEditor());
+    ASSERT_NE (editor, nullptr);
+    EXPECT_EQ (editor->getDeviceManager(), &devices);
+    ASSERT_EQ (editor->getNumChildComponents(), 2);
+    // The selector first, then the routing page, both shown.
+    EXPECT_NE (dynamic_cast<orva::OrvaAudioDeviceSelectorComponent*> (editor->getChildComponent (0)), nullptr);
+    EXPECT_NE (dynamic_cast<orva::AudioRoutingComponent*> (editor->getChildComponent (1)), nullptr);
+    EXPECT_TRUE (editor->getChildComponent (0)->isVisible());
+    EXPECT_TRUE (editor->getChildComponent (1)->isVisible());
+
+    AudioSettings withoutDevices (nullptr, &manager, 4, 6);
+    EXPECT_EQ (withoutDevices.createEditor(), nullptr);
 }
 } // namespace

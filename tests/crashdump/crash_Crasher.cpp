@@ -1,0 +1,284 @@
+// A process for the crash dumper's test to crash: it starts the dumper on the folder
+// and three named threads ("BidiBuffering" waiting on an event, "Recorder" spinning,
+// "SigBlocker" blocking the dump signal), prints "fault <monotonic ns>" and crashes as
+// told. Usage: crash_Crasher FOLDER HOW [LIBRARY | THREADS]
+//
+// HOW: address16, bus, divide, trap, abort, overflow (on the main thread), thread (on a
+// thread "Crasher"), twothreads ("Crasher", then "Crasher2" during its dump), atexit
+// (after the dumper is gone), wait (prints "ready" and waits to be killed), go (prints
+// "ready" and crashes as address16 once a line comes on stdin), dlopen (a thread
+// "Loader" sits in the constructor of LIBRARY while the main thread crashes), interrupt
+// (as dlopen, and SIGBUS comes to the dumping thread while it waits), again (as
+// address16, after a second initialiseDumper for the folder LIBRARY names). THREADS
+// makes the process that many threads in all, the others idle.
+// The fault functions are exported, so that the dump names them, and not sanitized, so
+// that the sanitizers let the faults happen.
+
+#include "crashdump/crash_Dumper.h"
+#include "crashdump/crash_MiniDumpWriter.h"
+
+#include <juce_core/juce_core.h>
+
+#include <atomic>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include <dlfcn.h>
+#include <pthread.h>
+#include <sys/inotify.h>
+#include <sys/mman.h>
+#include <sys/syscall.h>
+#include <time.h>
+#include <unistd.h>
+
+#define CRASHER_EXPORT extern "C" __attribute__ ((noinline, used, visibility ("default")))
+#define CRASHER_FAULT CRASHER_EXPORT __attribute__ ((no_sanitize ("address", "undefined")))
+
+namespace
+{
+std::atomic<int> threadsReady { 0 };
+std::atomic<bool> libraryConstructorEntered { false };
+// Never deleted: the threads wait on it while the process ends.
+juce::WaitableEvent& never = *new juce::WaitableEvent();
+
+void say (const std::string& line)
+{
+    const std::string text = line + "\n";
+    (void) ! ::write (1, text.data(), text.size());
+}
+
+long long monotonicNow()
+{
+    timespec now {};
+    ::clock_gettime (CLOCK_MONOTONIC, &now);
+    return static_cast<long long> (now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+void sayFault() { say ("fault " + std::to_string (monotonicNow())); }
+
+void startThreads()
+{
+    std::thread ([] {
+        juce::Thread::setCurrentThreadName ("BidiBuffering");
+        ++threadsReady;
+        never.wait (-1);
+    }).detach();
+
+    std::thread ([] {
+        juce::Thread::setCurrentThreadName ("Recorder");
+        ++threadsReady;
+        volatile unsigned long spins = 0;
+        for (;;)
+            spins = spins + 1;
+    }).detach();
+
+    std::thread ([] {
+        juce::Thread::setCurrentThreadName ("SigBlocker");
+        sigset_t blocked;
+        sigemptyset (&blocked);
+        sigaddset (&blocked, crash::MiniDumpWriter::getDumpSignal());
+        pthread_sigmask (SIG_BLOCK, &blocked, nullptr);
+        ++threadsReady;
+        never.wait (-1);
+    }).detach();
+
+    while (threadsReady.load() < 3)
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+}
+} // namespace
+
+CRASHER_FAULT void crasher_writeToAddress16()
+{
+    *reinterpret_cast<volatile int*> (std::uintptr_t (16)) = 1;
+}
+
+CRASHER_FAULT void crasher_readEmptyMappedFile()
+{
+    const int file = ::memfd_create ("empty", 0);
+    auto* page = static_cast<volatile char*> (::mmap (nullptr, 4096, PROT_READ, MAP_SHARED, file, 0));
+    if (page == MAP_FAILED)
+        std::abort();
+    (void) page[0];
+}
+
+CRASHER_FAULT int crasher_divideByZero (int zero)
+{
+    volatile int divisor = zero;
+    return 1 / divisor;
+}
+
+CRASHER_FAULT void crasher_trap() { __builtin_trap(); }
+
+CRASHER_FAULT void crasher_abort()
+{
+    // Called through a pointer, so that code follows the call and the return address
+    // still falls inside this function.
+    void (*volatile abortNow)() = std::abort;
+    abortNow();
+}
+
+#pragma clang diagnostic ignored "-Winfinite-recursion"
+CRASHER_FAULT int crasher_recurse (int depth)
+{
+    volatile char frame[512];
+    frame[0] = static_cast<char> (depth);
+    return crasher_recurse (depth + 1) + frame[0];
+}
+
+/** Says "ready" from inside, so that a kill that comes as soon as the line does still
+    finds this function on the stack. */
+CRASHER_FAULT void crasher_waitForKill()
+{
+    say ("ready");
+    for (;;)
+        ::pause();
+}
+
+/** Called from the blocking library's constructor, inside dlopen. */
+CRASHER_EXPORT void crasher_constructorEntered() { libraryConstructorEntered = true; }
+
+namespace
+{
+void crashAtExit()
+{
+    sayFault();
+    crasher_writeToAddress16();
+}
+
+/** "Crasher" faults first; "Crasher2" faults as soon as the dump file appears, so
+    while that dump runs. The dump asks threads in the order they were made: the idle
+    threads made between the two each have to wake up and answer first, which leaves
+    "Crasher2" many wake-ups' time to reach its fault before it is asked. */
+[[noreturn]] void crashTwoThreads (const char* folder)
+{
+    std::atomic<bool> watching { false }, go { false };
+    std::thread first ([&] {
+        juce::Thread::setCurrentThreadName ("Crasher");
+        while (! go.load())
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        sayFault();
+        crasher_writeToAddress16();
+    });
+    for (int i = 0; i < 24; ++i)
+        std::thread ([] {
+            juce::Thread::setCurrentThreadName ("Idler");
+            never.wait (-1);
+        }).detach();
+    std::thread second ([&] {
+        juce::Thread::setCurrentThreadName ("Crasher2");
+        const int events = inotify_init1 (IN_NONBLOCK);
+        inotify_add_watch (events, folder, IN_CREATE);
+        watching = true;
+        alignas (inotify_event) char buffer[4096];
+        while (::read (events, buffer, sizeof (buffer)) <= 0)
+        {
+        }
+        crasher_writeToAddress16();
+    });
+    while (! watching.load())
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    go = true;
+    first.join();
+    second.join();
+    std::abort();
+}
+
+/** Once the dump in the folder has reached its symbolised part, where it waits for the
+    loader's lock, sends SIGBUS to the dumping thread. */
+void interruptTheDump (const std::string folder, int dumpingThread)
+{
+    juce::Thread::setCurrentThreadName ("Interrupter");
+    for (;;)
+    {
+        for (const auto& file : juce::File (folder).findChildFiles (juce::File::findFiles, false, "*.dmp"))
+            if (file.loadFileAsString().contains ("\nsymbols of crashing thread"))
+            {
+                ::syscall (SYS_tgkill, ::getpid(), dumpingThread, SIGBUS);
+                return;
+            }
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
+}
+
+[[noreturn]] void crashDuringDlopen (const char* folder, const char* library, bool interrupt)
+{
+    if (interrupt)
+        std::thread (interruptTheDump, std::string (folder), static_cast<int> (::gettid())).detach();
+    std::thread ([library] {
+        juce::Thread::setCurrentThreadName ("Loader");
+        ::dlopen (library, RTLD_NOW);
+    }).detach();
+    while (! libraryConstructorEntered.load())
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    sayFault();
+    crasher_writeToAddress16();
+    std::abort();
+}
+} // namespace
+
+int main (int argc, char* argv[])
+{
+    if (argc < 3)
+    {
+        std::fprintf (stderr, "usage: %s FOLDER HOW [LIBRARY]\n", argv[0]);
+        return 2;
+    }
+    const char* folder = argv[1];
+    const std::string how = argv[2];
+
+    if (how == "atexit")
+        std::atexit (crashAtExit); // before the dumper: runs after the dumper has gone
+    crash::initialiseDumper (folder);
+    if (how == "again" && argc > 3)
+        crash::initialiseDumper (argv[3]);
+    startThreads();
+    if (how != "dlopen" && how != "interrupt" && how != "again" && argc > 3)
+        for (int i = 4; i < std::atoi (argv[3]); ++i)
+            std::thread ([] { never.wait (-1); }).detach();
+
+    if (how == "atexit")
+        return 0;
+    if (how == "twothreads")
+        crashTwoThreads (folder);
+    if ((how == "dlopen" || how == "interrupt") && argc > 3)
+        crashDuringDlopen (folder, argv[3], how == "interrupt");
+    if (how == "wait")
+        crasher_waitForKill();
+    if (how == "go")
+    {
+        say ("ready");
+        char line[16];
+        (void) ! ::read (0, line, sizeof (line));
+    }
+    if (how == "thread")
+    {
+        std::thread crasher ([] {
+            juce::Thread::setCurrentThreadName ("Crasher");
+            sayFault();
+            crasher_writeToAddress16();
+        });
+        crasher.join();
+    }
+
+    sayFault();
+    if (how == "address16" || how == "go" || how == "again")
+        crasher_writeToAddress16();
+    else if (how == "bus")
+        crasher_readEmptyMappedFile();
+    else if (how == "divide")
+        return crasher_divideByZero (0);
+    else if (how == "trap")
+        crasher_trap();
+    else if (how == "abort")
+        crasher_abort();
+    else if (how == "overflow")
+        return crasher_recurse (0);
+
+    std::fprintf (stderr, "did not crash: %s\n", how.c_str());
+    return 3;
+}
