@@ -21,13 +21,15 @@ using Words = ParametersCommandsManager;
 
 namespace
 {
-    juce::Image renderSvg (const void* data, int size, int width, int height)
+    // The icons are drawn on a 48-unit canvas. Fitting their drawn shapes to the image
+    // instead would stretch them to its edges and lose their margins and proportions.
+    juce::Image renderSvg (const void* data, int size, int side)
     {
-        juce::Image image (juce::Image::ARGB, width, height, true);
+        juce::Image image (juce::Image::ARGB, side, side, true);
         if (auto drawable = juce::Drawable::createFromImageData (data, (size_t) size))
         {
             juce::Graphics g (image);
-            drawable->drawWithin (g, { 0.0f, 0.0f, (float) width, (float) height }, juce::RectanglePlacement::stretchToFit, 1.0f);
+            drawable->draw (g, 1.0f, juce::AffineTransform::scale ((float) side / 48.0f));
         }
         return image;
     }
@@ -95,8 +97,8 @@ MediaRack::MediaRack (juce::ApplicationCommandTarget* next) : DeviceComponent (c
     allCommands = commands;
 
     auto* lookAndFeel = new OrvaLookAndFeelDeletedAtShutdown();
-    lookAndFeel->setImage (OrvaLookAndFeel::folderImage, renderSvg (OrvaResources::orva_folder_svg, OrvaResources::orva_folder_svgSize, 48, 48));
-    lookAndFeel->setImage (OrvaLookAndFeel::documentImage, renderSvg (OrvaResources::orva_doc_svg, OrvaResources::orva_doc_svgSize, 48, 48));
+    lookAndFeel->setImage (OrvaLookAndFeel::folderImage, renderSvg (OrvaResources::orva_folder_svg, OrvaResources::orva_folder_svgSize, 48));
+    lookAndFeel->setImage (OrvaLookAndFeel::documentImage, renderSvg (OrvaResources::orva_doc_svg, OrvaResources::orva_doc_svgSize, 48));
     lookAndFeel->setColour (juce::Label::textColourId, ksLightGrey());
     setLookAndFeel (lookAndFeel);
 

@@ -15,7 +15,9 @@
 #include "orva/ui/media/orva_MediaRack.h"
 #include "orva/ui/media/orva_MinimizingButton.h"
 #include "orva/ui/media/orva_PaneManager.h"
+#include "orva/ui/utility/orva_ColourPalette.h"
 #include "orva/ui/utility/orva_Dock.h"
+#include "orva/ui/utility/orva_LookAndFeel.h"
 #include "orva/utility/orva_Localisation.h"
 #include "orva/utility/orva_UtilityFunctions.h"
 #include "support/analysis_SettingsEnvironment.h"
@@ -129,6 +131,42 @@ TEST_F (RackTest, AtStartTheCollectionIsShownAndTheRackIsTheFirstTarget)
     EXPECT_EQ (session.performed, juce::Array<juce::CommandID> ({ 0x12345 }));
     rack.reset();
     EXPECT_EQ (commands->getFirstCommandTarget (0), &session);
+}
+
+TEST_F (RackTest, ItsLookHasTheFolderAndDocumentImagesAndLightLabels)
+{
+    auto* look = dynamic_cast<OrvaLookAndFeel*> (&rack->getLookAndFeel());
+    ASSERT_NE (look, nullptr);
+    EXPECT_EQ (look->findColour (juce::Label::textColourId), ksLightGrey());
+
+    const auto coverage = [] (const juce::Image& image)
+    {
+        int opaque = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                opaque += image.getPixelAt (x, y).getAlpha() > 128 ? 1 : 0;
+        return opaque;
+    };
+    const auto folder = look->getImage (OrvaLookAndFeel::folderImage);
+    const auto document = look->getImage (OrvaLookAndFeel::documentImage);
+    for (const auto* image : { &folder, &document })
+    {
+        ASSERT_TRUE (image->isValid());
+        EXPECT_EQ (image->getBounds(), juce::Rectangle<int> (0, 0, 48, 48));
+        // Drawn shapes on a clear ground: neither empty nor filled edge to edge.
+        EXPECT_GT (coverage (*image), 48 * 48 / 10);
+        EXPECT_LT (coverage (*image), 48 * 48 * 9 / 10);
+        EXPECT_EQ (image->getPixelAt (1, 1).getAlpha(), 0);
+        EXPECT_EQ (image->getPixelAt (46, 46).getAlpha(), 0);
+    }
+    // The folder's body is orange, the document's sheet a light grey-blue.
+    EXPECT_EQ (folder.getPixelAt (24, 30).withAlpha (1.0f), juce::Colour (0xfff08730));
+    EXPECT_EQ (document.getPixelAt (16, 24).withAlpha (1.0f), juce::Colour (0xffc6ced9));
+    int differing = 0;
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 48; ++x)
+            differing += folder.getPixelAt (x, y) != document.getPixelAt (x, y) ? 1 : 0;
+    EXPECT_GT (differing, 48 * 48 / 20);
 }
 
 TEST_F (RackTest, EighteenCommandsHiddenWithoutKeysInTheirCategory)
