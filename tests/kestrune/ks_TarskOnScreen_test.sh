@@ -507,4 +507,158 @@ if wait_window; then
   [ "$exit_status" = "0" ] || fail "exit status $exit_status without JACK"
 else fail "no window without JACK"; show_logs; fi
 
+# 8. The media rack's Collection over a session of about 300 tracks made here (MP3 by
+# lame, FLAC, Ogg Vorbis and M4A, a tone each, tags from a fixed table), with keys bound
+# in "keyMappings" before the start: typing an artist into the search field narrows the
+# table, F9 (next) and F10 (select A) load that artist's one MP3 onto deck A; after
+# quitting its POPM play counter is 1, no other file changed and the session holds its
+# "Counter" 1 and "Last Played". Keys twice within the load guard count once, after it
+# twice; Delete removes the selected row from the session; a file dragged from another
+# program's window joins it; a quit 100 ms after a load leaves AddressSanitizer silent.
+music="$work/music"
+mkdir -p "$music"
+artists=(Ada Bix Cyd Dov Eli Fay Gus Hal Ida Jon)
+make_track() { # $1 index, $2 extension
+  local n=$1 ext=$2 artist="${artists[$(($1 % 10))]} Tone" title="Song $1" wav="$work/tone.wav" out="$music/track$1.$2"
+  case "$ext" in
+    mp3) lame --quiet --tt "$title" --ta "$artist" "$wav" "$out" ;;
+    flac) flac --silent -T "TITLE=$title" -T "ARTIST=$artist" -o "$out" "$wav" ;;
+    ogg) oggenc --quiet -t "$title" -a "$artist" -o "$out" "$wav" ;;
+    m4a) ffmpeg -v error -y -i "$wav" -c:a aac -metadata title="$title" -metadata artist="$artist" "$out" ;;
+  esac
+}
+sox -n -r 44100 -c 2 -b 16 "$work/tone.wav" synth 0.5 sine 440 vol 0.5
+for i in $(seq 1 300); do
+  case $((i % 10)) in 1) ext=flac ;; 2) ext=ogg ;; 3) ext=m4a ;; *) ext=mp3 ;; esac
+  make_track "$i" "$ext" || fail "the encoder did not make track $i.$ext"
+done
+# The one track of "Zed Quill", an MP3, and the one of "Yan Quill", loaded twice below.
+sox -n -r 44100 -c 2 -b 16 "$work/tone.wav" synth 2 sine 660 vol 0.5
+lame --quiet --tt "Quill Song" --ta "Zed Quill" "$work/tone.wav" "$music/zed.mp3"
+lame --quiet --tt "Other Quill" --ta "Yan Quill" "$work/tone.wav" "$music/yan.mp3"
+(cd "$music" && sha256sum * | sort -k2) >"$work/hashes.before"
+
+# A first start makes the settings; then the keys and the session are written.
+rm -rf "$XDG_CONFIG_HOME/Kestrune"
+start_jack
+start_tarsk
+if wait_window; then sleep 1; quit_with_ctrl_q || fail "Ctrl+Q did not end the start before the collection"; fi
+/usr/bin/python3 - "$settings" "$session" "$music" <<'PY' || fail "could not write the keys and the session"
+import os, sys, xml.etree.ElementTree as ET
+settings, session, music = sys.argv[1:4]
+tree = ET.parse(settings)
+root = tree.getroot()
+for v in root.findall('VALUE'):
+    if v.get('name') == 'keyMappings':
+        root.remove(v)
+keys = {'20055': 'F9', '20058': 'F10', '20059': 'F11'}
+mapping = ''.join('<MAPPING commandId="%s" description="" key="%s"/>' % (c, k) for c, k in keys.items())
+ET.SubElement(root, 'VALUE', name='keyMappings', val='<KEYMAPPINGS basedOnDefaults="1">%s</KEYMAPPINGS>' % mapping)
+tree.write(settings, xml_declaration=True, encoding='UTF-8')
+import mutagen
+collection = ET.Element('Collection')
+tracks = ET.SubElement(collection, 'Tracks')
+for i, name in enumerate(sorted(os.listdir(music)), 1):
+    path = os.path.join(music, name)
+    tags = mutagen.File(path, easy=True)
+    ET.SubElement(tracks, 'T%d' % i, {'TrackID': str(i), 'Location': path, 'Name': tags['title'][0],
+                                      'Artist': tags['artist'][0], 'State': '1'})
+ET.SubElement(collection, 'Playlists')
+ET.ElementTree(collection).write(session, xml_declaration=True, encoding='UTF-8')
+PY
+tlx_track() { # the attributes of the track with that file name, one per line
+  /usr/bin/python3 - "$session" "$1" <<'PY'
+import re, sys, xml.etree.ElementTree as ET
+# The program names each track's element by its position, a number, which a strict XML
+# parser refuses: it is renamed before parsing.
+text = re.sub(r'<(/?)([0-9])', r'<\1T\2', open(sys.argv[1], encoding='utf-8').read())
+for t in ET.fromstring(text).find('Tracks'):
+    if t.get('Location', '').endswith('/' + sys.argv[2]):
+        for k, v in sorted(t.attrib.items()):
+            print('%s=%s' % (k, v))
+PY
+}
+popm_count() {
+  /usr/bin/python3 -c "import sys, mutagen.id3 as i; print(sum(f.count for f in i.ID3(sys.argv[1]).getall('POPM')))" "$1"
+}
+type_in_search() { # clicks into the rack's search field and types the text, then waits for its notice
+  xdotool mousemove --window "$window" "$search_x" "$search_y" click 1
+  sleep 0.5
+  xdotool key ctrl+a BackSpace
+  xdotool type --delay 50 "$1"
+  sleep 1
+}
+# Window coordinates in the first start's 1280 x 980 window: the search field in the
+# rack's header, the table's first row, the rack's label and header row on screen.
+search_x=1045 search_y=501 row_x=160 row_y=546
+crop_count() { convert "$1" -crop "$2" +repage -fill black +opaque "$3" -fill white -opaque "$3" -format '%[fx:round(mean*w*h)]' info:; }
+start_tarsk
+if wait_window; then
+  sleep 3
+  wait_window # mapped anew while starting: the id found first may be gone
+  import -window root "$work/collection.png" && cp "$work/collection.png" "$keep/ks_TarskCollection.png"
+  # The label "Collection (302 medias)" in light grey, the table's header row in several
+  # shades, where the empty slot painted only its name; and no picture slot left empty.
+  label=$(crop_count "$work/collection.png" 200x20+90+537 '#C6CED9')
+  [ "$label" -gt 30 ] || fail "no Collection label in the rack's header ($label light pixels)"
+  shades=$(convert "$work/collection.png" -crop 1100x20+85+561 +repage -format '%k' info:)
+  [ "$shades" -gt 10 ] || fail "no header row over the collection table ($shades colours)"
+  greenyellow=$(crop_count "$work/collection.png" 1280x1024+0+0 '#ADFF2F')
+  [ "$greenyellow" = "0" ] || fail "$greenyellow greenyellow pixels with the collection shown"
+  focus_window "$window"
+  type_in_search "Zed Quill"
+  xdotool key F9; sleep 0.3; xdotool key F10; sleep 1.5
+  import -window root "$keep/ks_TarskCollectionLoaded.png"
+  quit_with_ctrl_q || fail "Ctrl+Q did not end the run with the collection"
+  [ "$exit_status" = "0" ] || fail "exit status $exit_status after loading from the collection"
+else fail "no window with the collection"; show_logs; fi
+[ "$(popm_count "$music/zed.mp3")" = "1" ] || fail "zed.mp3's play counter is $(popm_count "$music/zed.mp3"), not 1"
+(cd "$music" && sha256sum * | sort -k2) >"$work/hashes.after"
+changed=$(diff "$work/hashes.before" "$work/hashes.after" | grep '^>' | awk '{print $3}' | tr '\n' ' ')
+[ "$changed" = "zed.mp3 " ] || fail "the files changed by the load: $changed (only zed.mp3 was to)"
+tlx_track zed.mp3 | grep -qx 'Counter=1' || fail "the session does not hold Counter 1 for zed.mp3: $(tlx_track zed.mp3 | tr '\n' ' ')"
+tlx_track zed.mp3 | grep -q '^LastPlayed=[0-9]' || fail "the session holds no Last Played for zed.mp3"
+
+# Under "Quill": yan.mp3 then zed.mp3. A second select A right after the first (with
+# zed selected in between) is refused; one after the guard's 400 ms loads zed. Then yan's
+# row goes with Delete, zed loads onto deck B and the program quits 100 ms later.
+start_tarsk
+if wait_window; then
+  sleep 3
+  wait_window # mapped anew while starting: the id found first may be gone
+  focus_window "$window"
+  type_in_search "Quill"
+  xdotool key F9; sleep 0.3
+  xdotool key --delay 40 F10 F9 F10
+  sleep 0.8; xdotool key F10; sleep 1
+  xdotool mousemove --window "$window" "$row_x" "$row_y" click 1; sleep 0.5
+  xdotool key Delete; sleep 1
+  import -window root "$keep/ks_TarskCollectionDeleted.png"
+  # A file dragged in from another program's window and dropped on the table.
+  oggenc --quiet -t "Dropped Song" -a "Xan Drop" -o "$music/dropped.ogg" "$work/tone.wav"
+  "$build/tests/ks_DragSource" 900 250 "$music/dropped.ogg" >"$work/drag.log" 2>&1 &
+  drag_pid=$!
+  for _ in $(seq 100); do grep -q shown "$work/drag.log" && break; sleep 0.1; done
+  sleep 0.5
+  xdotool mousemove 1000 310 mousedown 1
+  for step in $(seq 1 10); do xdotool mousemove $((1000 - step * 40)) $((310 + step * 50)); sleep 0.05; done
+  sleep 0.5; xdotool mouseup 1
+  for _ in $(seq 100); do kill -0 "$drag_pid" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$drag_pid" 2>/dev/null; then
+    fail "the drag from another window did not end with a drop within 10 s"; cat "$work/drag.log"; kill "$drag_pid"
+  fi
+  wait "$drag_pid" 2>/dev/null
+  sleep 2
+  import -window root "$keep/ks_TarskCollectionDropped.png"
+  xdotool key F9; sleep 0.3; xdotool key F11; sleep 0.1
+  quit_with_ctrl_q || fail "Ctrl+Q 100 ms after a load did not end Tarsk"
+  [ "$exit_status" = "0" ] || fail "exit status $exit_status after a quit right after a load"
+  grep -q "AddressSanitizer\|runtime error" "$work/tarsk.log" && { fail "the sanitizers spoke:"; cat "$work/tarsk.log"; }
+else fail "no window for the second collection run"; show_logs; fi
+[ -z "$(tlx_track yan.mp3)" ] || fail "yan.mp3 is still in the session after Delete"
+tlx_track dropped.ogg | grep -qx 'Name=Dropped Song' || fail "the file dropped from another window is not in the session"
+[ "$(popm_count "$music/yan.mp3")" = "1" ] || fail "yan.mp3 was counted $(popm_count "$music/yan.mp3") times, not once"
+tlx_track zed.mp3 | grep -qx 'Counter=3' || fail "zed.mp3's Counter is not 3 (once before, once after the guard, once onto deck B): $(tlx_track zed.mp3 | grep Counter)"
+[ "$(popm_count "$music/zed.mp3")" = "3" ] || fail "zed.mp3's play counter is $(popm_count "$music/zed.mp3"), not 3"
+
 exit $status

@@ -108,6 +108,46 @@ bool encodeTone (const juce::File& output, int numChannels, double seconds, cons
     return ok;
 }
 
+std::vector<TaggedTrack> makeTaggedTracks (const juce::File& folder, int count, double seconds)
+{
+    static const char* const artists[] = { "Ada Tone", "Bix Tone", "Cyd Tone", "Dov Tone", "Eli Tone",
+                                           "Fay Tone", "Gus Tone", "Hal Tone", "Ida Tone", "Jon Tone" };
+    static const char* const albums[] = { "Low Sun", "Night Bus", "Blue Hour", "Deep Water", "Late Show" };
+    static const char* const genres[] = { "House", "Techno", "Disco", "Ambient" };
+    static const char* const extensions[] = { "mp3", "flac", "ogg", "m4a" };
+
+    std::vector<TaggedTrack> tracks;
+    for (int i = 1; i <= count; ++i)
+    {
+        TaggedTrack t;
+        t.title = "Song " + juce::String (i);
+        t.artist = artists[i % 10];
+        t.album = albums[i % 5];
+        t.genre = genres[i % 4];
+        t.year = 1990 + i % 30;
+        const juce::String extension = extensions[(i - 1) % 4];
+        t.file = folder.getChildFile ("track" + juce::String (i) + "." + extension);
+        const auto year = juce::String (t.year);
+
+        juce::StringArray tags;
+        if (extension == "mp3")
+            tags = { "--tt", t.title, "--ta", t.artist, "--tl", t.album, "--tg", t.genre, "--ty", year };
+        else if (extension == "flac")
+            tags = { "-T", "TITLE=" + t.title, "-T", "ARTIST=" + t.artist, "-T", "ALBUM=" + t.album,
+                     "-T", "GENRE=" + t.genre, "-T", "DATE=" + year };
+        else if (extension == "ogg")
+            tags = { "-t", t.title, "-a", t.artist, "-l", t.album, "-G", t.genre, "-d", year };
+        else
+            tags = { "-metadata", "title=" + t.title, "-metadata", "artist=" + t.artist, "-metadata", "album=" + t.album,
+                     "-metadata", "genre=" + t.genre, "-metadata", "date=" + year };
+
+        if (! encodeTone (t.file, 2, seconds, tags))
+            return {};
+        tracks.push_back (t);
+    }
+    return tracks;
+}
+
 juce::String runMutagen (const juce::String& script, const juce::File& file)
 {
     juce::String text;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_audio_formats/juce_audio_formats.h>
+#include <vector>
 
 /** Audio fixtures made at test time: generated tones written with JUCE, converted by
     the standard command-line encoders, in folders that are removed afterwards. */
@@ -33,6 +34,20 @@ bool writeAiff (const juce::File& file, const juce::AudioBuffer<float>& audio, d
     before the file names (lame "--tt" ..., ffmpeg "-metadata" ...). */
 bool encodeTone (const juce::File& output, int numChannels, double seconds, const juce::StringArray& arguments = {},
                  double sampleRate = 44100.0);
+
+/** One track of a made collection: its file and the tags it was given. */
+struct TaggedTrack
+{
+    juce::File file;
+    juce::String title, artist, album, genre;
+    int year = 0;
+};
+
+/** Tracks 1 to `count` in the folder, a short tone each, the formats in turn MP3 (lame),
+    FLAC, Ogg Vorbis and M4A (ffmpeg), named "track<i>.<ext>", tagged from a fixed
+    table: title "Song <i>", artist one of ten ("Ada Tone", "Bix Tone", ...), album one of
+    five, genre one of four, year 1990 + i % 30. Empty when an encoder failed. */
+std::vector<TaggedTrack> makeTaggedTracks (const juce::File& folder, int count, double seconds = 0.3);
 
 /** Runs a Python script with the mutagen package, the path as sys.argv[1]; its output,
     trimmed, or "error: ..." when it failed. */

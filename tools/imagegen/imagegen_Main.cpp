@@ -36,7 +36,10 @@ enum class Art
     caption,      // the words of the name after "text_" (and the side), in capitals
     prefsIcon,    // a page button of the preferences: the picture follows the name
     controller,   // a MIDI controller seen from above: the layout follows the name
-    splash        // the start-up picture: the product's name; its bottom-right corner is left plain
+    splash,       // the start-up picture: the product's name; its bottom-right corner is left plain
+    paneIcon,     // a media-rack pane's toolbar icon: the picture follows the name
+    minimiser,    // a pane header's minimiser: the pane's initial, lit for "_on", ringed for "_over"
+    spotlight     // the search field's magnifier
 };
 
 struct Picture
@@ -97,6 +100,33 @@ const Picture pictures[] = {
     { "cdj", 153, 200, true, Art::controller },
     { "totalcontrol", 200, 180, true, Art::controller },
     { "splash", 400, 250, true, Art::splash },
+    // The media rack's panes
+    { "collection", 48, 48, false, Art::paneIcon },
+    { "info", 48, 48, false, Art::paneIcon },
+    { "playlist", 48, 48, false, Art::paneIcon },
+    { "explorer", 48, 48, false, Art::paneIcon },
+    { "itunes_logo", 48, 48, false, Art::paneIcon },
+    { "dock_collection_off", 35, 22, false, Art::minimiser },
+    { "dock_collection_on", 35, 22, false, Art::minimiser },
+    { "dock_collection_overoff", 35, 22, false, Art::minimiser },
+    { "dock_collection_overon", 35, 22, false, Art::minimiser },
+    { "dock_info_off", 35, 22, false, Art::minimiser },
+    { "dock_info_on", 35, 22, false, Art::minimiser },
+    { "dock_info_overoff", 35, 22, false, Art::minimiser },
+    { "dock_info_overon", 35, 22, false, Art::minimiser },
+    { "dock_playlist_off", 35, 22, false, Art::minimiser },
+    { "dock_playlist_on", 35, 22, false, Art::minimiser },
+    { "dock_playlist_overoff", 35, 22, false, Art::minimiser },
+    { "dock_playlist_overon", 35, 22, false, Art::minimiser },
+    { "dock_explorer_off", 35, 22, false, Art::minimiser },
+    { "dock_explorer_on", 35, 22, false, Art::minimiser },
+    { "dock_explorer_overoff", 35, 22, false, Art::minimiser },
+    { "dock_explorer_overon", 35, 22, false, Art::minimiser },
+    { "dock_itunes_off", 35, 22, false, Art::minimiser },
+    { "dock_itunes_on", 35, 22, false, Art::minimiser },
+    { "dock_itunes_overoff", 35, 22, false, Art::minimiser },
+    { "dock_itunes_overon", 35, 22, false, Art::minimiser },
+    { "spotlight", 22, 17, false, Art::spotlight },
 };
 // clang-format on
 
@@ -503,6 +533,98 @@ void drawSplash (juce::Graphics& g, int w, int h)
     g.drawText ("KESTRUNE", 144, (int) (fh * 0.5f) + 24, w - 170, 18, juce::Justification::centredLeft, false);
 }
 
+// The media rack's pictures ---------------------------------------------------------
+
+// A pane's toolbar icon on transparent, in light grey with an orange detail, drawn
+// within a 48-pixel square (the toolbar scales it to fit).
+void drawPaneIcon (juce::Graphics& g, const char* name, int w, int h)
+{
+    const juce::String n (name);
+    const float fw = (float) w, fh = (float) h;
+    g.setColour (orva::ksLightGrey());
+    if (n == "collection")
+    {
+        for (int i = 0; i < 3; ++i) // a stack of records
+        {
+            const float x = 6.0f + (float) i * 7.0f;
+            g.drawRoundedRectangle (x, 10.0f, 26.0f, 30.0f, 2.0f, 2.0f);
+        }
+        g.setColour (orva::ksOrange());
+        g.fillEllipse (25.0f, 18.0f, 14.0f, 14.0f);
+    }
+    else if (n == "info")
+    {
+        g.drawEllipse (6.0f, 6.0f, fw - 12.0f, fh - 12.0f, 3.0f);
+        g.setColour (orva::ksOrange());
+        g.fillEllipse (fw * 0.5f - 3.0f, 13.0f, 6.0f, 6.0f);
+        g.fillRect (fw * 0.5f - 2.5f, 22.0f, 5.0f, 14.0f);
+    }
+    else if (n == "playlist")
+    {
+        for (int i = 0; i < 4; ++i)
+            g.fillRect (8.0f, 10.0f + (float) i * 8.0f, 24.0f, 4.0f);
+        g.setColour (orva::ksOrange());
+        juce::Path p;
+        p.addTriangle (34.0f, 14.0f, 34.0f, 34.0f, 44.0f, 24.0f);
+        g.fillPath (p);
+    }
+    else if (n == "explorer")
+    {
+        juce::Path folder;
+        folder.startNewSubPath (5.0f, 12.0f);
+        folder.lineTo (18.0f, 12.0f);
+        folder.lineTo (22.0f, 16.0f);
+        folder.lineTo (43.0f, 16.0f);
+        folder.lineTo (43.0f, 38.0f);
+        folder.lineTo (5.0f, 38.0f);
+        folder.closeSubPath();
+        g.strokePath (folder, juce::PathStrokeType (3.0f));
+        g.setColour (orva::ksOrange());
+        g.fillRect (9.0f, 22.0f, 30.0f, 3.0f);
+    }
+    else // the iTunes library: a note
+    {
+        g.fillEllipse (8.0f, 30.0f, 12.0f, 10.0f);
+        g.fillEllipse (28.0f, 26.0f, 12.0f, 10.0f);
+        g.fillRect (17.0f, 10.0f, 3.0f, 25.0f);
+        g.fillRect (37.0f, 6.0f, 3.0f, 25.0f);
+        g.setColour (orva::ksOrange());
+        juce::Path beam;
+        beam.addQuadrilateral (17.0f, 10.0f, 40.0f, 6.0f, 40.0f, 12.0f, 17.0f, 16.0f);
+        g.fillPath (beam);
+    }
+}
+
+// "dock_<pane>_<state>": a rounded key with a down arrow (back to the toolbar); the
+// "on" states are filled in orange, the "over" states ringed in white.
+void drawMinimiser (juce::Graphics& g, const char* name, int w, int h)
+{
+    const juce::String n (name);
+    const bool on = n.endsWith ("_on") || n.endsWith ("_overon");
+    const bool over = n.contains ("_over");
+    const juce::Rectangle<float> key (1.0f, 1.0f, (float) w - 2.0f, (float) h - 2.0f);
+    g.setColour (on ? orva::ksOrange() : orva::ksGrey().darker (0.4f));
+    g.fillRoundedRectangle (key, 4.0f);
+    g.setColour (over ? juce::Colours::white : orva::ksBlack());
+    g.drawRoundedRectangle (key.reduced (0.5f), 4.0f, 1.0f);
+    g.setColour (on ? orva::ksBlack() : orva::ksLightGrey());
+    juce::Path arrow;
+    const float cx = (float) w * 0.5f, cy = (float) h * 0.5f;
+    arrow.addTriangle (cx - 6.0f, cy - 3.0f, cx + 6.0f, cy - 3.0f, cx, cy + 4.0f);
+    g.fillPath (arrow);
+}
+
+void drawSpotlight (juce::Graphics& g, int, int h)
+{
+    const float d = (float) h - 6.0f;
+    g.setColour (orva::ksGrey().darker (0.6f));
+    g.drawEllipse (3.0f, 2.0f, d, d, 2.0f);
+    g.drawLine (3.0f + d * 0.85f, 2.0f + d * 0.85f, 3.0f + d + 4.0f, 2.0f + d + 4.0f, 2.5f);
+    juce::Path arrow; // the criteria menu opens below
+    arrow.addTriangle (16.0f, 9.0f, 21.0f, 9.0f, 18.5f, 12.0f);
+    g.fillPath (arrow);
+}
+
 juce::Image draw (const Picture& picture)
 {
     const int w = picture.width, h = picture.height;
@@ -529,6 +651,9 @@ juce::Image draw (const Picture& picture)
         case Art::prefsIcon: drawPrefsIcon (g, picture.name, w, h); break;
         case Art::controller: drawController (g, picture.name, w, h); break;
         case Art::splash: drawSplash (g, w, h); break;
+        case Art::paneIcon: drawPaneIcon (g, picture.name, w, h); break;
+        case Art::minimiser: drawMinimiser (g, picture.name, w, h); break;
+        case Art::spotlight: drawSpotlight (g, w, h); break;
     }
     return image;
 }

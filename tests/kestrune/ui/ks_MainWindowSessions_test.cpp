@@ -338,6 +338,8 @@ TEST_F (Sessions, ACapitalisedTlxIsRewrittenInPlace)
     ASSERT_TRUE (window->openSession (mix, false));
     ASSERT_EQ (collection().getMediaCount(), 3);
 
+    // As a closed session empties it: the collection's table lets its rows go first.
+    collection().sendListenerSessionClosed();
     collection().clear();
     collection().importFile (track ("a.flac").getFullPathName());
     ASSERT_TRUE (perform (Window::saveCommand));
@@ -360,6 +362,8 @@ TEST_F (Sessions, SaveAsWithoutTheExtensionMakesTheTlxTheCurrentFile)
     EXPECT_EQ (recentNames (*window)[0], "Live.tlx");
     EXPECT_EQ (tracksIn (sessionFolder().getChildFile ("Live.tlx")), 3);
 
+    // As a closed session empties it: the collection's table lets its rows go first.
+    collection().sendListenerSessionClosed();
     collection().clear();
     collection().importFile (track ("c.mp3").getFullPathName());
     ASSERT_TRUE (perform (Window::saveCommand));
@@ -544,6 +548,8 @@ TEST_F (Sessions, ImportsFollowTheChooserAndReturnWhenDone)
                    order[i]);
 
     // A folder: imported behind its progress window, which is closed when the call returns.
+    // As a closed session empties it: the collection's table lets its rows go first.
+    collection().sendListenerSessionClosed();
     collection().clear();
     fixtures::TemporaryFolder folder ("sessions-import");
     folder.getChildFile ("inner").createDirectory();

@@ -1,6 +1,7 @@
 #include "orva/engine/main/orva_MainComponent.h"
 
 #include "orva/engine/main/orva_SessionView.h"
+#include "orva/ui/media/orva_MediaRack.h"
 #include "orva/ui/utility/orva_BoxBuilder.h"
 #include "orva/ui/utility/orva_ColourPalette.h"
 #include "orva/ui/utility/orva_ComponentBox.h"
@@ -25,7 +26,7 @@ MainComponent::MainComponent()
     addAndMakeVisible (*dock);
 
     sessionView = std::make_unique<SessionView> (this, beatMatcherBar.get());
-    mediaRack = std::make_unique<ComponentSlot> ("MediaRack");
+    mediaRack = std::make_unique<MediaRack> (sessionView->getSessionComponentCommandTarget());
 
     juce::Component* panels[] = { sessionView.get(), mediaRack.get() };
     dock->addDockPanel (panels, 2, true, -1, -1);

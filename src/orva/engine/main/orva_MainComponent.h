@@ -7,14 +7,13 @@
 namespace orva
 {
 class ComponentBox;
-class ComponentSlot;
 class Dock;
+class MediaRack;
 class SessionView;
 
 /** The main window's content: the beat-matcher bar along the top (98 pixels) and below
     it the dock with the session view over the media rack, which can be shown together
-    (either on top), or one alone. Until the rack exists its place is a slot named
-    "MediaRack" painting its name. */
+    (either on top), or one alone. */
 class MainComponent : public juce::Component,
                       public juce::DragAndDropContainer,
                       public juce::ApplicationCommandTarget
@@ -37,8 +36,8 @@ public:
 
     ComponentBox& getBeatMatcherBar() const noexcept { return *beatMatcherBar; }
     SessionView& getSessionView() const noexcept { return *sessionView; }
-    /** The media rack's place. */
     juce::Component& getMediaRack() const noexcept;
+    MediaRack& getMediaRackComponent() const noexcept { return *mediaRack; }
     Dock& getDock() const noexcept { return *dock; }
 
     void paint (juce::Graphics& g) override;
@@ -54,7 +53,7 @@ private:
     std::unique_ptr<ComponentBox> beatMatcherBar;
     std::unique_ptr<Dock> dock;
     std::unique_ptr<SessionView> sessionView;
-    std::unique_ptr<ComponentSlot> mediaRack;
+    std::unique_ptr<MediaRack> mediaRack;
     DisplayMode displayMode = sessionAndMediaRack;
     bool reverseSplit = false;
 
