@@ -158,6 +158,17 @@ float ChannelStrip::bassGainToKnob (float gain) noexcept
     return (gain - unity) / (highest - unity) * 0.5f + 0.5f;
 }
 
+void ChannelStrip::setInputMode (bool line)
+{
+    if (selector != nullptr)
+    {
+        selector->setInputMap (line ? lineMap : deckMap);
+        selector->sendChangeMessage();
+    }
+    if (auto* recorder = Recorder::getInstance())
+        recorder->setIsLine (line, name);
+}
+
 //==============================================================================
 void ChannelStrip::buttonClicked (juce::Button* button)
 {
@@ -188,15 +199,7 @@ void ChannelStrip::buttonClicked (juce::Button* button)
             if (eq != nullptr)
                 eq->setKillBass (on);
             break;
-        case inputModeSelectorId:
-            if (selector != nullptr)
-            {
-                selector->setInputMap (on ? lineMap : deckMap);
-                selector->sendChangeMessage();
-            }
-            if (auto* recorder = Recorder::getInstance())
-                recorder->setIsLine (on, name);
-            break;
+        case inputModeSelectorId: setInputMode (on); break;
         default: break;
     }
 }

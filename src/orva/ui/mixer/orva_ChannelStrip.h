@@ -57,6 +57,11 @@ public:
     void removeAllElements();
     juce::Component* getElement (ElementId id) const noexcept { return elements[(size_t) id]; }
 
+    /** Selects the line input (or the deck's), tells the recorder, and lets the selector
+        broadcast it, as a click on the input mode selector does. */
+    void setInputMode (bool line);
+    void toggleInputMode() { setInputMode (! isOnLine()); }
+
     /** Copies every processor's state into the widgets present. */
     void updateAll();
 

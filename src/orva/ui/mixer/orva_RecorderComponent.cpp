@@ -283,7 +283,7 @@ void RecorderComponent::updateLabels()
 
 void RecorderComponent::showError (const juce::String& text)
 {
-    juce::Component* host = nullptr;
+    juce::Component* host = findParentComponentOfClass<MixerComponent>();
     if (host == nullptr)
         host = getParentComponent() != nullptr ? getParentComponent() : this;
 

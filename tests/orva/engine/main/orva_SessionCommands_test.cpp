@@ -74,6 +74,8 @@ TEST (SessionCommands, FocusBroadcastAndChannelCommandsReachTheirPanels)
     auto& box = session.getSessionBox();
     auto* deckA = new TestPanel (2, true);
     auto* deckB = new TestPanel (3, true);
+    // The session's own mixer panel leaves the mixer's channel to the test's.
+    box.findSlot ("mixer")->setComponent (nullptr);
     auto* mixer = new TestPanel (1, false);
     box.findSlot ("playerA")->setComponent (deckA);
     box.findSlot ("playerB")->setComponent (deckB);
@@ -279,6 +281,7 @@ TEST (SessionCommands, EveryCommandStartsAtTheSessionWhateverPanelHoldsTheKeyboa
     auto& session = *main->getSessionView().getSessionComponent();
     auto* deckA = new DeadEndDeckPanel (2);
     auto* deckB = new DeadEndDeckPanel (3);
+    session.getSessionBox().findSlot ("mixer")->setComponent (nullptr);
     auto* mixer = new TestPanel (1, false);
     session.getSessionBox().findSlot ("playerA")->setComponent (deckA);
     session.getSessionBox().findSlot ("playerB")->setComponent (deckB);
