@@ -37,7 +37,7 @@ void VuMeterDisplayBase::setValue (int channel, float level, float peak, float p
     slot.peakHoldFraction.store (peakHoldFraction, std::memory_order_relaxed);
     slot.sequence.store (sequence + 2, std::memory_order_release);
 
-    refresh();
+    markDirty();
 }
 
 VuMeterDisplayBase::VuMeterValue VuMeterDisplayBase::getValue (int channel) const

@@ -16,7 +16,8 @@ namespace orva
     the fields and tries again while the counter was odd or moved. So the audio thread
     never waits, however long a paint takes, and a reader always sees the four values of
     one push. A push that changed something only marks the display dirty (an atomic
-    store); the frame scheduler repaints it at its next frame. An unchanged meter costs
+    store, not refresh(), which asks the framework for its thread under a mutex); the
+    frame scheduler repaints it at its next frame. An unchanged meter costs
     no repaint.
 */
 class VuMeterDisplayBase : public juce::Component, public Refreshable
