@@ -22,6 +22,7 @@
 #include "support/MediaSourceFixtures.h"
 #include "support/ProgressWindowTestSupport.h"
 #include "support/orva_FakeAudioDevice.h"
+#include "support/shell_MainWindowOnDesktop.h"
 #include "support/shell_ShellEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -290,12 +291,7 @@ TEST (SessionCommands, EveryCommandStartsAtTheSessionWhateverPanelHoldsTheKeyboa
     commands->registerAllCommandsForTarget (&session);
     commands->getKeyMappings()->resetToDefaultMappings();
 
-    auto window = std::make_unique<juce::DocumentWindow> ("Kestrune Tarsk", juce::Colours::black, 0, true);
-    window->setContentNonOwned (main.get(), false);
-    window->setBounds (0, 0, 1300, 700);
-    window->addKeyListener (commands->getKeyMappings());
-    window->setVisible (true);
-    window->toFront (true);
+    shelltest::MainWindowOnDesktop window (*main, *commands);
     pump();
 
     session.switchFocusedPlayer();
@@ -340,9 +336,7 @@ TEST (SessionCommands, EveryCommandStartsAtTheSessionWhateverPanelHoldsTheKeyboa
     EXPECT_TRUE (key (juce::KeyPress ('q', juce::ModifierKeys::commandModifier, 0))) << "Ctrl+Q is taken";
     EXPECT_EQ (application->quitRequests, 1) << "Ctrl+Q reached the application";
 
-    window->clearContentComponent();
-    window->removeKeyListener (commands->getKeyMappings());
-    window.reset();
+    window.close();
     main.reset();
     application.reset();
     EXPECT_EQ (commands->getFirstCommandTarget (0), nullptr) << "the deleted session is no target any more";
