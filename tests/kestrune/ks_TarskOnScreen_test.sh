@@ -458,15 +458,20 @@ if wait_window; then
   # Meters: channel A's at (81, 158), 10 x 151; the master's at (133, 94), 20 x 214.
   shot before
   xdotool mousemove --window "$window" $((mixer_x + 47)) $((mixer_y - 44 + 91)) click 1
-  clicked=$(date +%s%N); lit=
+  # Timed from the click: the screen is read at some moment while a screenshot is taken,
+  # so the meters lit after the start of the last screenshot that shows them dark and
+  # before the end of the first that shows both lit (the checks between are not counted).
+  clicked=$(date +%s%N); lit=; unlit=0
   while [ $(( ($(date +%s%N) - clicked) / 1000000 )) -lt 2000 ]; do
+    taken=$(( ($(date +%s%N) - clicked) / 1000000 ))
     shot lit
     if [ "$(near lit "$(at 10x151 81 158)" '#F0C830')" -gt 20 ] && [ "$(near lit "$(at 20x214 133 94)" '#F08730')" -gt 20 ]; then
       lit=$(( ($(date +%s%N) - clicked) / 1000000 )); break
     fi
+    unlit=$taken
   done
   cp "$work/lit.png" "$keep/ks_TarskMixerLineA.png"
-  if [ -n "$lit" ]; then echo "line A lit channel A's meter and the master meter within $lit ms of the click"
+  if [ -n "$lit" ]; then echo "line A lit channel A's meter and the master meter $unlit to $lit ms after the click"
   else fail "line A did not light channel A's meter and the master meter within 2 s"; fi
   [ "$(near before "$(at 10x151 81 158)" '#F0C830')" -le 20 ] || fail "channel A's meter was lit before line A was chosen"
   cue() { convert "$work/$1.png" -crop "$(at 61x29 2 28)" +repage -colorspace gray -format '%[fx:mean]' info:; }
