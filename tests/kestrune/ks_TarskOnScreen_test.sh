@@ -449,7 +449,8 @@ if wait_window; then
   [ "$(near mixer "$(at 39x39 50 111)" '#444444')" -gt 200 ] || fail "no gain knob A at its slot"
   [ "$(near mixer "$(at 39x39 72 32)" '#444444')" -gt 200 ] || fail "no master knob at its slot"
   ins=$(jack_lsp -p 2>/dev/null | awk '/^Tarsk:/ {port=$0} /input/ && port {print port; port=""} /^[^\t]/ && !/^Tarsk:/ {port=""}' | head -2)
-  jack_metro -b 240 >/dev/null 2>&1 &
+  # A tick every 50 ms: the wait for the next one is a small part of the time measured.
+  jack_metro -b 1200 -D 40 >/dev/null 2>&1 &
   metro_pid=$!
   sleep 1
   metro=$(jack_lsp 2>/dev/null | grep -m1 '^metro:')
@@ -457,22 +458,30 @@ if wait_window; then
   for port in $ins; do jack_connect "$metro" "$port" || fail "jack_connect $metro $port"; done
   # Meters: channel A's at (81, 158), 10 x 151; the master's at (133, 94), 20 x 214.
   shot before
+  # The panel filmed at 50 frames a second by ffmpeg's X11 grabber, each frame stamped
+  # with the wall-clock time it was grabbed: the first frame after the click with both
+  # meters lit times the light-up to a frame. The click's time is taken before xdotool
+  # starts, so the figure is an upper bound; two seconds of film, a hang-only deadline.
+  film="$work/film"; mkdir -p "$film"
+  ffmpeg -nostdin -loglevel info -use_wallclock_as_timestamps 1 -f x11grab -draw_mouse 0 -framerate 50 \
+    -video_size 286x360 -i "$DISPLAY+$mixer_x,$mixer_y" -frames:v 100 -copyts -vf showinfo \
+    -fps_mode passthrough "$film/f%03d.png" 2>"$film/log" &
+  film_pid=$!
+  for _ in $(seq 300); do [ -e "$film/f003.png" ] && break; sleep 0.1; done
+  clicked=$(date +%s%N)
   xdotool mousemove --window "$window" $((mixer_x + 47)) $((mixer_y - 44 + 91)) click 1
-  # Timed from the click: the screen is read at some moment while a screenshot is taken,
-  # so the meters lit after the start of the last screenshot that shows them dark and
-  # before the end of the first that shows both lit (the checks between are not counted).
-  clicked=$(date +%s%N); lit=; unlit=0
-  while [ $(( ($(date +%s%N) - clicked) / 1000000 )) -lt 2000 ]; do
-    taken=$(( ($(date +%s%N) - clicked) / 1000000 ))
-    shot lit
-    if [ "$(near lit "$(at 10x151 81 158)" '#F0C830')" -gt 20 ] && [ "$(near lit "$(at 20x214 133 94)" '#F08730')" -gt 20 ]; then
-      lit=$(( ($(date +%s%N) - clicked) / 1000000 )); break
+  for _ in $(seq 300); do kill -0 "$film_pid" 2>/dev/null || break; sleep 0.1; done
+  stop_pid "$film_pid"
+  lit=
+  while read -r n pts; do
+    [ "$pts" -ge $((clicked / 1000)) ] || continue
+    frame=$(printf 'film/f%03d' $((n + 1)))
+    if [ "$(near "$frame" 10x151+81+158 '#F0C830')" -gt 20 ] && [ "$(near "$frame" 20x214+133+94 '#F08730')" -gt 20 ]; then
+      lit=$(( (pts - clicked / 1000) / 1000 )); cp "$work/$frame.png" "$keep/ks_TarskMixerLineA.png"; break
     fi
-    unlit=$taken
-  done
-  cp "$work/lit.png" "$keep/ks_TarskMixerLineA.png"
-  if [ -n "$lit" ]; then echo "line A lit channel A's meter and the master meter $unlit to $lit ms after the click"
-  else fail "line A did not light channel A's meter and the master meter within 2 s"; fi
+  done < <(sed -n 's/.*n: *\([0-9]*\) pts: *\([0-9]*\).*/\1 \2/p' "$film/log")
+  if [ -n "$lit" ]; then echo "line A lit channel A's meter and the master meter $lit ms after the click (frames 20 ms apart)"
+  else fail "line A did not light channel A's meter and the master meter in the film's 2 s"; fi
   [ "$(near before "$(at 10x151 81 158)" '#F0C830')" -le 20 ] || fail "channel A's meter was lit before line A was chosen"
   cue() { convert "$work/$1.png" -crop "$(at 61x29 2 28)" +repage -colorspace gray -format '%[fx:mean]' info:; }
   shot cue_off
