@@ -81,7 +81,8 @@ start_xvfb() {
 # One of the eight names the test servers share (tests/support/orvatest_JackDummyServer.h),
 # each under a lock file that this script and jackd hold while the server runs: JACK
 # frees the entry of a server killed outright only for a server of the same name.
-# Refused while JACK's table of servers is full, it tries again for up to 60 s.
+# Refused while JACK's table of servers is full, it tries again for up to 60 s. Arguments
+# go to the dummy driver.
 # It first takes the machine's JACK lock, as every test program on JACK does, and holds it
 # until the script ends, so no other run's server starts or stops beside this one.
 start_jack() {
@@ -97,7 +98,7 @@ start_jack() {
       exec 9>"${TMPDIR:-/tmp}/tarsk-jack-$k.lock"
       flock -n 9 || continue
       export JACK_DEFAULT_SERVER="tarsk-jack-$k"
-      jackd -n "$JACK_DEFAULT_SERVER" -d dummy -r 44100 -p 512 >"$work/jackd.log" 2>&1 7>&- &
+      jackd -n "$JACK_DEFAULT_SERVER" -d dummy -r 44100 -p 512 "$@" >"$work/jackd.log" 2>&1 7>&- &
       jackd_pid=$!
       if jack_wait -w -t 10 >/dev/null && kill -0 "$jackd_pid" 2>/dev/null; then
         exec 9>&-
@@ -315,7 +316,7 @@ if [ -n "$first_starts" ]; then
 fi
 
 # 0. The in-process tests that need a desktop.
-for t in orva_SessionCommands_test ks_QueuedWindowEvents_test ks_MainWindow_test ks_PreferencesWindow_test ks_MainWindowSessions_test; do
+for t in orva_SessionCommands_test orva_MixerKeys_test ks_QueuedWindowEvents_test ks_MainWindow_test ks_PreferencesWindow_test ks_MainWindowSessions_test; do
   exe="$build/tests/$t"
   if [ ! -x "$exe" ]; then
     [ -n "${TARSK_THREADED_ONLY:-}" ] && { echo "skipped $t: not a threaded test"; continue; }
@@ -479,6 +480,100 @@ else
     fi
   else fail "no window before SIGSEGV"; show_logs; fi
 fi
+
+# 8. The mixer on a server with 4 capture and 6 playback channels, the device's inputs
+# 1-2 (line A) in the set-up: the panel fills its slot with its pictures; with jack_metro
+# on those inputs a click on line switch A lights channel A's meter and the master meter,
+# and a click on cue switch A changes its picture. The mixer's place: the session view
+# starts below the menu bar (22) and the bar (98); the panel is 286 wide at x 497 of it.
+mixer_x=497; mixer_y=$((44 + 22 + 98))
+stop_pid "$jackd_pid"; jackd_pid=
+start_jack -C 4 -P 6
+python3 - "$settings" <<'PY' || fail "the device set-up could not be given inputs 1-2"
+import sys, xml.etree.ElementTree as ET
+path = sys.argv[1]
+tree = ET.parse(path)
+for value in tree.getroot().iter('VALUE'):
+    if value.get('name') == 'audioDeviceManager':
+        # The settings keep the set-up as a nested element (or, written by hand, as text).
+        nested = value.find('DEVICESETUP')
+        setup = nested if nested is not None else ET.fromstring(value.get('val'))
+        setup.set('audioInputDeviceName', setup.get('audioOutputDeviceName', 'system'))
+        setup.set('audioDeviceInChans', '11')
+        if nested is None:
+            value.set('val', ET.tostring(setup, encoding='unicode'))
+        break
+else:
+    sys.exit(1)
+tree.write(path, encoding='UTF-8', xml_declaration=True)
+PY
+start_tarsk
+if wait_window; then
+  sleep 2
+  shot() { import -window root "$work/$1.png"; }
+  # Pixels of the panel's area ($2: WxH+X+Y in the panel) near colour $3.
+  near() { convert "$work/$1.png" -crop "$2" +repage -fuzz 18% -fill black +opaque "$3" -fill white -opaque "$3" -format '%[fx:round(mean*w*h)]' info:; }
+  at() { echo "$1+$((mixer_x + $2))+$((mixer_y + $3))"; }
+  # The panel is painted once its knobs show, under a deadline only a hang misses.
+  for _ in $(seq 100); do
+    shot mixer
+    [ "$(near mixer "$(at 39x39 72 32)" '#444444')" -gt 200 ] && break
+    sleep 0.1
+  done
+  cp "$work/mixer.png" "$keep/ks_TarskMixer.png"
+  [ "$(near mixer "$(at 286x360 0 0)" '#ADFF2F')" = "0" ] || fail "greenyellow in the mixer's slot"
+  # The knobs' grey discs at their slots: gain A (547, 111) and master (569, 32), 39 x 39.
+  [ "$(near mixer "$(at 39x39 50 111)" '#444444')" -gt 200 ] || fail "no gain knob A at its slot"
+  [ "$(near mixer "$(at 39x39 72 32)" '#444444')" -gt 200 ] || fail "no master knob at its slot"
+  ins=$(jack_lsp -p 2>/dev/null | awk '/^Tarsk:/ {port=$0} /input/ && port {print port; port=""} /^[^\t]/ && !/^Tarsk:/ {port=""}' | head -2)
+  # A tick every 50 ms: the wait for the next one is a small part of the time measured.
+  jack_metro -b 1200 -D 40 >/dev/null 2>&1 &
+  metro_pid=$!
+  sleep 1
+  metro=$(jack_lsp 2>/dev/null | grep -m1 '^metro:')
+  [ -n "$metro" ] && [ -n "$ins" ] || fail "no metronome port ($metro) or no Tarsk inputs ($ins)"
+  for port in $ins; do jack_connect "$metro" "$port" || fail "jack_connect $metro $port"; done
+  # Meters: channel A's at (81, 158), 10 x 151; the master's at (133, 94), 20 x 214.
+  shot before
+  # The panel filmed at 50 frames a second by ffmpeg's X11 grabber, each frame stamped
+  # with the wall-clock time it was grabbed: the first frame after the click with both
+  # meters lit times the light-up to a frame. The click's time is taken before xdotool
+  # starts, so the figure is an upper bound; two seconds of film, a hang-only deadline.
+  film="$work/film"; mkdir -p "$film"
+  ffmpeg -nostdin -loglevel info -use_wallclock_as_timestamps 1 -f x11grab -draw_mouse 0 -framerate 50 \
+    -video_size 286x360 -i "$DISPLAY+$mixer_x,$mixer_y" -frames:v 100 -copyts -vf showinfo \
+    -fps_mode passthrough "$film/f%03d.png" 2>"$film/log" &
+  film_pid=$!
+  for _ in $(seq 300); do [ -e "$film/f003.png" ] && break; sleep 0.1; done
+  clicked=$(date +%s%N)
+  xdotool mousemove --window "$window" $((mixer_x + 47)) $((mixer_y - 44 + 91)) click 1
+  for _ in $(seq 300); do kill -0 "$film_pid" 2>/dev/null || break; sleep 0.1; done
+  stop_pid "$film_pid"
+  lit=
+  while read -r n pts; do
+    [ "$pts" -ge $((clicked / 1000)) ] || continue
+    frame=$(printf 'film/f%03d' $((n + 1)))
+    if [ "$(near "$frame" 10x151+81+158 '#F0C830')" -gt 20 ] && [ "$(near "$frame" 20x214+133+94 '#F08730')" -gt 20 ]; then
+      lit=$(( (pts - clicked / 1000) / 1000 )); cp "$work/$frame.png" "$keep/ks_TarskMixerLineA.png"; break
+    fi
+  done < <(sed -n 's/.*n: *\([0-9]*\) pts: *\([0-9]*\).*/\1 \2/p' "$film/log")
+  if [ -n "$lit" ]; then echo "line A lit channel A's meter and the master meter $lit ms after the click (frames 20 ms apart)"
+  else fail "line A did not light channel A's meter and the master meter in the film's 2 s"; fi
+  [ "$(near before "$(at 10x151 81 158)" '#F0C830')" -le 20 ] || fail "channel A's meter was lit before line A was chosen"
+  cue() { convert "$work/$1.png" -crop "$(at 61x29 2 28)" +repage -colorspace gray -format '%[fx:mean]' info:; }
+  shot cue_off
+  click_at $((mixer_x + 32)) $((mixer_y - 44 + 42))
+  # Until the switch shows its new picture, under a deadline only a hang misses.
+  changed=
+  for _ in $(seq 100); do
+    shot cue_on
+    [ "$(cue cue_off)" != "$(cue cue_on)" ] && { changed=1; break; }
+    sleep 0.1
+  done
+  [ -n "$changed" ] || fail "cue switch A's picture did not change within 10 s of a click"
+  stop_pid "$metro_pid"
+  quit_with_ctrl_q || fail "Ctrl+Q did not end the mixer run"
+else fail "no window for the mixer run"; show_logs; fi
 
 # 7. No JACK (and no sound card): the message, Return, Ctrl+Q.
 stop_pid "$jackd_pid"; jackd_pid=

@@ -39,7 +39,11 @@ enum class Art
     splash,       // the start-up picture: the product's name; its bottom-right corner is left plain
     paneIcon,     // a media-rack pane's toolbar icon: the picture follows the name
     minimiser,    // a pane header's minimiser: the pane's initial, lit for "_on", ringed for "_over"
-    spotlight     // the search field's magnifier
+    spotlight,    // the search field's magnifier
+    mixerSwitch,  // a mixer or recorder switch; the state follows the name's last word(s)
+    mixerThumb,   // a fader's thumb, lit ("_on") or idle ("_off")
+    mixerKnob,    // 64 frames of a knob side by side, frame k pointing at k x 2 pi / 64
+    mixerMask     // opaque but for the ring the value arc shows through
 };
 
 struct Picture
@@ -127,6 +131,75 @@ const Picture pictures[] = {
     { "dock_itunes_overoff", 35, 22, false, Art::minimiser },
     { "dock_itunes_overon", 35, 22, false, Art::minimiser },
     { "spotlight", 22, 17, false, Art::spotlight },
+};
+// clang-format on
+
+// The mixer's and the recorder's widgets: "l_" pictures are deck A's (yellow), "r_" deck
+// B's (red), the others the master section's (orange).
+// clang-format off
+const Picture mixerPictures[] = {
+    { "l_eq_mute_off", 54, 22, true, Art::mixerSwitch },
+    { "l_eq_mute_on", 54, 22, true, Art::mixerSwitch },
+    { "l_eq_mute_overoff", 54, 22, true, Art::mixerSwitch },
+    { "l_eq_mute_overon", 54, 22, true, Art::mixerSwitch },
+    { "l_eq_treb_off", 40, 22, true, Art::mixerSwitch },
+    { "l_eq_treb_on", 40, 22, true, Art::mixerSwitch },
+    { "l_eq_treb_overoff", 40, 22, true, Art::mixerSwitch },
+    { "l_eq_treb_overon", 40, 22, true, Art::mixerSwitch },
+    { "l_mixer_monitor_off", 61, 29, true, Art::mixerSwitch },
+    { "l_mixer_monitor_on", 61, 29, true, Art::mixerSwitch },
+    { "l_mixer_monitor_overoff", 61, 29, true, Art::mixerSwitch },
+    { "l_mixer_monitor_overon", 61, 29, true, Art::mixerSwitch },
+    { "l_lineswitch_off", 82, 26, true, Art::mixerSwitch },
+    { "l_lineswitch_on", 82, 26, true, Art::mixerSwitch },
+    { "l_lineswitch_overoff", 82, 26, true, Art::mixerSwitch },
+    { "l_lineswitch_overon", 82, 26, true, Art::mixerSwitch },
+    { "l_slider_volume_mobile_on", 34, 20, false, Art::mixerThumb },
+    { "l_slider_volume_mobile_off", 34, 20, false, Art::mixerThumb },
+    { "l_knob", 2496, 39, false, Art::mixerKnob },
+    { "l_mask", 39, 39, false, Art::mixerMask },
+    { "r_eq_mute_off", 54, 22, true, Art::mixerSwitch },
+    { "r_eq_mute_on", 54, 22, true, Art::mixerSwitch },
+    { "r_eq_mute_overoff", 54, 22, true, Art::mixerSwitch },
+    { "r_eq_mute_overon", 54, 22, true, Art::mixerSwitch },
+    { "r_eq_treb_off", 40, 22, true, Art::mixerSwitch },
+    { "r_eq_treb_on", 40, 22, true, Art::mixerSwitch },
+    { "r_eq_treb_overoff", 40, 22, true, Art::mixerSwitch },
+    { "r_eq_treb_overon", 40, 22, true, Art::mixerSwitch },
+    { "r_mixer_monitor_off", 61, 29, true, Art::mixerSwitch },
+    { "r_mixer_monitor_on", 61, 29, true, Art::mixerSwitch },
+    { "r_mixer_monitor_overoff", 61, 29, true, Art::mixerSwitch },
+    { "r_mixer_monitor_overon", 61, 29, true, Art::mixerSwitch },
+    { "r_lineswitch_off", 82, 26, true, Art::mixerSwitch },
+    { "r_lineswitch_on", 82, 26, true, Art::mixerSwitch },
+    { "r_lineswitch_overoff", 82, 26, true, Art::mixerSwitch },
+    { "r_lineswitch_overon", 82, 26, true, Art::mixerSwitch },
+    { "r_slider_volume_mobile_on", 34, 20, false, Art::mixerThumb },
+    { "r_slider_volume_mobile_off", 34, 20, false, Art::mixerThumb },
+    { "r_knob", 2496, 39, false, Art::mixerKnob },
+    { "r_mask", 39, 39, false, Art::mixerMask },
+    { "slider_crossfader", 40, 10, false, Art::sliderTrack },
+    { "slider_crossfader_mobile_on", 20, 34, false, Art::mixerThumb },
+    { "slider_crossfader_mobile_off", 20, 34, false, Art::mixerThumb },
+    { "slider_volume", 10, 40, false, Art::sliderTrack },
+    { "master_knob", 2496, 39, false, Art::mixerKnob },
+    { "master_mask", 39, 39, false, Art::mixerMask },
+    { "rec_a_off", 32, 24, true, Art::mixerSwitch },
+    { "rec_a_on", 32, 24, true, Art::mixerSwitch },
+    { "rec_a_overoff", 32, 24, true, Art::mixerSwitch },
+    { "rec_a_overon", 32, 24, true, Art::mixerSwitch },
+    { "rec_b_off", 32, 24, true, Art::mixerSwitch },
+    { "rec_b_on", 32, 24, true, Art::mixerSwitch },
+    { "rec_b_overoff", 32, 24, true, Art::mixerSwitch },
+    { "rec_b_overon", 32, 24, true, Art::mixerSwitch },
+    { "rec_mix_off", 32, 24, true, Art::mixerSwitch },
+    { "rec_mix_on", 32, 24, true, Art::mixerSwitch },
+    { "rec_mix_overoff", 32, 24, true, Art::mixerSwitch },
+    { "rec_mix_overon", 32, 24, true, Art::mixerSwitch },
+    { "rec_off", 32, 24, true, Art::mixerSwitch },
+    { "rec_on", 32, 24, true, Art::mixerSwitch },
+    { "rec_overoff", 32, 24, true, Art::mixerSwitch },
+    { "rec_overon", 32, 24, true, Art::mixerSwitch },
 };
 // clang-format on
 
@@ -625,6 +698,83 @@ void drawSpotlight (juce::Graphics& g, int, int h)
     g.fillPath (arrow);
 }
 
+// Mixer widgets ------------------------------------------------------------------------
+
+juce::Colour mixerColourOf (const juce::String& name)
+{
+    if (name.startsWith ("l_"))
+        return orva::ksYellow();
+    if (name.startsWith ("r_"))
+        return orva::ksRed();
+    return orva::ksOrange();
+}
+
+// Off: a dark body framed in the side's colour; on: a body in the colour. The "over"
+// pictures frame the body in light grey, so hovering shows.
+void drawMixerSwitch (juce::Graphics& g, const juce::String& name, int w, int h)
+{
+    const auto colour = mixerColourOf (name);
+    const bool on = name.endsWith ("_on") || name.endsWith ("_overon");
+    const bool over = name.contains ("_over");
+    g.fillAll (orva::ksBlack());
+    const auto body = juce::Rectangle<float> (0.0f, 0.0f, (float) w, (float) h).reduced (2.0f);
+    g.setColour (on ? colour : orva::ksGrey().darker (0.3f));
+    g.fillRoundedRectangle (body, 3.0f);
+    g.setColour (over ? orva::ksLightGrey() : colour);
+    g.drawRoundedRectangle (body, 3.0f, 1.5f);
+    // A lamp in the middle: dark when on, the colour when off.
+    const float d = juce::jmin ((float) h * 0.35f, 8.0f);
+    g.setColour (on ? orva::ksBlack() : colour.withAlpha (0.6f));
+    g.fillEllipse (body.withSizeKeepingCentre (d, d));
+}
+
+void drawMixerThumb (juce::Graphics& g, const juce::String& name, int w, int h)
+{
+    const auto colour = mixerColourOf (name);
+    const bool on = name.endsWith ("_on");
+    const auto body = juce::Rectangle<float> (0.0f, 0.0f, (float) w, (float) h).reduced (1.0f);
+    g.setColour (on ? colour : orva::ksLightGrey());
+    g.fillRoundedRectangle (body, 3.0f);
+    g.setColour (on ? orva::ksBlack() : colour);
+    if (w > h)
+        g.fillRect (2, h / 2 - 1, w - 4, 2);
+    else
+        g.fillRect (w / 2 - 1, 2, 2, h - 4);
+}
+
+void drawMixerKnob (juce::Graphics& g, const juce::String& name, int w, int h)
+{
+    const auto colour = mixerColourOf (name);
+    constexpr int frames = 64;
+    const float size = (float) h, radius = 14.0f;
+    for (int k = 0; k < juce::jmin (frames, w / h); ++k)
+    {
+        const float cx = (float) k * size + size / 2.0f, cy = size / 2.0f;
+        g.setColour (orva::ksGrey());
+        g.fillEllipse (cx - radius, cy - radius, 2.0f * radius, 2.0f * radius);
+        g.setColour (orva::ksBlack());
+        g.drawEllipse (cx - radius + 0.5f, cy - radius + 0.5f, 2.0f * radius - 1.0f, 2.0f * radius - 1.0f, 1.0f);
+        // The frame's angle, clockwise from straight up.
+        const float angle = (float) k * juce::MathConstants<float>::twoPi / (float) frames;
+        const float dx = std::sin (angle), dy = -std::cos (angle);
+        g.setColour (colour);
+        g.drawLine (cx + dx * 3.0f, cy + dy * 3.0f, cx + dx * (radius - 2.0f), cy + dy * (radius - 2.0f), 3.0f);
+    }
+}
+
+void drawMixerMask (juce::Graphics& g, int w, int h)
+{
+    // Even-odd filling leaves the ring between radius 15 and 19 transparent.
+    const float cx = (float) w / 2.0f, cy = (float) h / 2.0f;
+    juce::Path mask;
+    mask.addRectangle (0.0f, 0.0f, (float) w, (float) h);
+    mask.addEllipse (cx - 19.0f, cy - 19.0f, 38.0f, 38.0f);
+    mask.addEllipse (cx - 15.0f, cy - 15.0f, 30.0f, 30.0f);
+    mask.setUsingNonZeroWinding (false);
+    g.setColour (orva::ksBlack());
+    g.fillPath (mask);
+}
+
 juce::Image draw (const Picture& picture)
 {
     const int w = picture.width, h = picture.height;
@@ -654,6 +804,10 @@ juce::Image draw (const Picture& picture)
         case Art::paneIcon: drawPaneIcon (g, picture.name, w, h); break;
         case Art::minimiser: drawMinimiser (g, picture.name, w, h); break;
         case Art::spotlight: drawSpotlight (g, w, h); break;
+        case Art::mixerSwitch: drawMixerSwitch (g, picture.name, w, h); break;
+        case Art::mixerThumb: drawMixerThumb (g, picture.name, w, h); break;
+        case Art::mixerKnob: drawMixerKnob (g, picture.name, w, h); break;
+        case Art::mixerMask: drawMixerMask (g, w, h); break;
     }
     return image;
 }
@@ -690,20 +844,24 @@ int main (int argc, char** argv)
         std::fprintf (stderr, "cannot create %s\n", folder.getFullPathName().toRawUTF8());
         return 1;
     }
-    for (const auto& picture : pictures)
+    auto writeAll = [&folder] (const auto& table)
     {
-        const auto image = draw (picture);
-        if (picture.opaque && ! isOpaqueEverywhere (image))
+        for (const auto& picture : table)
         {
-            std::fprintf (stderr, "%s is meant to be opaque but is not\n", picture.name);
-            return 1;
+            const auto image = draw (picture);
+            if (picture.opaque && ! isOpaqueEverywhere (image))
+            {
+                std::fprintf (stderr, "%s is meant to be opaque but is not\n", picture.name);
+                return false;
+            }
+            const auto file = folder.getChildFile (juce::String (picture.name) + ".png");
+            if (! write (image, file))
+            {
+                std::fprintf (stderr, "cannot write %s\n", file.getFullPathName().toRawUTF8());
+                return false;
+            }
         }
-        const auto file = folder.getChildFile (juce::String (picture.name) + ".png");
-        if (! write (image, file))
-        {
-            std::fprintf (stderr, "cannot write %s\n", file.getFullPathName().toRawUTF8());
-            return 1;
-        }
-    }
-    return 0;
+        return true;
+    };
+    return writeAll (pictures) && writeAll (mixerPictures) ? 0 : 1;
 }

@@ -85,11 +85,14 @@ MainWindow::MainWindow()
     if (auto* localisation = orva::Localisation::getInstance())
         localisation->addListener (this);
 
+    // Each of these two makes the window anew, and the framework shows each new one at
+    // once (before setVisible): made before the content, they follow one another without
+    // a pause, so no short-lived window is on screen while the panels are built and laid out.
+    setUsingNativeTitleBar (true);
+    setResizable (true, false);
     setContentOwned (new orva::MainComponent(), false);
     // The menu bar sits inside the window on this platform.
     setMenuBar (this);
-    setUsingNativeTitleBar (true);
-    setResizable (true, false);
     setSize (640, 480);
 
     const auto largest = getLargestMonitorArea();

@@ -67,6 +67,7 @@ const Expected table[] = {
     { "cdj", 153, 200, true, -1, -1 },
     { "totalcontrol", 200, 180, true, -1, -1 },
     { "splash", 400, 250, true, -1, -1 },
+    // The media rack's pane icons, minimisers and search magnifier.
     { "collection", 48, 48, false, -1, -1 },
     { "info", 48, 48, false, -1, -1 },
     { "playlist", 48, 48, false, -1, -1 },
@@ -93,6 +94,69 @@ const Expected table[] = {
     { "dock_itunes_overoff", 35, 22, false, -1, -1 },
     { "dock_itunes_overon", 35, 22, false, -1, -1 },
     { "spotlight", 22, 17, false, -1, -1 },
+    // The mixer's and the recorder's widgets.
+    { "l_eq_mute_off", 54, 22, true, -1, -1 },
+    { "l_eq_mute_on", 54, 22, true, -1, -1 },
+    { "l_eq_mute_overoff", 54, 22, true, -1, -1 },
+    { "l_eq_mute_overon", 54, 22, true, -1, -1 },
+    { "l_eq_treb_off", 40, 22, true, -1, -1 },
+    { "l_eq_treb_on", 40, 22, true, -1, -1 },
+    { "l_eq_treb_overoff", 40, 22, true, -1, -1 },
+    { "l_eq_treb_overon", 40, 22, true, -1, -1 },
+    { "l_mixer_monitor_off", 61, 29, true, -1, -1 },
+    { "l_mixer_monitor_on", 61, 29, true, -1, -1 },
+    { "l_mixer_monitor_overoff", 61, 29, true, -1, -1 },
+    { "l_mixer_monitor_overon", 61, 29, true, -1, -1 },
+    { "l_lineswitch_off", 82, 26, true, -1, -1 },
+    { "l_lineswitch_on", 82, 26, true, -1, -1 },
+    { "l_lineswitch_overoff", 82, 26, true, -1, -1 },
+    { "l_lineswitch_overon", 82, 26, true, -1, -1 },
+    { "l_slider_volume_mobile_on", 34, 20, false, -1, -1 },
+    { "l_slider_volume_mobile_off", 34, 20, false, -1, -1 },
+    { "l_knob", 2496, 39, false, -1, -1 },
+    { "l_mask", 39, 39, false, -1, -1 },
+    { "r_eq_mute_off", 54, 22, true, -1, -1 },
+    { "r_eq_mute_on", 54, 22, true, -1, -1 },
+    { "r_eq_mute_overoff", 54, 22, true, -1, -1 },
+    { "r_eq_mute_overon", 54, 22, true, -1, -1 },
+    { "r_eq_treb_off", 40, 22, true, -1, -1 },
+    { "r_eq_treb_on", 40, 22, true, -1, -1 },
+    { "r_eq_treb_overoff", 40, 22, true, -1, -1 },
+    { "r_eq_treb_overon", 40, 22, true, -1, -1 },
+    { "r_mixer_monitor_off", 61, 29, true, -1, -1 },
+    { "r_mixer_monitor_on", 61, 29, true, -1, -1 },
+    { "r_mixer_monitor_overoff", 61, 29, true, -1, -1 },
+    { "r_mixer_monitor_overon", 61, 29, true, -1, -1 },
+    { "r_lineswitch_off", 82, 26, true, -1, -1 },
+    { "r_lineswitch_on", 82, 26, true, -1, -1 },
+    { "r_lineswitch_overoff", 82, 26, true, -1, -1 },
+    { "r_lineswitch_overon", 82, 26, true, -1, -1 },
+    { "r_slider_volume_mobile_on", 34, 20, false, -1, -1 },
+    { "r_slider_volume_mobile_off", 34, 20, false, -1, -1 },
+    { "r_knob", 2496, 39, false, -1, -1 },
+    { "r_mask", 39, 39, false, -1, -1 },
+    { "slider_crossfader", 40, 10, false, -1, -1 },
+    { "slider_crossfader_mobile_on", 20, 34, false, -1, -1 },
+    { "slider_crossfader_mobile_off", 20, 34, false, -1, -1 },
+    { "slider_volume", 10, 40, false, -1, -1 },
+    { "master_knob", 2496, 39, false, -1, -1 },
+    { "master_mask", 39, 39, false, -1, -1 },
+    { "rec_a_off", 32, 24, true, -1, -1 },
+    { "rec_a_on", 32, 24, true, -1, -1 },
+    { "rec_a_overoff", 32, 24, true, -1, -1 },
+    { "rec_a_overon", 32, 24, true, -1, -1 },
+    { "rec_b_off", 32, 24, true, -1, -1 },
+    { "rec_b_on", 32, 24, true, -1, -1 },
+    { "rec_b_overoff", 32, 24, true, -1, -1 },
+    { "rec_b_overon", 32, 24, true, -1, -1 },
+    { "rec_mix_off", 32, 24, true, -1, -1 },
+    { "rec_mix_on", 32, 24, true, -1, -1 },
+    { "rec_mix_overoff", 32, 24, true, -1, -1 },
+    { "rec_mix_overon", 32, 24, true, -1, -1 },
+    { "rec_off", 32, 24, true, -1, -1 },
+    { "rec_on", 32, 24, true, -1, -1 },
+    { "rec_overoff", 32, 24, true, -1, -1 },
+    { "rec_overon", 32, 24, true, -1, -1 },
 };
 
 juce::MemoryBlock embedded (const juce::String& name)
@@ -230,4 +294,40 @@ TEST (EmbeddedImages, TheGeneratorWritesTheSameBytesOnEveryRun)
     }
     for (auto* folder : { &first, &second })
         folder->getFile().deleteRecursively();
+}
+
+TEST (EmbeddedImages, MixerPicturesWearTheirSidesColourAndKnobsPointAtTheirFrame)
+{
+    struct Side { const char* prefix; juce::Colour colour; };
+    const Side sides[] = { { "l_", orva::ksYellow() }, { "r_", orva::ksRed() }, { "", orva::ksOrange() } };
+    for (const auto& side : sides)
+    {
+        const juce::String p (side.prefix);
+        const auto knob = decode (embedded (p.isEmpty() ? "master_knob" : p + "knob"));
+        ASSERT_TRUE (knob.isValid()) << side.prefix;
+        for (int k : { 0, 16, 32, 48, 5 })
+        {
+            const float angle = (float) k * juce::MathConstants<float>::twoPi / 64.0f;
+            const int x = juce::roundToInt ((float) k * 39.0f + 19.5f + 9.0f * std::sin (angle) - 0.5f);
+            const int y = juce::roundToInt (19.5f - 9.0f * std::cos (angle) - 0.5f);
+            EXPECT_EQ (knob.getPixelAt (x, y), side.colour) << side.prefix << " frame " << k;
+            EXPECT_NE (knob.getPixelAt (k * 39 + 19 - (x - k * 39 - 19), 39 - 1 - y), side.colour) << "the opposite side is plain";
+        }
+        EXPECT_EQ (knob.getPixelAt (1, 1).getAlpha(), 0) << "outside the disc";
+
+        const auto mask = decode (embedded (p.isEmpty() ? "master_mask" : p + "mask"));
+        EXPECT_EQ (mask.getPixelAt (19, 19 - 17).getAlpha(), 0) << "the ring shows the arc";
+        EXPECT_EQ (mask.getPixelAt (19 + 17, 19).getAlpha(), 0);
+        EXPECT_EQ (mask.getPixelAt (19, 19 - 10).getAlpha(), 255) << "the knob's area hides it";
+        EXPECT_EQ (mask.getPixelAt (0, 0).getAlpha(), 255);
+    }
+    for (const char* name : { "l_eq_mute_on", "r_lineswitch_on", "l_mixer_monitor_overon", "rec_mix_on", "r_slider_volume_mobile_on" })
+    {
+        const auto image = decode (embedded (name));
+        const auto& expected = juce::String (name).startsWith ("l_") ? orva::ksYellow()
+                               : juce::String (name).startsWith ("r_") ? orva::ksRed()
+                                                                        : orva::ksOrange();
+        EXPECT_EQ (image.getPixelAt (4, image.getHeight() / 2 - 3), expected) << name;
+    }
+    EXPECT_NE (decode (embedded ("l_eq_mute_off")).getPixelAt (4, 8), orva::ksYellow()) << "off is dark";
 }

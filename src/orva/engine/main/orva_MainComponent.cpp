@@ -17,7 +17,7 @@ MainComponent::MainComponent()
     setColour (juce::TooltipWindow::textColourId, ksLightGrey());
     setColour (juce::TooltipWindow::outlineColourId, ksLightGrey());
 
-    tooltipWindow = std::make_unique<juce::TooltipWindow> (this, 700);
+    tooltipWindow = std::make_unique<ColouredTooltipWindow> (this, 700);
 
     beatMatcherBar.reset (BoxBuilder::createBeatMatcherBar());
     addAndMakeVisible (*beatMatcherBar);

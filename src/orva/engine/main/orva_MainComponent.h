@@ -1,5 +1,7 @@
 #pragma once
 
+#include "orva/ui/components/orva_ColouredTooltipWindow.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
@@ -36,6 +38,7 @@ public:
 
     ComponentBox& getBeatMatcherBar() const noexcept { return *beatMatcherBar; }
     SessionView& getSessionView() const noexcept { return *sessionView; }
+    ColouredTooltipWindow& getTooltipWindow() const noexcept { return *tooltipWindow; }
     juce::Component& getMediaRack() const noexcept;
     MediaRack& getMediaRackComponent() const noexcept { return *mediaRack; }
     Dock& getDock() const noexcept { return *dock; }
@@ -49,7 +52,7 @@ public:
     bool perform (const InvocationInfo& info) override;
 
 private:
-    std::unique_ptr<juce::TooltipWindow> tooltipWindow;
+    std::unique_ptr<ColouredTooltipWindow> tooltipWindow;
     std::unique_ptr<ComponentBox> beatMatcherBar;
     std::unique_ptr<Dock> dock;
     std::unique_ptr<SessionView> sessionView;

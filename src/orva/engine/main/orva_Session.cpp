@@ -41,7 +41,7 @@ PreviewPlayer* getPreviewPlayer()
 MixerComponent* getMixerComponent()
 {
     auto* session = currentSession.load();
-    return session != nullptr ? &session->getMixerComponent() : nullptr;
+    return session != nullptr ? session->getMixerComponent() : nullptr;
 }
 
 BeatMatcherComponent* getBeatMatcherComponent()

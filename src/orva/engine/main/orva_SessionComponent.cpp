@@ -7,6 +7,7 @@
 #include "orva/ui/components/orva_Device.h"
 #include "orva/ui/components/orva_LogoComponent.h"
 #include "orva/ui/components/orva_SystemMonitor.h"
+#include "orva/ui/mixer/orva_DefaultMixerSkin.h"
 #include "orva/ui/mixer/orva_MixerComponent.h"
 #include "orva/ui/utility/orva_BoxBuilder.h"
 #include "orva/ui/utility/orva_ComponentBox.h"
@@ -17,19 +18,6 @@ namespace orva
 namespace
 {
 using Words = ParametersCommandsManager;
-
-/** Until the mixer panel binds its channel strips, the session gives each mixer channel
-    its deck, as a strip does when it is built. */
-void bindMixerChannelsToDecks (DJMixerAudioProcessor& mixer)
-{
-    const auto bind = [&mixer] (int channel, MixerComponent::ChannelPair pair)
-    {
-        mixer.getChannelSelectorAudioProcessor (channel)->setInputMap (pair);
-    };
-
-    bind (1, MixerComponent::playerA);
-    bind (2, MixerComponent::playerB);
-}
 
 constexpr const char* allPlayersCategory = "All Players";
 
@@ -54,12 +42,9 @@ SessionComponent::SessionComponent (SettingsManager* settings, juce::Application
       deckA (std::make_unique<Player> (nullptr)),
       deckB (std::make_unique<Player> (nullptr)),
       previewPlayer (std::make_unique<PreviewPlayer> (sessionAudioProcessor->getTrackPreviewer())),
-      mixerComponent (std::make_unique<MixerComponent> (&sessionAudioProcessor->getMixer())),
       sessionBox (BoxBuilder::createSession()),
       nextCommandTarget (next)
 {
-    bindMixerChannelsToDecks (sessionAudioProcessor->getMixer());
-
     setWantsKeyboardFocus (false);
     addAndMakeVisible (*sessionBox);
     juce::Desktop::getInstance().addFocusChangeListener (this);
@@ -70,6 +55,9 @@ SessionComponent::SessionComponent (SettingsManager* settings, juce::Application
     deckB->setPlayerAudioProcessor (getPlayerAudioPocessor (1));
     beatMatcher = std::make_unique<BeatMatcher> (deckA.get(), deckB.get());
     beatMatcher->setMethodToUse (BeatMatching::correlationWithComb);
+
+    // The mixer panel's strips select their deck inputs; the slot owns the panel.
+    sessionBox->insertComponent (new MixerComponent (&sessionAudioProcessor->getMixer(), 1, DefaultMixerSkin()), "mixer");
 
     if (bar != nullptr)
     {
@@ -121,10 +109,17 @@ SessionComponent::~SessionComponent()
     deckA.reset();
     deckB.reset();
     previewPlayer.reset();
-    mixerComponent.reset();
 
     virtualAudioIO.reset();
     sessionAudioProcessor.reset();
+}
+
+MixerComponent* SessionComponent::getMixerComponent() const
+{
+    if (sessionBox == nullptr)
+        return nullptr;
+    auto* slot = sessionBox->findSlot ("mixer");
+    return slot != nullptr ? dynamic_cast<MixerComponent*> (slot->getComponent()) : nullptr;
 }
 
 juce::Component* SessionComponent::getDeckPanel (int index) const

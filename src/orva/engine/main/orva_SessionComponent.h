@@ -6,7 +6,6 @@
 #include "orva/engine/player/orva_BeatMatcher.h"
 #include "orva/engine/player/orva_Player.h"
 #include "orva/engine/player/orva_PreviewPlayer.h"
-#include "orva/ui/mixer/orva_MixerComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -16,6 +15,7 @@
 namespace orva
 {
 class BeatMatcherComponent;
+class MixerComponent;
 class ComponentBox;
 
 /** The session: owns the two deck controllers, the audio graph (the session processor
@@ -67,8 +67,9 @@ public:
     /** Deck A for 0, deck B for 1. */
     Player& getPlayer (int index) noexcept { return index == 0 ? *deckA : *deckB; }
     PreviewPlayer& getPreviewPlayer() noexcept { return *previewPlayer; }
-    /** The mixer panel: the crossfader's road to the graph's DJ mixer. */
-    MixerComponent& getMixerComponent() noexcept { return *mixerComponent; }
+    /** The mixer panel in the session box's slot "mixer", which owns it; none once the
+        box is gone. */
+    MixerComponent* getMixerComponent() const;
     /** The synchroniser of the two decks, which the beat-matcher view drives. */
     BeatMatcher& getBeatMatcher() noexcept { return *beatMatcher; }
     /** The beat-matcher view in the bar's slot "beatMatcher"; none until it is built. */
@@ -103,7 +104,6 @@ private:
     std::unique_ptr<Player> deckA;
     std::unique_ptr<Player> deckB;
     std::unique_ptr<PreviewPlayer> previewPlayer;
-    std::unique_ptr<MixerComponent> mixerComponent;
     std::unique_ptr<BeatMatcher> beatMatcher;
     std::unique_ptr<ComponentBox> sessionBox;
     BeatMatcherComponent* beatMatcherView = nullptr; // owned by the bar's slot

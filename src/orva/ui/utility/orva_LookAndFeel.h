@@ -222,6 +222,9 @@ public:
                               bool isScrollbarVertical, bool isMouseOverButton, bool isButtonDown) override;
     void drawPopupMenuBackground (juce::Graphics&, int width, int height) override;
     void drawTooltip (juce::Graphics&, const juce::String& text, int width, int height) override;
+    /** A tip's box: the background, a 1-pixel outline and the text centred as a block. */
+    static void drawTooltipBox (juce::Graphics&, const juce::String& text, int width, int height, juce::Colour background,
+                                juce::Colour outline, juce::Colour textColour);
     void drawStretchableLayoutResizerBar (juce::Graphics&, int w, int h, bool isVerticalBar, bool isMouseOver,
                                           bool isMouseDragging) override;
     void drawTableHeaderBackground (juce::Graphics&, juce::TableHeaderComponent&) override;

@@ -257,14 +257,21 @@ void OrvaLookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width, int
 
 void OrvaLookAndFeel::drawTooltip (juce::Graphics& g, const juce::String& text, int width, int height)
 {
-    g.setColour (findColour (juce::TooltipWindow::backgroundColourId));
+    drawTooltipBox (g, text, width, height, findColour (juce::TooltipWindow::backgroundColourId),
+                    findColour (juce::TooltipWindow::outlineColourId), findColour (juce::TooltipWindow::textColourId));
+}
+
+void OrvaLookAndFeel::drawTooltipBox (juce::Graphics& g, const juce::String& text, int width, int height,
+                                      juce::Colour background, juce::Colour outline, juce::Colour textColour)
+{
+    g.setColour (background);
     g.fillRect (0, 0, width, height);
-    g.setColour (findColour (juce::TooltipWindow::outlineColourId));
+    g.setColour (outline);
     g.drawRect (0, 0, width, height);
 
     juce::AttributedString attributed;
     attributed.setJustification (juce::Justification::centredLeft);
-    attributed.append (text, g.getCurrentFont(), findColour (juce::TooltipWindow::textColourId));
+    attributed.append (text, g.getCurrentFont(), textColour);
     juce::TextLayout layout;
     layout.createLayoutWithBalancedLineLengths (attributed, 400.0f);
     // Centred as a block within the tip.

@@ -26,6 +26,10 @@ public:
         or between frames, it only sets the dirty flag (an atomic store: no lock, no
         allocation, no message). */
     void refresh();
+    /** Audio thread: only sets the dirty flag, for the next frame to redraw. refresh()
+        asks the framework which thread it runs on, and JUCE 7 answers that under a
+        mutex. */
+    void markDirty() noexcept { dirty.store (true, std::memory_order_release); }
 
     /** Message thread. An animated client is redrawn in every frame; turning it on also
         asks for a redraw, turning it off leaves a pending request in place. */

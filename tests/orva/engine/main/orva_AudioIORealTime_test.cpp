@@ -24,6 +24,8 @@
 #include "orva/engine/player/orva_Player.h"
 #include "orva/engine/settings/orva_KestruneSettingsProvider.h"
 #include "orva/engine/utility/orva_Recorder.h"
+#include "orva/ui/mixer/orva_ContinuousStereoClippingVuMeter.h"
+#include "orva/ui/mixer/orva_ContinuousStereoVuMeter.h"
 #include "orva/ui/mixer/orva_MixerComponent.h"
 #include "orva/ui/player/orva_ActiveMediaWaveform.h"
 #include "recording/rec_RecorderThread.h"
@@ -235,6 +237,9 @@ protected:
     {
         io->stopRecording();
         io->setOtherAudioIODeviceCallback (nullptr);
+        if (session != nullptr)
+            for (int meter : { -1, 1, 2 })
+                session->getMixer().setVuMeterDisplay (meter, nullptr);
         listeners.clear();
         for (size_t i = 0; i < controllers.size(); ++i)
             controllers[i]->removeListener (&deckListeners[i]);
@@ -253,6 +258,12 @@ protected:
         auto& mixer = session->getMixer();
         mixer.getChannelSelectorAudioProcessor (1)->setInputMap (orva::MixerComponent::playerA);
         mixer.getChannelSelectorAudioProcessor (2)->setInputMap (orva::MixerComponent::playerB);
+        // The mixer panel's three displays, shown: every push goes through their hand-over.
+        for (auto* display : std::initializer_list<orva::VuMeterDisplayBase*> { &masterDisplay, &displayA, &displayB })
+            display->setVisible (true);
+        mixer.setVuMeterDisplay (-1, &masterDisplay);
+        mixer.setVuMeterDisplay (1, &displayA);
+        mixer.setVuMeterDisplay (2, &displayB);
 
         for (orva::OrvaAudioProcessor* processor : std::initializer_list<orva::OrvaAudioProcessor*> {
                  session.get(), &session->getDeckA(), &session->getDeckB(), &session->getMixer(),
@@ -373,6 +384,9 @@ protected:
             session->getMixer().setCrossfaderGains (1.0f - fade, fade);
             if (step % 10 == 5)
                 deckB.seekTo (1000.0 * (step % 7));
+            // A paint's reads of the displays, against the pushes.
+            for (int c = 0; c < 2; ++c)
+                pushedLevel += displayA.getValue (c).level + masterDisplay.getMeter().getValue (c).level;
             pump (5);
         }
 
@@ -462,6 +476,9 @@ protected:
     fixtures::TemporaryFolder folder { "realtime-road" };
     orva::VirtualAudioIO virtualIO { orva::VirtualAudioIO::defaultNumInputChannels,
                                      orva::VirtualAudioIO::defaultNumOutputChannels };
+    orva::ContinuousStereoClippingVuMeter masterDisplay;
+    orva::ContinuousStereoVuMeter displayA { true }, displayB { true };
+    float pushedLevel = 0.0f;
     std::unique_ptr<orva::SessionAudioProcessor> session;
     std::vector<std::unique_ptr<ProcessorListener>> listeners;
     std::vector<std::unique_ptr<orva::Player>> controllers;
@@ -498,6 +515,7 @@ TEST_F (RealTimeRoad, TheCallbackOnAThreadOfItsOwnNeitherAllocatesNorCallsTheKer
     marked.watching = false;
 
     expectRealTimeSafe (marked);
+    EXPECT_GT (pushedLevel, 0.0f) << "the displays were pushed levels while the blocks ran";
     io->audioDeviceStopped();
 }
 

@@ -22,6 +22,7 @@
 #include "support/MediaSourceFixtures.h"
 #include "support/ProgressWindowTestSupport.h"
 #include "support/orva_FakeAudioDevice.h"
+#include "support/shell_MainWindowOnDesktop.h"
 #include "support/shell_ShellEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -74,6 +75,8 @@ TEST (SessionCommands, FocusBroadcastAndChannelCommandsReachTheirPanels)
     auto& box = session.getSessionBox();
     auto* deckA = new TestPanel (2, true);
     auto* deckB = new TestPanel (3, true);
+    // The session's own mixer panel leaves the mixer's channel to the test's.
+    box.findSlot ("mixer")->setComponent (nullptr);
     auto* mixer = new TestPanel (1, false);
     box.findSlot ("playerA")->setComponent (deckA);
     box.findSlot ("playerB")->setComponent (deckB);
@@ -279,6 +282,7 @@ TEST (SessionCommands, EveryCommandStartsAtTheSessionWhateverPanelHoldsTheKeyboa
     auto& session = *main->getSessionView().getSessionComponent();
     auto* deckA = new DeadEndDeckPanel (2);
     auto* deckB = new DeadEndDeckPanel (3);
+    session.getSessionBox().findSlot ("mixer")->setComponent (nullptr);
     auto* mixer = new TestPanel (1, false);
     session.getSessionBox().findSlot ("playerA")->setComponent (deckA);
     session.getSessionBox().findSlot ("playerB")->setComponent (deckB);
@@ -287,12 +291,7 @@ TEST (SessionCommands, EveryCommandStartsAtTheSessionWhateverPanelHoldsTheKeyboa
     commands->registerAllCommandsForTarget (&session);
     commands->getKeyMappings()->resetToDefaultMappings();
 
-    auto window = std::make_unique<juce::DocumentWindow> ("Kestrune Tarsk", juce::Colours::black, 0, true);
-    window->setContentNonOwned (main.get(), false);
-    window->setBounds (0, 0, 1300, 700);
-    window->addKeyListener (commands->getKeyMappings());
-    window->setVisible (true);
-    window->toFront (true);
+    shelltest::MainWindowOnDesktop window (*main, *commands);
     pump();
 
     session.switchFocusedPlayer();
@@ -337,9 +336,7 @@ TEST (SessionCommands, EveryCommandStartsAtTheSessionWhateverPanelHoldsTheKeyboa
     EXPECT_TRUE (key (juce::KeyPress ('q', juce::ModifierKeys::commandModifier, 0))) << "Ctrl+Q is taken";
     EXPECT_EQ (application->quitRequests, 1) << "Ctrl+Q reached the application";
 
-    window->clearContentComponent();
-    window->removeKeyListener (commands->getKeyMappings());
-    window.reset();
+    window.close();
     main.reset();
     application.reset();
     EXPECT_EQ (commands->getFirstCommandTarget (0), nullptr) << "the deleted session is no target any more";

@@ -48,7 +48,7 @@ TEST (SessionComponent, PublishesItsGraphWhileItLives)
         EXPECT_FALSE (session.getPreviewPlayer().isOn());
         EXPECT_NE (orva::Recorder::getInstance(), nullptr);
 
-        // Until the mixer panel exists each mixer channel is bound to its deck.
+        // The mixer panel's strips bind each mixer channel to its deck.
         auto& mixer = session.getSessionAudioProcessor().getMixer();
         EXPECT_EQ (mixer.getChannelSelectorAudioProcessor (1)->getInputMap(), (std::vector<int> { 2, 3 }));
         EXPECT_EQ (mixer.getChannelSelectorAudioProcessor (2)->getInputMap(), (std::vector<int> { 6, 7 }));

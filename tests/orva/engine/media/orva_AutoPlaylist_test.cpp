@@ -407,7 +407,8 @@ protected:
     {
         ASSERT_EQ (actual.size(), expected.size());
         for (size_t i = 0; i < actual.size(); ++i)
-            EXPECT_NEAR (actual[i], expected[i], 1e-9) << "step " << i;
+            // The crossfader slider shows a position to its step.
+            EXPECT_NEAR (actual[i], expected[i], orva::MixerComponent::sliderIncrement / 2.0) << "step " << i;
     }
 
     /** Made at the first report that came inside the window (remaining <= window), or at

@@ -3,6 +3,8 @@
 #include "orva/ui/mixer/orva_VuMeterDisplayBase.h"
 #include "support/refresh_FrameWatcher.h"
 
+#include <atomic>
+#include <limits>
 #include <thread>
 
 namespace
@@ -30,9 +32,9 @@ TEST (VuMeterDisplayBaseTest, StoresPushedValuesPerChannel)
     display.setValue (0, 0.5f, 0.75f, 1.0f, false);
     display.setValue (1, 0.25f, 0.3f, 0.5f, true);
 
-    using Value = orva::VuMeterDisplayBase::ChannelValue;
-    EXPECT_EQ (display.getValue (0), (Value { 0.5f, 0.75f, 1.0f, false }));
-    EXPECT_EQ (display.getValue (1), (Value { 0.25f, 0.3f, 0.5f, true }));
+    using Value = orva::VuMeterDisplayBase::VuMeterValue;
+    EXPECT_EQ (display.getValue (0), (Value { false, 0.5f, 0.75f, 1.0f }));
+    EXPECT_EQ (display.getValue (1), (Value { true, 0.25f, 0.3f, 0.5f }));
 }
 
 TEST (VuMeterDisplayBaseTest, OnlyAChangedValueAsksForARedraw)
@@ -77,8 +79,8 @@ TEST (VuMeterDisplayBaseTest, ChannelsOutsideTheTwoAreIgnored)
     display.setValue (-1, 1.0f, 1.0f, 1.0f, true);
     letFramesRun();
     EXPECT_EQ (display.redraws, 0);
-    EXPECT_EQ (display.getValue (0), orva::VuMeterDisplayBase::ChannelValue {});
-    EXPECT_EQ (display.getValue (5), orva::VuMeterDisplayBase::ChannelValue {});
+    EXPECT_EQ (display.getValue (0), orva::VuMeterDisplayBase::VuMeterValue {});
+    EXPECT_EQ (display.getValue (5), orva::VuMeterDisplayBase::VuMeterValue {});
 }
 
 TEST (VuMeterDisplayBaseTest, VisibilityIsMirroredForTheMeter)
@@ -89,4 +91,52 @@ TEST (VuMeterDisplayBaseTest, VisibilityIsMirroredForTheMeter)
     EXPECT_TRUE (display.isVisibleToMeter());
     display.setVisible (false);
     EXPECT_FALSE (display.isVisibleToMeter());
+}
+
+TEST (VuMeterDisplayBaseTest, TheChannelCountIsTheConstructors)
+{
+    orva::VuMeterDisplayBase one (1);
+    one.setValue (1, 1.0f, 1.0f, 1.0f, true);
+    one.setValue (0, 0.5f, 0.5f, 0.5f, true);
+    EXPECT_EQ (one.getNumChannels(), 1);
+    EXPECT_EQ (one.getValue (1), orva::VuMeterDisplayBase::VuMeterValue {});
+    EXPECT_TRUE (one.getValue (0).clipped);
+}
+
+TEST (VuMeterDisplayBaseTest, BarFractionsClampWhatTheMeterMayPass)
+{
+    struct Case { float value, fraction; };
+    const float inf = std::numeric_limits<float>::infinity();
+    const Case cases[] = { { std::numeric_limits<float>::quiet_NaN(), 0.0f }, { -inf, 0.0f }, { -0.5f, 0.0f }, { 0.0f, 0.0f },
+                           { 0.25f, 0.25f }, { 1.0f, 1.0f }, { 1.5f, 1.0f }, { inf, 1.0f } };
+    for (const auto& c : cases)
+        EXPECT_EQ (orva::VuMeterDisplayBase::toBarFraction (c.value), c.fraction) << c.value;
+}
+
+TEST (VuMeterDisplayBaseTest, AReaderSeesTheFourValuesOfOnePushWhileTheWriterRuns)
+{
+    // The writer pushes value sets whose four fields all derive from one counter; any
+    // copy mixing two pushes breaks the relation.
+    CountingDisplay display;
+    std::atomic<bool> done { false };
+    std::thread audio ([&] {
+        for (int i = 1; i <= 20000; ++i)
+        {
+            const float k = (float) (i % 1000) / 1000.0f;
+            display.setValue (0, k, k * 0.5f, k * 0.25f, (i % 2) == 0);
+        }
+        done = true;
+    });
+    int reads = 0;
+    while (! done.load() || reads == 0)
+    {
+        const auto v = display.getValue (0);
+        EXPECT_EQ (v.peak, v.level * 0.5f);
+        EXPECT_EQ (v.peakHoldFraction, v.level * 0.25f);
+        ++reads;
+    }
+    audio.join();
+    const auto last = display.getValue (0);
+    EXPECT_FLOAT_EQ (last.level, 0.0f);
+    EXPECT_TRUE (last.clipped);
 }
