@@ -75,6 +75,8 @@ void BM_MixerPanelFrame (benchmark::State& state)
     const int expected = juce::roundToInt (level * (float) meterA.getHeight());
     if (std::abs (litRows (canvas, meterA) - expected) > 2)
         state.SkipWithError ("channel A's meter does not show the level pushed last");
+    // The benchmarks after this one (the preview's poll among them) run on the frames.
+    orva::RefreshManager::getInstance()->restartFrameTimer();
 }
 } // namespace
 
