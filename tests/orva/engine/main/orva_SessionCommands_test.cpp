@@ -149,6 +149,20 @@ TEST (SessionCommands, FocusBroadcastAndChannelCommandsReachTheirPanels)
 
 void pump() { juce::MessageManager::getInstance()->runDispatchLoopUntil (50); }
 
+/** Pumps until the window holds the keyboard focus, which the X server gives some time
+    after the window is mapped; a component takes the focus only inside a focused window. */
+bool waitForWindowFocus (juce::Component& window)
+{
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + 10000.0;
+    while (juce::Time::getMillisecondCounterHiRes() < deadline)
+    {
+        if (auto* peer = window.getPeer(); peer != nullptr && peer->isFocused())
+            return true;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    }
+    return false;
+}
+
 TEST (SessionCommands, TabSwitchesTheFocusedDeckAndAMomentaryControlEndsWhereItBegan)
 {
     if (! orvatest::hasDisplayForWindows())
@@ -174,6 +188,7 @@ TEST (SessionCommands, TabSwitchesTheFocusedDeckAndAMomentaryControlEndsWhereItB
     window.setBounds (0, 0, 1300, 500);
     window.setVisible (true);
     window.toFront (true);
+    ASSERT_TRUE (waitForWindowFocus (window)) << "the window did not take the keyboard focus within 10 s";
     pump();
 
     const auto tab = [&session] { session.perform (invocation (session.focusOnNextPlayer, true)); pump(); };
@@ -292,6 +307,7 @@ TEST (SessionCommands, EveryCommandStartsAtTheSessionWhateverPanelHoldsTheKeyboa
     commands->getKeyMappings()->resetToDefaultMappings();
 
     shelltest::MainWindowOnDesktop window (*main, *commands);
+    ASSERT_TRUE (waitForWindowFocus (window.getWindow())) << "the window did not take the keyboard focus within 10 s";
     pump();
 
     session.switchFocusedPlayer();
