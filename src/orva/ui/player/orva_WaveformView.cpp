@@ -139,7 +139,7 @@ double WaveformView::getScratchRelativeCallback (void* data)
     if (self == nullptr || ! self->scratching)
         return 0.0;
     const int x = self->latestMouseX.load();
-    const int d = (x - self->lastScratchX) * self->scratchSign.load();
+    const int d = (x - self->lastScratchX.load()) * self->scratchSign.load();
     self->lastScratchX = x;
     return d * self->latestTimeScale.load();
 }

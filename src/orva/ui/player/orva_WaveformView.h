@@ -36,6 +36,8 @@ public:
 
     bool isStutterGesture() const noexcept { return stuttering; }
     bool isScratchGesture() const noexcept { return scratching; }
+    /** The screen x the scratch source consumed last. */
+    int getLastScratchX() const noexcept { return lastScratchX.load(); }
 
     void setWheelZoom (bool shouldZoom) noexcept { wheelZoom = shouldZoom; }
 
@@ -72,7 +74,7 @@ private:
     bool stuttering = false;
     int lastStutterX = 0;
     bool scratching = false;
-    int lastScratchX = 0; // audio thread while the source is installed
+    std::atomic<int> lastScratchX { 0 }; // the audio thread's while the source is installed
     std::atomic<int> latestMouseX { 0 };
     std::atomic<double> latestTimeScale { 10.0 };
     std::atomic<int> scratchSign { 1 };
