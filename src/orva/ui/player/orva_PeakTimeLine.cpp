@@ -143,6 +143,12 @@ float PeakTimeLine::resampleChannel (int channel, int sourceStart, int sourceCou
                                        true, peakHold, -1.0f);
     }
 
+    // The anti-aliasing filter leaves traces like 1e-25 over silence, which the
+    // normalisation would blow up to full bars: the resampler's own floor applies.
+    for (auto& v : workValues)
+        if (std::abs (v) <= 1e-8f)
+            v = 0.0f;
+
     values = workValues;
     return values.empty() ? 0.0f : *std::max_element (values.begin(), values.end());
 }
