@@ -1,8 +1,11 @@
 // The title line on a session's real deck: the name of each track loaded, and again
-// after the deck reports an edit.
+// after the deck reports an edit. The deck loads on its AudioIO session and tells its
+// listeners through the message loop.
 
 #include <gtest/gtest.h>
 
+#include "orva/core/media/orva_MediaReference.h"
+#include "orva/core/media/orva_PropertyNames.h"
 #include "orva/engine/player/orva_Player.h"
 #include "orva/ui/player/orva_InfoDisplay.h"
 
@@ -47,6 +50,14 @@ TEST_F (InfoDisplayTest, ShowsTheNameOfEachTrackTheDeckLoads)
     ASSERT_TRUE (deck->open (locatorOf (writeTone ("Second Tune.wav", 1.0)), true, true));
     ASSERT_TRUE (playertest::pumpUntil ([&] { return info.getText().contains ("Second Tune"); }, 5000));
 
+    // A tag edit of the loaded track: the collection tells the deck, the deck its listeners.
+    const int id = deck->getMedia();
+    ASSERT_NE (id, 0);
+    ASSERT_TRUE (MediaReference (id).setPropertyValue (PropertyNames::artist, "The Editors"));
+    collection->sendListenerMediaPropertiesChanged (id);
+    ASSERT_TRUE (playertest::pumpUntil ([&] { return info.getText().contains ("The Editors"); }, 5000)) << info.getText();
+    EXPECT_EQ (info.getText(), deck->getMediaFriendlyName());
+
     info.mediaHasChanged (nullptr);
-    EXPECT_TRUE (info.getText().contains ("Second Tune")) << "no deck: the name stays";
+    EXPECT_TRUE (info.getText().contains ("The Editors")) << "no deck: the name stays";
 }

@@ -1,7 +1,8 @@
 // The track overview on a session's real deck rendered block by block: its layers, the
 // seeks of clicks, drags and the wheel read back from the deck, the active range, the
 // end-of-track alarm's red phases, and the buffer it draws while a load waits for the
-// device.
+// device. The blocks run through AudioIO on a thread of the stepper; the alarm blinks
+// on the FastBlinker's Timer.
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 // The deck's layer stack on a session's real decks: its order, and its listeners that
-// join one deck and move to another.
+// join one deck and move to another. The decks load on their AudioIO session and tell
+// their listeners through the message loop.
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 // The tempo editor over a real tempo tapper whose taps are stamped 500 ms apart: the
 // running tempo in light grey, a flash at each beat, the commit, the deck's tempo back;
 // out-of-range taps in the failure colour; digits, outline and label painted offscreen.
+// The tapper's beats, its commit and the flash run on framework Timer callbacks.
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 // The deck's scrolling waveform on a session's real deck rendered block by block: wheel
 // zoom, stutter drags read back from the deck's position, the mouse scratch source the
 // audio thread asks, and the gestures a jog's claim or the view's deletion cut short.
+// The blocks run through AudioIO's device callback on a std::thread of the stepper.
 
 #include <gtest/gtest.h>
 
