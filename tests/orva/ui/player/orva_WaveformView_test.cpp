@@ -262,3 +262,26 @@ TEST_F (WaveformViewTest, PositionsMoveTheWindowAndReverseKeepsTheHeadInTheMiddl
     view->positionChanged (deck, 4000.0);
     EXPECT_DOUBLE_EQ (view->getTimeLinePlayer().getStartTime(), forwards);
 }
+
+TEST_F (WaveformViewTest, PressesAndReleasesWhileBlocksRunHandTheSourceOverBetweenBlocks)
+{
+    ASSERT_TRUE (deck->open (locatorOf (writeTone ("running.wav", 10.0)), true, true));
+    deck->setVinylMode (PAP::VinylMode (0));
+    blocks.start (1000);
+    ASSERT_TRUE (playertest::pumpUntil ([&] { return deck->isLoadedSourceAdopted(); }, 5000));
+
+    int consumed = 0;
+    for (int gesture = 0; gesture < 20; ++gesture)
+    {
+        press (pressX);
+        ASSERT_TRUE (view->isScratchGesture());
+        const int x = pressX + 7 + gesture;
+        drag (x);
+        ASSERT_TRUE (blocks.waitForBlocks (3));
+        consumed += view->getLastScratchX() == x; // a block asked the source
+        release (x);
+        EXPECT_EQ (deck->scratchRelativeCallback.load(), nullptr);
+    }
+    blocks.stop();
+    EXPECT_EQ (consumed, 20) << "every gesture's movement reached the deck's blocks";
+}
