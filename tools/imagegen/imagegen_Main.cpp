@@ -69,6 +69,7 @@ const Picture pictures[] = {
     { "wave_top", 200, 68, true, Art::upperHalf },
     { "wave_bottom", 200, 67, true, Art::lowerHalf },
     { "text_time", 23, 7, false, Art::caption },
+    { "text_bpm", 17, 7, false, Art::caption },
     { "text_remain", 35, 7, false, Art::caption },
     { "l_orvan", 499, 45, true, Art::leftStripe },
     { "r_orvan", 499, 45, true, Art::rightStripe },

@@ -28,6 +28,7 @@
 #include "orva/ui/mixer/orva_ContinuousStereoVuMeter.h"
 #include "orva/ui/mixer/orva_MixerComponent.h"
 #include "orva/ui/player/orva_ActiveMediaWaveform.h"
+#include "orva/ui/player/orva_WaveformView.h"
 #include "recording/rec_RecorderThread.h"
 
 #include "support/EncodedAudioFixtures.h"
@@ -37,6 +38,7 @@
 #include "support/orvatest_JackDummyServer.h"
 #include "support/orvatest_TwoToneWav.h"
 #include "support/player_DeckFixtures.h"
+#include "support/ui_MouseEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -156,6 +158,48 @@ void pump (int milliseconds) { juce::MessageManager::getInstance()->runDispatchL
 
 /** The deck waveforms a panel shows, over each controller's track: every 100 ms of the
     message loop they fill a window around the deck's position, zoom in or out and paint. */
+/** A mouse scratching deck A in its waveform view: the view claims the deck's scratch
+    source at each press and gives it back at each release while blocks run, and the
+    blocks ask the source for the moved mouse. */
+class MouseScratch
+{
+public:
+    explicit MouseScratch (orva::Player& d) : deck (d), view (&d, juce::Colours::yellow)
+    {
+        view.setBounds (0, 0, 720, 225);
+        deck.setVinylMode (orva::PlayerAudioProcessor::VinylMode (0));
+    }
+
+    ~MouseScratch() { view.mouseUp (at (x)); }
+
+    void step (int n)
+    {
+        if (view.isScratchGesture() && view.getLastScratchX() == x)
+            ++consumed;
+        if (n % 40 == 39)
+            view.mouseUp (at (x));
+        if (! view.isScratchGesture())
+        {
+            view.mouseDown (at (x));
+            presses += view.isScratchGesture();
+        }
+        x = 360 + static_cast<int> (100.0 * std::sin (n * 0.25));
+        view.mouseDrag (at (x));
+    }
+
+    int presses = 0, consumed = 0;
+
+private:
+    juce::MouseEvent at (int mouseX)
+    {
+        return uitest::mouseEvent (view, { static_cast<float> (mouseX), 100.0f }, { 360.0f, 100.0f }, 1, true);
+    }
+
+    orva::Player& deck;
+    orva::WaveformView view;
+    int x = 360;
+};
+
 class WaveformLayers
 {
 public:
@@ -369,10 +413,12 @@ protected:
         const float basePitch = deckA.getParameter (deckA.pitchValueIndex);
         bool armed = false;
         WaveformLayers waveforms (controllers);
+        MouseScratch scratch (*controllers[0]);
 
         for (int step = 0; running(); ++step)
         {
             waveforms.step();
+            scratch.step (step);
             if (! armed && halfway())
             {
                 armWaitingRecording();
@@ -392,6 +438,8 @@ protected:
 
         EXPECT_GT (waveforms.rounds, 1);
         EXPECT_TRUE (waveforms.filled()) << "the waveform layers read nothing";
+        EXPECT_GT (scratch.presses, 1) << "the mouse never took deck A twice";
+        EXPECT_GT (scratch.consumed, 0) << "no block asked the mouse scratch";
     }
 
     /** Everything started on a device of the test's own, whose blocks `runOwnBlock`
