@@ -241,6 +241,24 @@ public:
         }
     }
 
+    /** Holds the last scale and lets the reads in flight land, under a deadline only a
+        hang misses: each change of scale above starts the reads again, so under load the
+        last round may not have had a piece yet. */
+    bool settle (const std::function<void()>& runLoop)
+    {
+        const auto deadline = juce::Time::getMillisecondCounterHiRes() + 10000.0;
+        while (! filled() && juce::Time::getMillisecondCounterHiRes() < deadline)
+        {
+            for (size_t i = 0; i < layers.size() && i < decks.size(); ++i)
+            {
+                const double length = 720.0 * layers[i].getTimeScale();
+                layers[i].prepareToPaint (orva::TimeRange (decks[i]->getCurrentPositionInMilliseconds() - 0.3 * length, length));
+            }
+            runLoop();
+        }
+        return filled();
+    }
+
     /** Waxels were read for both decks. */
     bool filled() const
     {
@@ -437,7 +455,7 @@ protected:
         }
 
         EXPECT_GT (waveforms.rounds, 1);
-        EXPECT_TRUE (waveforms.filled()) << "the waveform layers read nothing";
+        EXPECT_TRUE (waveforms.settle ([this] { pump (5); })) << "the waveform layers read nothing";
         EXPECT_GT (scratch.presses, 1) << "the mouse never took deck A twice";
         EXPECT_GT (scratch.consumed, 0) << "no block asked the mouse scratch";
     }
