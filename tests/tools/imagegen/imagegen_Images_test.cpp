@@ -94,6 +94,8 @@ const Expected table[] = {
     { "dock_itunes_overoff", 35, 22, false, -1, -1 },
     { "dock_itunes_overon", 35, 22, false, -1, -1 },
     { "spotlight", 22, 17, false, -1, -1 },
+    // The tempo editor's caption.
+    { "text_bpm", 17, 7, false, -1, -1 },
     // The mixer's and the recorder's widgets.
     { "l_eq_mute_off", 54, 22, true, -1, -1 },
     { "l_eq_mute_on", 54, 22, true, -1, -1 },
