@@ -4,6 +4,7 @@
 // tests/kestrune/ks_TarskOnScreen_test.sh and is skipped without a display.
 
 #include "kestrune/ks_Application.h"
+#include "kestrune/ks_QueuedWindowEvents.h"
 #include "orva/engine/main/orva_AudioIO.h"
 #include "orva/engine/main/orva_MainComponent.h"
 #include "orva/engine/main/orva_Session.h"
@@ -149,14 +150,17 @@ TEST (SessionCommands, FocusBroadcastAndChannelCommandsReachTheirPanels)
 
 void pump() { juce::MessageManager::getInstance()->runDispatchLoopUntil (50); }
 
-/** Pumps until the window holds the keyboard focus, which the X server gives some time
-    after the window is mapped; a component takes the focus only inside a focused window. */
+/** Pumps until the window holds the keyboard focus and the framework has handled the
+    focus event that came with it, under a deadline only a hang misses: that event gives
+    the focus to the window, so a panel's focus taken before it would be lost again. */
 bool waitForWindowFocus (juce::Component& window)
 {
+    // As the program does: events a round trip left in the display's queue are handed on.
+    const kestrune::QueuedWindowEvents queued;
     const auto deadline = juce::Time::getMillisecondCounterHiRes() + 10000.0;
     while (juce::Time::getMillisecondCounterHiRes() < deadline)
     {
-        if (auto* peer = window.getPeer(); peer != nullptr && peer->isFocused())
+        if (auto* peer = window.getPeer(); peer != nullptr && peer->isFocused() && window.hasKeyboardFocus (true))
             return true;
         juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
     }
@@ -310,9 +314,20 @@ TEST (SessionCommands, EveryCommandStartsAtTheSessionWhateverPanelHoldsTheKeyboa
     ASSERT_TRUE (waitForWindowFocus (window.getWindow())) << "the window did not take the keyboard focus within 10 s";
     pump();
 
-    session.switchFocusedPlayer();
+    // The focus events of the window shown before this one may still move the focus: deck
+    // A's panel takes it until it stays.
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + 10000.0;
+    while (! deckA->hasKeyboardFocus (true) && juce::Time::getMillisecondCounterHiRes() < deadline)
+    {
+        deckA->grabKeyboardFocus();
+        pump();
+    }
     pump();
-    ASSERT_TRUE (deckA->hasKeyboardFocus (true)) << "deck A's panel holds the keyboard";
+    const auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    ASSERT_TRUE (deckA->hasKeyboardFocus (true)) << "deck A's panel holds the keyboard, not "
+                                                 << (focused != nullptr ? typeid (*focused).name() : "nothing")
+                                                 << ", deck A showing " << deckA->isShowing() << " at "
+                                                 << deckA->getScreenBounds().toString();
 
     // As the MIDI layer looks them up: the words as the targets list them.
     const auto deckBWord = Words::makeParameterCommand (0, 3, 10, 0);
