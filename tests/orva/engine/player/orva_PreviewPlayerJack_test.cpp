@@ -38,6 +38,8 @@ const auto* const environment = testing::AddGlobalTestEnvironment (new PreviewJa
 
 constexpr double serverRate = 44100.0;
 constexpr int serverBlock = 512;
+// What juce::ResamplingAudioSource reads beyond the samples it has handed out.
+constexpr int resamplerLookAhead = 3;
 constexpr int externalMixerPreset = 4; // the cue bus on device outputs 5 and 6
 constexpr int firstCueOutput = 4;
 
@@ -271,7 +273,11 @@ TEST_P (PreviewOnJack, AFocusedTrackIsHeardOnTheCueOutputsOnlyFromWhereThePrevio
             const double heardAt = probe.positionAtFirstSound.load();
             const int blocksSince = probe.blocksAtFirstSound.load() - blocksAtFocus;
             EXPECT_GE (heardAt, carried - frame);
-            EXPECT_LE (heardAt, carried + (blocksSince * serverBlock + 1) * frame) << blocksSince << " blocks";
+            // The position read is the transport's source's, which the framework's resampler
+            // has read up to 3 samples beyond what it has played: one frame of rounding and
+            // those 3 frames over what the blocks played.
+            EXPECT_LE (heardAt, carried + (blocksSince * serverBlock + 1 + resamplerLookAhead) * frame)
+                << blocksSince << " blocks, heard " << (heardAt - carried) / frame << " frames after the carried position";
         }
 
         FocusedMedia::getInstance()->removeListener (&deliveries);
