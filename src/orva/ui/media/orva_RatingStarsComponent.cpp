@@ -102,9 +102,26 @@ void EditableRatingStarsComponent::mouseUp (const juce::MouseEvent& event)
         return;
     }
 
-    const auto rating = ratingForStars (juce::roundToInt (getValue()), (int) getNumStars());
-    MediaInfo (media->getLocation(), true).setRating ((juce::uint8) rating);
-    media->setPropertyValue (PropertyNames::rating, juce::String (rating));
+    const auto rating = ratingShown();
+
+    if (rating == getStoredRating())
+        return;
+
+    const auto location = media->getLocation();
+    const auto result = TagFieldWriter::write (media->getID(), PropertyNames::rating, juce::String (rating),
+                                               [rating] (MediaInfo& info) { return info.setRating ((juce::uint8) rating); });
+
+    if (result == TagFieldWriter::Result::failed)
+        writer.reportFailure ({ location }, *this);
+
+    // The collection's notifications may already have refreshed the stars; a failed
+    // write shows the file's rating again.
+    updateRating();
+}
+
+int EditableRatingStarsComponent::ratingShown() const noexcept
+{
+    return ratingForStars (juce::roundToInt (getValue()), (int) getNumStars());
 }
 
 //==============================================================================
@@ -125,7 +142,73 @@ TabledRatingStarsComponent::TabledRatingStarsComponent (unsigned int numStars, c
 void TabledRatingStarsComponent::paint (juce::Graphics& g)
 {
     paintStars (g);
-    g.setColour (lineColour);
-    g.drawVerticalLine (getWidth() - 1, 0.0f, (float) getHeight());
+    paintColumnLine (g, getWidth(), getHeight());
+}
+
+//==============================================================================
+MultipleMediaEditableRatingStarsComponent::MultipleMediaEditableRatingStarsComponent (int numStars, juce::Colour starsColour)
+    : EditableRatingStarsComponent (numStars, starsColour)
+{
+}
+
+void MultipleMediaEditableRatingStarsComponent::updateRating()
+{
+    if (medias.isEmpty())
+    {
+        setValue (0.0, juce::dontSendNotification);
+        return;
+    }
+
+    const auto ratingOf = [] (const MediaReference* m) { return m->getPropertyValue (PropertyNames::rating).getIntValue(); };
+    const auto first = ratingOf (medias.getFirst());
+
+    for (auto* m : medias)
+        if (ratingOf (m) != first)
+        {
+            setValue (0.0, juce::dontSendNotification);
+            return;
+        }
+
+    setValue ((double) (((unsigned int) juce::jmax (0, first) * getNumStars()) / 255u), juce::dontSendNotification);
+}
+
+void MultipleMediaEditableRatingStarsComponent::mouseUp (const juce::MouseEvent& event)
+{
+    juce::Slider::mouseUp (event);
+
+    if (medias.isEmpty() || medias.getFirst()->getID() == 0 || medias.getFirst()->belongsToITunes())
+    {
+        updateRating();
+        return;
+    }
+
+    const auto rating = ratingShown();
+    const auto text = juce::String (rating);
+    juce::StringArray refused;
+
+    // Read before writing: the collection's notifications may let the owner replace the list.
+    juce::Array<int> ids;
+    juce::StringArray locations;
+
+    for (auto* m : medias)
+    {
+        // iTunes media are never written, wherever they sit in the list.
+        if (m->getID() == 0 || m->belongsToITunes())
+            continue;
+
+        ids.add (m->getID());
+        locations.add (m->getLocation());
+    }
+
+    for (int i = 0; i < ids.size(); ++i)
+    {
+        if (TagFieldWriter::write (ids[i], PropertyNames::rating, text,
+                                   [rating] (MediaInfo& info) { return info.setRating ((juce::uint8) rating); })
+            == TagFieldWriter::Result::failed)
+            refused.add (locations[i]);
+    }
+
+    writer.reportFailure (refused, *this);
+    updateRating();
 }
 } // namespace orva
