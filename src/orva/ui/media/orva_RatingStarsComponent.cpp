@@ -107,12 +107,7 @@ void EditableRatingStarsComponent::mouseUp (const juce::MouseEvent& event)
     if (rating == getStoredRating())
         return;
 
-    const auto location = media->getLocation();
-    const auto result = TagFieldWriter::write (media->getID(), PropertyNames::rating, juce::String (rating),
-                                               [rating] (MediaInfo& info) { return info.setRating ((juce::uint8) rating); });
-
-    if (result == TagFieldWriter::Result::failed)
-        writer.reportFailure ({ location }, *this);
+    writer.saveOne (*media, PropertyNames::rating, juce::String (rating), *this);
 
     // The collection's notifications may already have refreshed the stars; a failed
     // write shows the file's rating again.
@@ -182,33 +177,8 @@ void MultipleMediaEditableRatingStarsComponent::mouseUp (const juce::MouseEvent&
         return;
     }
 
-    const auto rating = ratingShown();
-    const auto text = juce::String (rating);
-    juce::StringArray refused;
-
-    // Read before writing: the collection's notifications may let the owner replace the list.
-    juce::Array<int> ids;
-    juce::StringArray locations;
-
-    for (auto* m : medias)
-    {
-        // iTunes media are never written, wherever they sit in the list.
-        if (m->getID() == 0 || m->belongsToITunes())
-            continue;
-
-        ids.add (m->getID());
-        locations.add (m->getLocation());
-    }
-
-    for (int i = 0; i < ids.size(); ++i)
-    {
-        if (TagFieldWriter::write (ids[i], PropertyNames::rating, text,
-                                   [rating] (MediaInfo& info) { return info.setRating ((juce::uint8) rating); })
-            == TagFieldWriter::Result::failed)
-            refused.add (locations[i]);
-    }
-
-    writer.reportFailure (refused, *this);
+    const auto text = juce::String (ratingShown());
+    writer.saveAll (medias, PropertyNames::rating, text, TagFieldWriter::writerFor (PropertyNames::rating, text), true, *this);
     updateRating();
 }
 } // namespace orva

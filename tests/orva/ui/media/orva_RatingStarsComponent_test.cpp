@@ -1,12 +1,9 @@
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
 
 #include "orva/core/media/orva_MediaReference.h"
 #include "orva/ui/media/orva_RatingStarsComponent.h"
 #include "support/MediaLibraryTestSupport.h"
-#include "support/TagFixtures.h"
-#include "support/ui_MouseEvents.h"
+#include "support/browser_TagEditFixtures.h"
 
 using namespace orva;
 using test::MediaLibraryTest;
@@ -70,35 +67,9 @@ TEST (RatingStarsComponent, PaintsFilledStarsInItsColourAndTheColumnLine)
 //==============================================================================
 namespace
 {
-class RatingStarsWriteTest : public MediaLibraryTest
+class RatingStarsWriteTest : public browsertest::TagEditTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        library = std::make_unique<tagfixtures::Library>();
-        library->make ("plain.mp3", 2, 1.0);
-        library->make ("tone.ogg", 2, 1.0);
-    }
-
-    static void TearDownTestSuite() { library.reset(); }
-
-    /** A fresh copy of a fixture in the collection, with the given rating. */
-    int add (const char* fixture, const juce::String& name, int id, const juce::String& rating = "0")
-    {
-        const auto file = library->copy (library->file (fixture), name);
-        juce::StringPairArray extra;
-        extra.set (PropertyNames::rating, rating);
-        return insert (file.getFullPathName(), id, extra);
-    }
-
-    juce::String ratingOf (int id) const { return collection->getMediaPropertyValue (id, PropertyNames::rating); }
-    juce::File fileOf (int id) const { return juce::File (collection->getMediaPropertyValue (id, PropertyNames::location)); }
-
-    static juce::String tagRating (const juce::File& file)
-    {
-        return fixtures::runMutagen (tagfixtures::mutagenPrint ("[p.rating for p in f.tags.getall('POPM')]"), file);
-    }
-
     /** A press and release at x, as the mouse does. */
     static void click (juce::Slider& stars, float x)
     {
@@ -117,7 +88,6 @@ protected:
         return stars;
     }
 
-    static inline std::unique_ptr<tagfixtures::Library> library;
 };
 } // namespace
 
@@ -154,9 +124,9 @@ TEST_F (RatingStarsWriteTest, AReleaseWritesTheStarsUnderTheMouseToTheFileAndThe
 
 TEST_F (RatingStarsWriteTest, AFileThatRefusesTheRatingKeepsItsRatingAndIsNamed)
 {
-    const int id = add ("plain.mp3", "locked.mp3", 1, "102");
+    const int id = addRated ("plain.mp3", "locked.mp3", 1, "102");
     const auto file = fileOf (id);
-    ASSERT_EQ (chmod (file.getFullPathName().toRawUTF8(), 0444), 0);
+    makeReadOnly (file);
     const auto hash = fixtures::fileHash (file);
 
     juce::Component window;
@@ -176,7 +146,7 @@ TEST_F (RatingStarsWriteTest, AFileThatRefusesTheRatingKeepsItsRatingAndIsNamed)
     EXPECT_EQ (window.getNumChildComponents(), 2);
 
     // A missing file is refused the same way.
-    chmod (file.getFullPathName().toRawUTF8(), 0644);
+    makeWritable (file);
     ASSERT_TRUE (file.deleteFile());
     click (stars, 26.0f);
     EXPECT_EQ (ratingOf (id), "102");
@@ -200,7 +170,7 @@ TEST_F (RatingStarsWriteTest, AFormatWithoutARatingKeepsItInTheCollectionOnly)
 
 TEST_F (RatingStarsWriteTest, ITunesStarsNeverWrite)
 {
-    const int id = add ("plain.mp3", "itunes.mp3", 1, "153");
+    const int id = addRated ("plain.mp3", "itunes.mp3", 1, "153");
     const auto hash = fixtures::fileHash (fileOf (id));
 
     // The same id, but of the iTunes library.
@@ -227,10 +197,10 @@ TEST_F (RatingStarsWriteTest, ITunesStarsNeverWrite)
 
 TEST_F (RatingStarsWriteTest, SeveralMediaShowTheirCommonRatingAndAReleaseWritesAll)
 {
-    const int a = add ("plain.mp3", "a.mp3", 1, "153");
-    const int b = add ("plain.mp3", "b.mp3", 2, "153");
-    const int c = add ("plain.mp3", "c.mp3", 3, "204");
-    const int skipped = add ("plain.mp3", "d.mp3", 4, "0");
+    const int a = addRated ("plain.mp3", "a.mp3", 1, "153");
+    const int b = addRated ("plain.mp3", "b.mp3", 2, "153");
+    const int c = addRated ("plain.mp3", "c.mp3", 3, "204");
+    const int skipped = addRated ("plain.mp3", "d.mp3", 4, "0");
     const auto skippedHash = fixtures::fileHash (fileOf (skipped));
 
     MediaReference ma (a), mb (b), mc (c);
@@ -268,9 +238,9 @@ TEST_F (RatingStarsWriteTest, SeveralMediaShowTheirCommonRatingAndAReleaseWrites
 
 TEST_F (RatingStarsWriteTest, SeveralMediaNameTheFilesThatRefusedAndKeepTheirRating)
 {
-    const int a = add ("plain.mp3", "ok.mp3", 1, "0");
-    const int b = add ("plain.mp3", "ro.mp3", 2, "0");
-    ASSERT_EQ (chmod (fileOf (b).getFullPathName().toRawUTF8(), 0444), 0);
+    const int a = addRated ("plain.mp3", "ok.mp3", 1, "0");
+    const int b = addRated ("plain.mp3", "ro.mp3", 2, "0");
+    makeReadOnly (fileOf (b));
     const auto hash = fixtures::fileHash (fileOf (b));
 
     juce::Component window;
@@ -286,7 +256,7 @@ TEST_F (RatingStarsWriteTest, SeveralMediaNameTheFilesThatRefusedAndKeepTheirRat
     EXPECT_EQ (ratingOf (b), "0");
     EXPECT_EQ (fixtures::fileHash (fileOf (b)), hash);
     EXPECT_EQ (stars.getFailureReport(), "Can't write the tag of " + fileOf (b).getFullPathName());
-    chmod (fileOf (b).getFullPathName().toRawUTF8(), 0644);
+    makeWritable (fileOf (b));
 }
 
 TEST_F (RatingStarsWriteTest, ADragMovesTheStarsAndOnlyTheReleaseWrites)
