@@ -200,18 +200,7 @@ void TagEditorComponent::sendListenerMediaReferenceChanged (MediaReference* medi
 
 juce::Component* TagEditorComponent::moveFocus (juce::Component* current, bool forward)
 {
-    TagEditorComponentFocusTraverser traverser (this);
-    auto* target = traverser.following (current, forward);
-
-    if (target == nullptr || ! target->isShowing())
-        return target;
-
-    if (auto* box = dynamic_cast<juce::ComboBox*> (target); box != nullptr && box->isTextEditable())
-        box->showEditor();
-    else
-        target->grabKeyboardFocus();
-
-    return target;
+    return TagEditorComponentFocusTraverser::moveFocus (this, current, forward);
 }
 
 std::unique_ptr<juce::ComponentTraverser> TagEditorComponent::createKeyboardFocusTraverser()
@@ -221,12 +210,7 @@ std::unique_ptr<juce::ComponentTraverser> TagEditorComponent::createKeyboardFocu
 
 bool TagEditorComponent::keyPressed (const juce::KeyPress& key)
 {
-    // The window's key mappings also want Tab: the fields' Tab ends here.
-    if (key.getKeyCode() != juce::KeyPress::tabKey)
-        return false;
-
-    moveFocus (juce::Component::getCurrentlyFocusedComponent(), ! key.getModifiers().isShiftDown());
-    return true;
+    return TagEditorComponentFocusTraverser::handleTabKey (this, key);
 }
 
 void TagEditorComponent::resized()

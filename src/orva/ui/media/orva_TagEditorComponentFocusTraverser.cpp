@@ -74,6 +74,31 @@ std::vector<juce::Component*> TagEditorComponentFocusTraverser::getAllComponents
     return { list.begin(), list.end() };
 }
 
+juce::Component* TagEditorComponentFocusTraverser::moveFocus (juce::Component* served, juce::Component* current, bool forward)
+{
+    TagEditorComponentFocusTraverser traverser (served);
+    auto* target = traverser.following (current, forward);
+
+    if (target == nullptr || ! target->isShowing())
+        return target;
+
+    if (auto* box = dynamic_cast<juce::ComboBox*> (target); box != nullptr && box->isTextEditable())
+        box->showEditor();
+    else
+        target->grabKeyboardFocus();
+
+    return target;
+}
+
+bool TagEditorComponentFocusTraverser::handleTabKey (juce::Component* served, const juce::KeyPress& key)
+{
+    if (key.getKeyCode() != juce::KeyPress::tabKey)
+        return false;
+
+    moveFocus (served, juce::Component::getCurrentlyFocusedComponent(), ! key.getModifiers().isShiftDown());
+    return true;
+}
+
 juce::Component* TagEditorComponentFocusTraverser::following (juce::Component* current, bool forward)
 {
     if (auto* next = forward ? getNextComponent (current) : getPreviousComponent (current))

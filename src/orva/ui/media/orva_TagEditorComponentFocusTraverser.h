@@ -20,6 +20,14 @@ public:
 
     const juce::Array<juce::Component*>& getFocusList() const noexcept { return list; }
 
+    /** Moves the focus from the field holding `current` to the one after (or before) it;
+        answers the field reached, or none. */
+    static juce::Component* moveFocus (juce::Component* editor, juce::Component* current, bool forward);
+
+    /** Tab and Shift+Tab within the editor (the window's key mappings also want Tab);
+        true when the key was one of them. */
+    static bool handleTabKey (juce::Component* editor, const juce::KeyPress& key);
+
     static void findAllFocusableComponents (juce::Component* parent, juce::Array<juce::Component*>& list);
 
 private:
