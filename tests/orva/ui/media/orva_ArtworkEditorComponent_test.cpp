@@ -1,3 +1,4 @@
+// A button click comes through the message loop; the chooser is answered from a Timer.
 #include "orva/core/media/orva_MediaInfo.h"
 #include "orva/ui/media/orva_ArtworkEditorComponent.h"
 #include "support/browser_BrowserFixtures.h"

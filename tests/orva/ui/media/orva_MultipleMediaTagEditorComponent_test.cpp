@@ -1,3 +1,4 @@
+// The editor's refresh is an AsyncUpdater: the tests run the message loop for it.
 #include "orva/ui/media/orva_MultipleMediaTagEditorComponent.h"
 #include "orva/ui/media/orva_MultipleMediasTagComboBox.h"
 #include "orva/ui/media/orva_MultipleMediasTagEditor.h"

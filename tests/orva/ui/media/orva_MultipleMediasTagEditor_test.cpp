@@ -1,3 +1,5 @@
+// The text editor tells its listeners through messages: the tests run the loop
+// (runDispatchLoopUntil) after typing and after each key.
 #include "orva/ui/media/orva_MultipleMediasTagEditor.h"
 #include "support/browser_BrowserFixtures.h"
 #include "support/browser_TagEditFixtures.h"
