@@ -6,6 +6,7 @@
 
 #include "orva/core/media/orva_ArtworkDecoder.h"
 #include "orva/core/media/orva_MediaInfo.h"
+#include "orva/core/media/orva_PropertyNames.h"
 #include "orva/core/media/orva_TagFileEdit.h"
 #include "orva/utility/orva_StringTools.h"
 
@@ -156,6 +157,12 @@ bool M4aTagger::setText (const char* item, const juce::String& text)
 }
 
 //==============================================================================
+bool M4aTagger::holdsField (const juce::String& propertyName) const
+{
+    return isCommonField (propertyName) || propertyName == PropertyNames::bpm || propertyName == PropertyNames::producer
+           || propertyName == PropertyNames::grouping;
+}
+
 bool M4aTagger::readTag()
 {
     auto& info = *mediaInfo;

@@ -13,6 +13,7 @@ public:
     using MediaTagger::MediaTagger;
 
     bool readTag() override;
+    bool holdsField (const juce::String& propertyName) const override;
     bool setTitle (const juce::String& text) override { return setText ("\251nam", text); }
     bool setArtist (const juce::String& text) override { return setText ("\251ART", text); }
     bool setAlbum (const juce::String& text) override { return setText ("\251alb", text); }

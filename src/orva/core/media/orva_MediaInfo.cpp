@@ -150,6 +150,7 @@ void MediaInfo::reloadSongProperties (int mediaId)
 }
 
 //==============================================================================
+bool MediaInfo::holdsField (const juce::String& propertyName) const { return tagger->holdsField (propertyName); }
 bool MediaInfo::setTitle (const juce::String& text) { return tagger->setTitle (text); }
 bool MediaInfo::setArtist (const juce::String& text) { return tagger->setArtist (text); }
 bool MediaInfo::setAlbum (const juce::String& text) { return tagger->setAlbum (text); }

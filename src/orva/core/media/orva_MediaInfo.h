@@ -32,6 +32,9 @@ public:
         collection does not hold. Notifies nothing. */
     void reloadSongProperties (int mediaId);
 
+    /** Whether the file's format has a tag field for the collection property. */
+    bool holdsField (const juce::String& propertyName) const;
+
     bool setTitle (const juce::String& text);
     bool setArtist (const juce::String& text);
     bool setAlbum (const juce::String& text);

@@ -10,6 +10,16 @@
 
 namespace orva
 {
+bool MediaTagger::isCommonField (const juce::String& propertyName)
+{
+    for (auto* field : { &PropertyNames::name, &PropertyNames::artist, &PropertyNames::album, &PropertyNames::comments,
+                         &PropertyNames::year, &PropertyNames::trackNumber, &PropertyNames::genre })
+        if (propertyName == *field)
+            return true;
+
+    return false;
+}
+
 void MediaTagger::readCommonFields (const TagLib::Tag& tag)
 {
     auto& info = *mediaInfo;

@@ -25,6 +25,10 @@ public:
     virtual ~MediaTagger() = default;
 
     virtual bool readTag() { return false; }
+    /** Whether the format has a place for the tag field of a collection property
+        ("Name", "Artist", ... "Rating"); a failed write of such a field is a real failure,
+        any other field lives in the collection only. */
+    virtual bool holdsField (const juce::String&) const { return false; }
     virtual bool setTitle (const juce::String&) { return false; }
     virtual bool setArtist (const juce::String&) { return false; }
     virtual bool setAlbum (const juce::String&) { return false; }
@@ -47,6 +51,10 @@ public:
     virtual bool fillFromTag (juce::StringPairArray*) { return false; }
 
 protected:
+    /** "Name", "Artist", "Album", "Comments", "Year", "Track Number" and "Genre": the
+        fields every tag format with a writer holds. */
+    static bool isCommonField (const juce::String& propertyName);
+
     /** The title (when not empty), artist, album, genre, comments, track and year. */
     void readCommonFields (const TagLib::Tag& tag);
 

@@ -97,6 +97,16 @@ bool Mp3Tagger::editTag (Change&& change)
 }
 
 //==============================================================================
+bool Mp3Tagger::holdsField (const juce::String& propertyName) const
+{
+    for (auto* field : { &PropertyNames::bpm, &PropertyNames::remixedBy, &PropertyNames::producer, &PropertyNames::label,
+                         &PropertyNames::key, &PropertyNames::grouping, &PropertyNames::rating })
+        if (propertyName == *field)
+            return true;
+
+    return isCommonField (propertyName);
+}
+
 bool Mp3Tagger::readTag()
 {
     mediaInfo->fileType = "MP3 File";

@@ -29,6 +29,11 @@ bool OggFlacTagger::editTag (Change&& change)
     return file.save() && edit.commit();
 }
 
+bool OggFlacTagger::holdsField (const juce::String& propertyName) const
+{
+    return isCommonField (propertyName);
+}
+
 bool OggFlacTagger::readTag()
 {
     auto& info = *mediaInfo;

@@ -12,6 +12,7 @@ public:
     using MediaTagger::MediaTagger;
 
     bool readTag() override;
+    bool holdsField (const juce::String& propertyName) const override;
     bool setTitle (const juce::String& text) override;
     bool setArtist (const juce::String& text) override;
     bool setAlbum (const juce::String& text) override;

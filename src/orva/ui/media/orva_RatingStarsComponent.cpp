@@ -102,9 +102,21 @@ void EditableRatingStarsComponent::mouseUp (const juce::MouseEvent& event)
         return;
     }
 
-    const auto rating = ratingForStars (juce::roundToInt (getValue()), (int) getNumStars());
-    MediaInfo (media->getLocation(), true).setRating ((juce::uint8) rating);
-    media->setPropertyValue (PropertyNames::rating, juce::String (rating));
+    const auto rating = ratingShown();
+
+    if (rating == getStoredRating())
+        return;
+
+    writer.saveOne (*media, PropertyNames::rating, juce::String (rating), *this);
+
+    // The collection's notifications may already have refreshed the stars; a failed
+    // write shows the file's rating again.
+    updateRating();
+}
+
+int EditableRatingStarsComponent::ratingShown() const noexcept
+{
+    return ratingForStars (juce::roundToInt (getValue()), (int) getNumStars());
 }
 
 //==============================================================================
@@ -125,7 +137,48 @@ TabledRatingStarsComponent::TabledRatingStarsComponent (unsigned int numStars, c
 void TabledRatingStarsComponent::paint (juce::Graphics& g)
 {
     paintStars (g);
-    g.setColour (lineColour);
-    g.drawVerticalLine (getWidth() - 1, 0.0f, (float) getHeight());
+    paintColumnLine (g, getWidth(), getHeight());
+}
+
+//==============================================================================
+MultipleMediaEditableRatingStarsComponent::MultipleMediaEditableRatingStarsComponent (int numStars, juce::Colour starsColour)
+    : EditableRatingStarsComponent (numStars, starsColour)
+{
+}
+
+void MultipleMediaEditableRatingStarsComponent::updateRating()
+{
+    if (medias.isEmpty())
+    {
+        setValue (0.0, juce::dontSendNotification);
+        return;
+    }
+
+    const auto ratingOf = [] (const MediaReference* m) { return m->getPropertyValue (PropertyNames::rating).getIntValue(); };
+    const auto first = ratingOf (medias.getFirst());
+
+    for (auto* m : medias)
+        if (ratingOf (m) != first)
+        {
+            setValue (0.0, juce::dontSendNotification);
+            return;
+        }
+
+    setValue ((double) (((unsigned int) juce::jmax (0, first) * getNumStars()) / 255u), juce::dontSendNotification);
+}
+
+void MultipleMediaEditableRatingStarsComponent::mouseUp (const juce::MouseEvent& event)
+{
+    juce::Slider::mouseUp (event);
+
+    if (medias.isEmpty() || medias.getFirst()->getID() == 0 || medias.getFirst()->belongsToITunes())
+    {
+        updateRating();
+        return;
+    }
+
+    const auto text = juce::String (ratingShown());
+    writer.saveAll (medias, PropertyNames::rating, text, TagFieldWriter::writerFor (PropertyNames::rating, text), true, *this);
+    updateRating();
 }
 } // namespace orva

@@ -4,6 +4,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "orva/ui/media/orva_TabledComponent.h"
+#include "orva/ui/media/orva_TagFieldWriter.h"
+
 namespace orva
 {
 class MediaReference;
@@ -54,7 +57,16 @@ public:
     /** The rating of n stars out of count: n × 255 ÷ count, 255 above count. */
     static int ratingForStars (int stars, int count) noexcept;
 
+    /** The rating the stars shown now write. */
+    int ratingShown() const noexcept;
+
     void mouseUp (const juce::MouseEvent& event) override;
+
+    /** Names the files that refused the last write; empty when none did. */
+    juce::String getFailureReport() const { return writer.getReportText(); }
+
+protected:
+    TagFieldWriter writer;
 };
 
 /** The editable stars of a collection table's "Rating" cell, with the column line. */
@@ -68,17 +80,24 @@ public:
 
 /** The read-only stars of an iTunes table's "Rating" cell: they take no clicks and
     draw the column line in their line colour (black at construction). */
-class TabledRatingStarsComponent : public RatingStarsComponent
+class TabledRatingStarsComponent : public RatingStarsComponent, public TabledComponent
 {
 public:
     TabledRatingStarsComponent (unsigned int count, const juce::Colour& colour);
 
-    void setLineColour (juce::Colour colour) noexcept { lineColour = colour; }
-    juce::Colour getLineColour() const noexcept { return lineColour; }
-
     void paint (juce::Graphics& g) override;
+};
 
-private:
-    juce::Colour lineColour { juce::Colours::black };
+/** The stars of the several-media editor: they show the listed media's common rating
+    (none when they differ) and a release writes the rating to every listed medium. */
+class MultipleMediaEditableRatingStarsComponent : public EditableRatingStarsComponent
+{
+public:
+    MultipleMediaEditableRatingStarsComponent (int count, juce::Colour colour);
+
+    void updateRating() override;
+    void mouseUp (const juce::MouseEvent& event) override;
+
+    juce::Array<MediaReference*> medias; // not owned; set by the owner before updateRating
 };
 } // namespace orva

@@ -5,6 +5,7 @@
 
 #include "orva/core/media/orva_MediaInfo.h"
 #include "orva/core/media/orva_OrvaMediaLibrary.h"
+#include "orva/core/media/orva_PropertyNames.h"
 #include "support/TagFixtures.h"
 
 using namespace orva;
@@ -384,4 +385,37 @@ TEST_F (MediaInfoTest, MutatedFilesNeverCrashHangOrChangeThroughTheReaders)
             ASSERT_EQ (tagfixtures::bytesOf (target), data) << original.getFileName() << " round " << round;
         }
     }
+}
+
+TEST_F (MediaInfoTest, EachFormatNamesTheTagFieldsItHolds)
+{
+    const juce::String* fields[] = { &PropertyNames::name,      &PropertyNames::artist,      &PropertyNames::album,
+                                     &PropertyNames::comments,  &PropertyNames::year,        &PropertyNames::trackNumber,
+                                     &PropertyNames::genre,     &PropertyNames::bpm,         &PropertyNames::remixedBy,
+                                     &PropertyNames::producer,  &PropertyNames::label,       &PropertyNames::key,
+                                     &PropertyNames::grouping,  &PropertyNames::rating,      &PropertyNames::location };
+    // One letter per field above: the seven common ones, then BPM ... Rating, then a non-tag property.
+    const std::pair<const char*, const char*> formats[] = {
+        { "song.mp3", "yyyyyyyyyyyyyyn" },   { "tone.ogg", "yyyyyyynnnnnnnn" }, { "tone.flac", "yyyyyyynnnnnnnn" },
+        { "tagged.m4a", "yyyyyyyynynnynn" }, { "mono.wav", "nnnnnnnnnnnnnnn" }, { "stereo.aiff", "nnnnnnnnnnnnnnn" },
+        { "/no/such/file.txt", "nnnnnnnnnnnnnnn" },
+    };
+
+    for (auto& [fixture, answers] : formats)
+    {
+        const auto path = juce::File::isAbsolutePath (fixture) ? juce::String (fixture) : library->file (fixture).getFullPathName();
+        const MediaInfo info (path, false);
+
+        for (size_t i = 0; i < std::size (fields); ++i)
+            EXPECT_EQ (info.holdsField (*fields[i]), answers[i] == 'y') << fixture << " " << *fields[i];
+    }
+
+    // The answer follows the writers: a held field's writer succeeds on a writable copy.
+    const auto copy = library->file ("holds-copy.m4a");
+    ASSERT_TRUE (library->file ("tagged.m4a").copyFileTo (copy));
+    MediaInfo m4a (copy.getFullPathName(), true);
+    EXPECT_TRUE (m4a.setBPM ("128"));
+    EXPECT_TRUE (m4a.setProducer ("P"));
+    EXPECT_TRUE (m4a.setGrouping ("G"));
+    EXPECT_FALSE (m4a.setLabel ("L"));
 }
