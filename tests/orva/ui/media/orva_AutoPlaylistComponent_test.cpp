@@ -161,3 +161,20 @@ TEST_F (AutoPlaylistPanel, TogglesFollowTheAutomaticPlaylist)
     EXPECT_EQ (button ("On/Off").getToggleState(), autoPlaylist.isActive());
     EXPECT_FALSE (button ("PlayPause").getToggleState()); // state 2: stopped
 }
+
+TEST_F (AutoPlaylistPanel, ButtonsShowTheirPictures)
+{
+    for (auto* name : { "On/Off", "Previous", "PlayPause", "Next", "Repeat", "Shuffle" })
+    {
+        auto& b = button (name);
+        b.setSize (placeOf (name).getWidth(), placeOf (name).getHeight());
+        juce::Image image (juce::Image::ARGB, b.getWidth(), b.getHeight(), true);
+        juce::Graphics g (image);
+        b.paintEntireComponent (g, false);
+        int painted = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                painted += image.getPixelAt (x, y).getAlpha() > 0 ? 1 : 0;
+        EXPECT_GT (painted, image.getWidth() * image.getHeight() / 2) << name;
+    }
+}
