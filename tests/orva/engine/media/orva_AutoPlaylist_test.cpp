@@ -8,6 +8,8 @@
 #include "orva/core/audio/audioProcessors/orva_SessionAudioProcessor.h"
 #include "orva/engine/main/orva_Session.h"
 #include "orva/engine/media/orva_MediaPlaylistAdapter.h"
+#include "orva/ui/media/orva_AutoPlaylistComponent.h"
+#include "orva/ui/media/orva_DefaultAutoPlaylistSkin.h"
 #include "orva/ui/mixer/orva_MixerComponent.h"
 
 #include "support/analysis_SettingsEnvironment.h"
@@ -695,3 +697,29 @@ TEST_F (AutoPlaylistOnJack, RemovingThePlayedRowSwitchesOffAndItsTrackPlaysOn)
     EXPECT_EQ (deckA->getAutoPlaylistRole(), Player::none);
 }
 } // namespace
+
+TEST_F (AutoPlaylistOnJack, PanelDoesNotShowARefusedPlayAsPlaying)
+{
+    makeRows (2);
+    ASSERT_TRUE (rowFiles[0].deleteFile());
+    orva::DefaultAutoPlaylistSkin skin;
+    orva::AutoPlaylistComponent panel (automatic, skin);
+    juce::Button* playPause = nullptr;
+    std::function<juce::Component* (juce::Component&)> find = [&] (juce::Component& root) -> juce::Component* {
+        for (auto* child : root.getChildren())
+        {
+            if (child->getName() == "PlayPause")
+                return child;
+            if (auto* found = find (*child))
+                return found;
+        }
+        return nullptr;
+    };
+    playPause = dynamic_cast<juce::Button*> (find (panel));
+    ASSERT_NE (playPause, nullptr);
+    panel.setSelectedRow (0);
+    playPause->setToggleState (true, juce::sendNotificationSync);
+    EXPECT_NE (automatic->getAutoPlaylistState(), 0);
+    EXPECT_EQ (playPause->getToggleState(), automatic->getAutoPlaylistState() != 2);
+    EXPECT_FALSE (playPause->getToggleState());
+}
