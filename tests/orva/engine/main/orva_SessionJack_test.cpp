@@ -153,8 +153,10 @@ TEST (SessionWithJack, DeckAReachesDeviceOutputsOneAndTwoUnderDualStereoOnlyWith
         probe.reset();
         ASSERT_TRUE (listenForSamples (probe, 1.0)) << "the device stopped";
 
+        // The mixer panel has set its master knob's start value by now.
         EXPECT_TRUE (deckA.isPlaying());
-        EXPECT_NEAR (probe.getRms(), toneLevel / std::sqrt (2.0), 0.05);
+        EXPECT_FLOAT_EQ (graph.getMixer().getMasterVolume(), 0.7f);
+        EXPECT_NEAR (probe.getRms(), graph.getMixer().getMasterVolume() * toneLevel / std::sqrt (2.0), 0.05);
         EXPECT_NEAR (probe.getFrequency(), toneFrequency, toneFrequency * 0.02);
 
         graph.getMixer().setCrossfaderGains (0.0f, 1.0f);
