@@ -371,6 +371,68 @@ TEST_F (RackTest, ShiftRedirectsBrowsingAndSwitchesTheActiveBrowsable)
     EXPECT_EQ (table().getSelectedRow(), 0);
 }
 
+namespace
+{
+/** The rack, noting every command it performs, in order. */
+class RecordingRack : public MediaRack
+{
+public:
+    using MediaRack::MediaRack;
+    juce::Array<juce::CommandID> performed;
+
+protected:
+    bool internalPerform (const InvocationInfo& info) override
+    {
+        performed.add (info.commandID);
+        return MediaRack::internalPerform (info);
+    }
+};
+} // namespace
+
+TEST_F (RackTest, WithShiftHeldNextPreviousAndTheMidiControlsRunForthAndBackAfterTheCommand)
+{
+    rack.reset(); // one device for channel 5 at a time
+    numPanes = 1;
+    RecordingRack recording (&session);
+    const auto shiftInvocation = [] (bool down)
+    {
+        juce::ApplicationCommandTarget::InvocationInfo info (MediaRack::shiftCommand);
+        info.isKeyDown = down;
+        return info;
+    };
+    ASSERT_TRUE (recording.perform (shiftInvocation (true)));
+
+    struct Row
+    {
+        juce::CommandID command;
+        juce::CommandID redirected;
+    };
+    const Row rows[] = {
+        { MediaRack::nextInSelectedPane, MediaRack::forthInSelectedPane },
+        { MediaRack::previousInSelectedPane, MediaRack::backInSelectedPane },
+        { Words::makeParameterCommand (15, 5, 1, 64), MediaRack::forthInSelectedPane },  // parameter 1 below 0.5
+        { Words::makeParameterCommand (15, 5, 1, 192), MediaRack::backInSelectedPane },  // above
+        { Words::makeParameterCommand (15, 5, 2, 64), MediaRack::backInSelectedPane },   // parameter 2 the other way
+        { Words::makeParameterCommand (15, 5, 2, 192), MediaRack::forthInSelectedPane },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (juce::String::toHexString (row.command));
+        recording.performed.clear();
+        EXPECT_TRUE (recording.perform (juce::ApplicationCommandTarget::InvocationInfo (row.command)));
+        EXPECT_EQ (recording.performed, juce::Array<juce::CommandID> ({ row.command })) << "not within the command";
+        ASSERT_TRUE (waitUntil ([&] { return recording.performed.size() == 2; }));
+        EXPECT_EQ (recording.performed[1], row.redirected);
+    }
+
+    // Released, the same commands browse at once and redirect nothing.
+    ASSERT_TRUE (recording.perform (shiftInvocation (false)));
+    recording.performed.clear();
+    EXPECT_TRUE (recording.perform (juce::ApplicationCommandTarget::InvocationInfo (MediaRack::nextInSelectedPane)));
+    pump (50);
+    EXPECT_EQ (recording.performed, juce::Array<juce::CommandID> ({ MediaRack::nextInSelectedPane }));
+}
+
 TEST_F (RackTest, ALanguageChangeTranslatesTitlesLabelsAndTheViewMenuNotTooltips)
 {
     auto* localisation = Localisation::getInstance();

@@ -78,6 +78,24 @@ TEST (SimplePane, HeaderLayoutAtTheWidthsWhereTheFieldAppears)
         EXPECT_EQ (pane.getMinimiser()->isVisible(), row.minimiserShown);
         EXPECT_EQ (pane.getMinimiser()->getBounds(), juce::Rectangle<int> (2, 4, 35, 22));
         EXPECT_EQ (pane.getContentComponent()->getBounds(), juce::Rectangle<int> (2, 28, row.width - 4, 170));
+
+        // As drawn: the minimiser's picture only off Active, the text inside the label's
+        // box, nothing else in the header (the pane paints no ground of its own).
+        const auto image = pane.createComponentSnapshot (pane.getLocalBounds());
+        const auto drawnIn = [&image] (juce::Rectangle<int> area)
+        {
+            int drawn = 0;
+            for (int y = area.getY(); y < area.getBottom(); ++y)
+                for (int x = area.getX(); x < area.getRight(); ++x)
+                    drawn += image.getPixelAt (x, y).getAlpha() > 0 ? 1 : 0;
+            return drawn;
+        };
+        // Left of the label only the minimiser (2, 4, 35, 22) may draw.
+        const auto leftOfLabel = drawnIn ({ 0, 0, row.label.getX(), 28 });
+        EXPECT_EQ (leftOfLabel, drawnIn ({ 2, 4, row.label.getX() - 2, 22 }));
+        EXPECT_EQ (leftOfLabel > 35 * 22 / 4, row.minimiserShown) << leftOfLabel << " pixels";
+        EXPECT_GT (drawnIn (row.label), 0) << "the pane's name";
+        EXPECT_EQ (drawnIn (juce::Rectangle<int> (0, 0, row.width, 28).withLeft (row.label.getRight())), 0);
     }
 }
 
