@@ -11,6 +11,9 @@ using R = juce::Rectangle<int>;
 
 namespace
 {
+// The chooser is a window: without this the first X error under Xvfb ends the test.
+const orvatest::StandaloneForDisplay standalone;
+
 class ArtworkEditorComponentTest : public browsertest::TagEditTest
 {
 protected:
@@ -98,6 +101,7 @@ TEST_F (ArtworkEditorComponentTest, TheChooserOpensInTheFilesFolderAndItsImageIs
     const auto png = tagfixtures::writeImage (library->file ("chosen.png"), juce::Colours::green, true);
     MediaReference media (id);
     editor.mediaReferenceChanged (&media, nullptr);
+    EXPECT_EQ (editor.getInitialArtworkDirectory(), fileOf (id).getParentDirectory());
 
     {
         shelltest::DialogAnswerer answers;

@@ -4,6 +4,7 @@
 #include "orva/ui/media/orva_RatingStarsComponent.h"
 #include "support/MediaLibraryTestSupport.h"
 #include "support/browser_TagEditFixtures.h"
+#include "support/ui_MouseEvents.h"
 
 using namespace orva;
 using test::MediaLibraryTest;
@@ -62,6 +63,36 @@ TEST (RatingStarsComponent, PaintsFilledStarsInItsColourAndTheColumnLine)
     EXPECT_EQ (image.getPixelAt (40, 10), juce::Colours::red);
     EXPECT_NE (image.getPixelAt (60, 10), juce::Colours::red);
     EXPECT_EQ (image.getPixelAt (119, 10), juce::Colours::black);
+}
+
+TEST (RatingStarsComponent, TheWheelScrollsWhatHoldsTheStarsAndLeavesTheRating)
+{
+    struct Table : juce::Component
+    {
+        void mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel) override
+        {
+            ++moves;
+            lastY = wheel.deltaY;
+            lastPosition = event.position;
+        }
+        int moves = 0;
+        float lastY = 0.0f;
+        juce::Point<float> lastPosition;
+    } table;
+    table.setSize (300, 100);
+    EditableRatingStarsComponent stars (5, juce::Colours::orange);
+    table.addAndMakeVisible (stars);
+    stars.setBounds (100, 40, 160, 16);
+    stars.setValue (3.0, juce::dontSendNotification);
+    const auto before = stars.getValue();
+
+    juce::MouseWheelDetails wheel {};
+    wheel.deltaY = -0.25f;
+    stars.mouseWheelMove (uitest::mouseEvent (stars, { 26.0f, 8.0f }, { 26.0f, 8.0f }, 0, false), wheel);
+    EXPECT_EQ (table.moves, 1);
+    EXPECT_EQ (table.lastY, -0.25f);
+    EXPECT_EQ (table.lastPosition, juce::Point<float> (126.0f, 48.0f));
+    EXPECT_EQ (stars.getValue(), before);
 }
 
 //==============================================================================
