@@ -9,7 +9,7 @@ juce::Colour ColouredTooltipWindow::getTextColourFor (const juce::Component* com
     for (auto* c = component; c != nullptr; c = c->getParentComponent())
         if (c->isColourSpecified (textColourId))
             return c->findColour (textColourId);
-    return findColour (textColourId);
+    return findColour (textColourId, true);
 }
 
 juce::String ColouredTooltipWindow::getTipFor (juce::Component& component)
@@ -27,7 +27,8 @@ void ColouredTooltipWindow::describe (juce::Component* component, const juce::St
 
 void ColouredTooltipWindow::paint (juce::Graphics& g)
 {
-    OrvaLookAndFeel::drawTooltipBox (g, lastTip, getWidth(), getHeight(), findColour (backgroundColourId),
-                                     findColour (outlineColourId), getTextColourFor (described.getComponent()));
+    // The parent's colours, not the look and feel's: the main component sets its own.
+    OrvaLookAndFeel::drawTooltipBox (g, lastTip, getWidth(), getHeight(), findColour (backgroundColourId, true),
+                                     findColour (outlineColourId, true), getTextColourFor (described.getComponent()));
 }
 } // namespace orva

@@ -74,3 +74,25 @@ TEST (ColouredTooltipWindow, AMixerKnobsTipIsYellowAndAPlainWidgetsTheMainCompon
     EXPECT_EQ (window.getTextColourFor (&child), orva::ksRed());
     EXPECT_EQ (window.getTextColourFor (nullptr), orva::ksLightGrey());
 }
+
+TEST (ColouredTooltipWindow, WithoutAColourOfItsOwnItTakesTheMainComponentsNotTheLookAndFeels)
+{
+    // The look and feel's tooltip colours equal the main component's; other colours on
+    // the main component tell which of the two the window reads.
+    orva::MainComponent main;
+    main.setSize (1200, 700);
+    const juce::Colour background (0xff203040), text (0xff40c0c0), outline (0xffc04080);
+    main.setColour (juce::TooltipWindow::backgroundColourId, background);
+    main.setColour (juce::TooltipWindow::textColourId, text);
+    main.setColour (juce::TooltipWindow::outlineColourId, outline);
+    auto& window = main.getTooltipWindow();
+    EXPECT_EQ (window.getTextColourFor (nullptr), text);
+
+    juce::TextButton outside ("outside");
+    outside.setTooltip ("Outside");
+    const auto tip = paintTip (window, outside);
+    EXPECT_EQ (tip.getPixelAt (80, 2), background);
+    EXPECT_EQ (tip.getPixelAt (0, 10), outline);
+    EXPECT_GT (pixelsNear (tip, text), 10);
+    EXPECT_EQ (pixelsNear (tip, orva::ksLightGrey()), 0);
+}
