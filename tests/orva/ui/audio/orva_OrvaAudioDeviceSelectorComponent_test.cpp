@@ -221,6 +221,21 @@ TEST_F (Selector, WithoutADeviceEverythingDeviceDependentIsOffOrGone)
     EXPECT_EQ (page->getInputChannelList()->getNumRows(), 4);
 }
 
+TEST_F (Selector, ADeviceOpenedWithoutAnInputNameShowsNoInputList)
+{
+    // As start-up opens it: outputs only. The output list then takes the input list's place.
+    auto setup = manager().getAudioDeviceSetup();
+    setup.inputDeviceName = {};
+    ASSERT_EQ (manager().setAudioDeviceSetup (setup, true), "");
+    ASSERT_TRUE (settle());
+    EXPECT_EQ (page->getInputChannelList(), nullptr);
+    EXPECT_EQ (page->getInputChannelLabel(), nullptr);
+    ASSERT_NE (page->getOutputChannelList(), nullptr);
+    EXPECT_EQ (page->getOutputChannelList()->getNumRows(), 8);
+    EXPECT_EQ (page->getOutputChannelList()->getX(), 40);
+    EXPECT_EQ (page->getDeviceBox().getText(), base);
+}
+
 TEST_F (Selector, AnotherLanguageSetsEveryTextAgain)
 {
     prefstest::PreferencesEnvironment::setLanguage (orva::Localisation::french);
