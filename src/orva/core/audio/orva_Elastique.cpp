@@ -134,11 +134,10 @@ bool Elastique::restartFrom (const FrameHistory& history, int pendingFrames)
     if (engine == nullptr)
         return false;
 
-    if (parametersChanged)
-    {
-        forceElastiqueUpdate (engine);
-        parametersChanged = false;
-    }
+    // Always: a new engine was given the factors of when it was primed, and a change the
+    // audio thread made meanwhile went to the old one only.
+    forceElastiqueUpdate (engine);
+    parametersChanged = false;
 
     const int capacity = juce::jmin (restartBuffer.getNumSamples(), history.getCapacity());
     pendingFrames = juce::jlimit (0, capacity, pendingFrames);
