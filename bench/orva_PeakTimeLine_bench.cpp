@@ -1,5 +1,6 @@
 // The track overview's costs on a six-minute track's envelope (5 ms grains): resampling
-// the whole track to one value per column, and painting the 536 x 42 overview.
+// the whole track to one value per column (goal: under 0.5 ms), and painting the 536 x 42
+// overview.
 
 #include "orva/ui/player/orva_PeakTimeLine.h"
 
@@ -34,11 +35,12 @@ orva::SampleBuffer<unsigned char>& sixMinuteEnvelope (int& grains)
     return buffer;
 }
 
-void prepareOverview (orva::PeakTimeLine& layer, int& grains)
+void prepareOverview (orva::PeakTimeLine& layer, int& grains, bool showRise = false)
 {
     auto& buffer = sixMinuteEnvelope (grains);
     const double length = grains * grainMs;
     layer.setAlignment (false, false);
+    layer.setCurvesShown (true, showRise);
     layer.setRedrawStep (2);
     layer.changeScale (length / overviewWidth);
     layer.setMediaLength (length);
@@ -48,22 +50,26 @@ void prepareOverview (orva::PeakTimeLine& layer, int& grains)
 }
 } // namespace
 
-// The whole track's level and rise resampled to the overview's columns.
+// The whole track resampled to the overview's columns: the level it shows (0), or the
+// level and the rise, as a layer showing both curves does (1).
 static void BM_PeakUpdateDisplayTabsWholeTrack (benchmark::State& state)
 {
+    const bool showRise = state.range (0) == 1;
     orva::PeakTimeLine layer;
     int grains = 0;
-    prepareOverview (layer, grains);
+    prepareOverview (layer, grains, showRise);
     for (auto _ : state)
     {
         orva::IntRange columns (0, overviewWidth);
         benchmark::DoNotOptimize (layer.updateDisplayTabs (columns, overviewWidth));
     }
-    if (layer.getLevelValues().size() != static_cast<size_t> (overviewWidth) || layer.getLevelMaximum() <= 0.0f)
+    if (layer.getLevelValues().size() != static_cast<size_t> (overviewWidth) || layer.getLevelMaximum() <= 0.0f
+        || (showRise && layer.getRiseMaximum() <= 0.0f))
         state.SkipWithError ("the columns were not filled");
+    state.SetLabel (showRise ? "level and rise" : "level (the overview)");
     state.counters["grains"] = grains;
 }
-BENCHMARK (BM_PeakUpdateDisplayTabsWholeTrack)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_PeakUpdateDisplayTabsWholeTrack)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
 
 // One paint of the overview's curve, the whole track in view.
 static void BM_PeakOverviewPaint (benchmark::State& state)

@@ -169,10 +169,28 @@ int PeakTimeLine::updateDisplayTabs (IntRange& columns, int total)
     levelValues.resize (n, 0.0f);
     riseValues.resize (n, 0.0f);
 
-    const float level = resampleChannel (0, sourceStart, sourceCount, ratio, false, levelValues);
-    levelMaximum = wholeTrack ? level : std::max (levelMaximum, level);
-    const float rise = resampleChannel (1, sourceStart, sourceCount, ratio, true, riseValues);
-    riseMaximum = wholeTrack ? rise : std::max (riseMaximum, rise);
+    // A hidden curve is not resampled: each channel costs a filter pass over every grain
+    // in view, and the overview shows the level only. Its values read 0 and its maximum
+    // keeps what the buffer gave it; showing it repaints, which resamples it.
+    if (levelShown)
+    {
+        const float level = resampleChannel (0, sourceStart, sourceCount, ratio, false, levelValues);
+        levelMaximum = wholeTrack ? level : std::max (levelMaximum, level);
+    }
+    else
+    {
+        std::fill (levelValues.begin(), levelValues.end(), 0.0f);
+    }
+
+    if (riseShown)
+    {
+        const float rise = resampleChannel (1, sourceStart, sourceCount, ratio, true, riseValues);
+        riseMaximum = wholeTrack ? rise : std::max (riseMaximum, rise);
+    }
+    else
+    {
+        std::fill (riseValues.begin(), riseValues.end(), 0.0f);
+    }
     return 0;
 }
 

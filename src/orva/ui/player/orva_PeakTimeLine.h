@@ -35,7 +35,7 @@ public:
     void setPeakColour (const juce::Colour& colour);
 
     /** Fills the level and rise values of the columns of a track drawn over total
-        columns; -1 without buffer or columns. */
+        columns; -1 without buffer or columns. A hidden curve's values are 0. */
     int updateDisplayTabs (IntRange& columns, int total);
 
     const std::vector<float>& getLevelValues() const noexcept { return levelValues; }

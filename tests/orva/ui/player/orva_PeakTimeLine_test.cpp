@@ -1,12 +1,18 @@
 // The peak layer painted offscreen from hand-made envelopes: bar heights, colours,
-// the highlight, the marker, the redraw step, and grains not delivered yet.
+// the highlight, the marker, the redraw step, grains not delivered yet, and a hidden
+// rise that is not resampled.
 
 #include <gtest/gtest.h>
 
+#include "orva/core/audio/orva_BeatMatching.h"
 #include "orva/ui/player/orva_PeakTimeLine.h"
 #include "orva/ui/utility/orva_ColourPalette.h"
 
 #include "support/timeline_LayerPainting.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 using namespace orva;
 
@@ -327,4 +333,74 @@ TEST (PeakTimeLine, SettingsNotifyAsTheyShould)
     layer.setMediaLength (10.0);
     layer.setGrainLength (5.0);
     EXPECT_EQ (counter.calls, 7);
+}
+
+TEST (PeakTimeLine, AHiddenRiseIsNotResampledAndTheLevelPictureIsTheResampledLevelsAlone)
+{
+    // The overview's case: a whole track of many grains per column, bars centred, level
+    // only, over an envelope whose rise channel is busy.
+    constexpr int grainsPerColumn = 50, grains = width * grainsPerColumn;
+    Envelope envelope (
+        grains, [] (int i) { return 40 + (i * 7) % 150; }, [] (int i) { return i % 97 == 0 ? 220 : 3; });
+    const double length = grains * grainMs;
+    const auto overview = [&] (PeakTimeLine& layer, bool showRise)
+    {
+        layer.setAlignment (false, false);
+        layer.setCurvesShown (true, showRise);
+        layer.changeScale (length / width);
+        layer.setMediaLength (length);
+        layer.setPeakBuffer (nullptr, 0);
+        layer.setPeakBuffer (&envelope.buffer, grains);
+    };
+    PeakTimeLine layer;
+    overview (layer, false);
+    const auto image = timelinetest::paintLayer (layer, width, height, 0.0, length, juce::Colours::black);
+
+    for (float v : layer.getRiseValues())
+        ASSERT_EQ (v, 0.0f) << "the hidden rise is left alone";
+
+    // What the level must be: channel 0 through the resampler, as the layer asks for it.
+    const auto ratio = static_cast<float> (static_cast<double> (grains) / width);
+    std::vector<float> expected (width, 0.0f);
+    BeatMatching::resample8uTo32f (envelope.buffer.getReadPointer (0), grains, expected.data(), width, ratio, true, false, -1.0f);
+    for (auto& v : expected)
+        if (std::abs (v) <= 1e-8f)
+            v = 0.0f;
+    ASSERT_EQ (layer.getLevelValues(), expected);
+    const float maximum = *std::max_element (expected.begin(), expected.end());
+    EXPECT_EQ (layer.getLevelMaximum(), maximum);
+
+    // The picture: those values as centred bars, every column in the active colour.
+    juce::Image drawn (juce::Image::ARGB, width, height, true);
+    {
+        juce::Graphics g (drawn);
+        g.fillAll (juce::Colours::black);
+        g.setColour (active());
+        const auto h = static_cast<float> (height);
+        for (int x = 0; x < width; ++x)
+        {
+            const float half = std::max (0.0f, expected[static_cast<size_t> (x)]) / maximum * h / 2.0f;
+            g.drawVerticalLine (x, h / 2.0f - half, h / 2.0f + half);
+        }
+    }
+    int differing = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            differing += image.getPixelAt (x, y) != drawn.getPixelAt (x, y);
+    EXPECT_EQ (differing, 0);
+
+    // Shown later, the rise is resampled at the next paint: the picture of a layer that
+    // showed both curves from the start.
+    PeakTimeLine both;
+    overview (both, true);
+    const auto bothImage = timelinetest::paintLayer (both, width, height, 0.0, length, juce::Colours::black);
+    layer.setCurvesShown (true, true);
+    const auto shownLater = timelinetest::paintLayer (layer, width, height, 0.0, length, juce::Colours::black);
+    EXPECT_EQ (layer.getRiseValues(), both.getRiseValues());
+    EXPECT_GT (layer.getRiseMaximum(), 0.0f);
+    differing = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            differing += shownLater.getPixelAt (x, y) != bothImage.getPixelAt (x, y);
+    EXPECT_EQ (differing, 0);
 }
