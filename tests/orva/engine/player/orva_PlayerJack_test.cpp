@@ -46,12 +46,14 @@ protected:
         server.reset();
     }
 
+    // The fixture's own set-up first: a failed assertion ends SetUp, and TearDown still
+    // undoes what the fixture made.
     void SetUp() override
     {
+        DeckTest::SetUp();
         ASSERT_TRUE (server->isRunning()) << "JACK's dummy server is needed for this test: " << server->getError();
         ASSERT_TRUE (openError.isEmpty()) << openError;
         ASSERT_NE (orva::AudioIO::getInstance()->getCurrentDevice(), nullptr);
-        DeckTest::SetUp();
     }
 
     void play() { processor().setParameter (PAP::playbackStateIndex, 0.0f); }
