@@ -756,4 +756,85 @@ tlx_track dropped.ogg | grep -qx 'Name=Dropped Song' || fail "the file dropped f
 tlx_track zed.mp3 | grep -qx 'Counter=3' || fail "zed.mp3's Counter is not 3 (once before, once after the guard, once onto deck B): $(tlx_track zed.mp3 | grep Counter)"
 [ "$(popm_count "$music/zed.mp3")" = "3" ] || fail "zed.mp3's play counter is $(popm_count "$music/zed.mp3"), not 3"
 
+# 9. The Info pane docked beside the Collection, over three MP3s made here ("Info One"
+# with a cover): with nothing focused it shows its banner; a click on "Info One" shows
+# the tabs (kept as ks_TarskInfoPane.png: the tab bar and the rating's orange stars);
+# Tab from Year reaches Artist, where the typed text lands (in the file); the Artwork
+# tab's cross removes the cover ("Drop an artwork here"); the three rows selected, an
+# Artist typed and Return write all three files; "Info Two" deleted with Delete while
+# the pane shows it leaves the banner and the sanitizers silent.
+info_music="$work/info"
+mkdir -p "$info_music"
+sox -n -r 44100 -c 2 -b 16 "$work/info.wav" synth 1 sine 550 vol 0.5
+convert -size 300x300 gradient:orange-navy "$work/cover.jpg"
+lame --quiet --tt "Info One" --ta "Ann Info" --ti "$work/cover.jpg" "$work/info.wav" "$info_music/info1.mp3"
+lame --quiet --tt "Info Two" --ta "Ben Info" "$work/info.wav" "$info_music/info2.mp3"
+lame --quiet --tt "Info Three" --ta "Cat Info" "$work/info.wav" "$info_music/info3.mp3"
+tag_of() { /usr/bin/python3 -c "import sys, mutagen.id3 as i; t = i.ID3(sys.argv[1]); print(len(t.getall('APIC')) if sys.argv[2] == 'APIC' else t[sys.argv[2]].text[0])" "$@"; }
+orange_count() { convert "$1" -crop "$2" +repage -fx '(r-g>0.15 && r-b>0.25)?1:0' -format '%[fx:round(mean*w*h)]' info:; }
+rm -rf "$XDG_CONFIG_HOME/Kestrune"
+[ -n "$jackd_pid" ] || start_jack
+start_tarsk
+if wait_window; then sleep 1; quit_with_ctrl_q || fail "Ctrl+Q did not end the start before the Info pane"; fi
+/usr/bin/python3 - "$session" "$info_music" <<'PY' || fail "could not write the session for the Info pane"
+import os, sys, xml.etree.ElementTree as ET
+import mutagen
+session, music = sys.argv[1:3]
+collection = ET.Element('Collection')
+tracks = ET.SubElement(collection, 'Tracks')
+for i, name in enumerate(sorted(os.listdir(music)), 1):
+    path = os.path.join(music, name)
+    tags = mutagen.File(path, easy=True)
+    ET.SubElement(tracks, 'T%d' % i, {'TrackID': str(i), 'Location': path, 'Name': tags['title'][0],
+                                      'Artist': tags['artist'][0], 'State': '1'})
+ET.SubElement(collection, 'Playlists')
+ET.ElementTree(collection).write(session, xml_declaration=True, encoding='UTF-8')
+PY
+# Screen coordinates in the first start's window: the Info button's docking strip, the
+# table's rows, the docked pane's tabs, Year and Artist of the one-track editor, Artist of
+# the several-track editor, the Artwork tab's cross; the stars' and the tab bar's areas.
+row_x=146 row1_y=590 row2_y=608 row3_y=626
+start_tarsk
+if wait_window; then
+  sleep 3
+  wait_window # mapped anew while starting: the id found first may be gone
+  focus_window "$window"
+  xdotool mousemove 72 622 click 1; sleep 1
+  import -window root "$work/info-banner.png"
+  [ "$(orange_count "$work/info-banner.png" 590x440+620+575)" -gt 2000 ] || fail "no banner in the docked Info pane"
+  xdotool mousemove $row_x $row1_y click 1; sleep 1
+  xdotool mousemove 724 577 click 1; sleep 1
+  import -window root "$work/info.png" && cp "$work/info.png" "$keep/ks_TarskInfoPane.png"
+  [ "$(convert "$work/info.png" -crop 190x24+624+565 +repage -format '%k' info:)" -gt 10 ] || fail "no tab bar in the Info pane"
+  stars=$(orange_count "$work/info.png" 125x24+853+746)
+  [ "$stars" -gt 40 ] || fail "no orange stars in the Info tab ($stars pixels)"
+  xdotool mousemove 1165 629 click 1; sleep 0.5
+  xdotool key Tab; sleep 0.3
+  xdotool type --delay 50 "Typed "; xdotool key Return; sleep 1
+  [ "$(tag_of "$info_music/info1.mp3" TPE1)" = "Typed Ann Info" ] || fail "Tab from Year did not reach Artist: the file's artist is $(tag_of "$info_music/info1.mp3" TPE1)"
+  xdotool mousemove 777 577 click 1; sleep 1
+  xdotool mousemove 1207 1012 click 1; sleep 1.5
+  import -window root "$keep/ks_TarskInfoPaneNoArtwork.png"
+  [ "$(tag_of "$info_music/info1.mp3" APIC)" = "0" ] || fail "the cross did not remove the cover"
+  white=$(convert "$keep/ks_TarskInfoPaneNoArtwork.png" -crop 400x60+715+760 +repage -fx '(r>0.9 && g>0.9 && b>0.9)?1:0' -format '%[fx:round(mean*w*h)]' info:)
+  [ "$white" -gt 50 ] || fail "no \"Drop an artwork here\" after removing the cover ($white white pixels)"
+  xdotool mousemove $row_x $row1_y click 1; sleep 0.3
+  xdotool keydown shift; xdotool mousemove $row_x $row3_y click 1; xdotool keyup shift; sleep 1.2
+  xdotool mousemove 832 647 click 1; sleep 0.5
+  xdotool type --delay 50 "Three Artists"; xdotool key Return; sleep 1.5
+  import -window root "$keep/ks_TarskInfoPaneSeveral.png"
+  for f in info1 info2 info3; do
+    [ "$(tag_of "$info_music/$f.mp3" TPE1)" = "Three Artists" ] || fail "$f.mp3's artist is $(tag_of "$info_music/$f.mp3" TPE1) after the several-track edit"
+  done
+  xdotool mousemove $row_x $row2_y click 1; sleep 1
+  xdotool key Delete; sleep 1.5
+  import -window root "$keep/ks_TarskInfoPaneDeleted.png"
+  [ "$(orange_count "$keep/ks_TarskInfoPaneDeleted.png" 590x440+620+575)" -gt 2000 ] || fail "no banner once the shown track was deleted"
+  quit_with_ctrl_q || fail "Ctrl+Q did not end the run with the Info pane"
+  [ "$exit_status" = "0" ] || fail "exit status $exit_status after the Info pane"
+  grep -q "AddressSanitizer\|runtime error" "$work/tarsk.log" && { fail "the sanitizers spoke:"; cat "$work/tarsk.log"; }
+else fail "no window for the Info pane"; show_logs; fi
+grep -q 'info2\.mp3' "$session" && fail "info2.mp3 is still in the session after Delete"
+[ "$(tag_of "$info_music/info2.mp3" TPE1)" = "Three Artists" ] || fail "the deleted track's file was written after its deletion"
+
 exit $status

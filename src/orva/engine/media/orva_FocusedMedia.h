@@ -1,8 +1,11 @@
 #pragma once
 
+#include <functional>
+
 #include <juce_events/juce_events.h>
 
 #include "orva/core/media/orva_MediaListenerSet.h"
+#include "orva/core/media/orva_OrvaMediaLibraryListener.h"
 
 namespace orva
 {
@@ -22,13 +25,17 @@ public:
     Every report restarts a 250 ms countdown and replaces what was pending, so a burst
     of reports (arrow keys running down a list) gives one delivery: the last one. The
     references are borrowed from the reporting model, which keeps them alive until it
-    reports again. Message thread only.
+    reports again or the collection deletes them (a context menu, the missing-media
+    manager, a closed session): pending references of deleted media are dropped then,
+    by the ids they had when reported, and a selection left empty reports nothing
+    focused. Message thread only.
 
     The countdown is measured against the time of the last report by a short poll: a
     framework timer restarted with the same interval can fire up to 100 ms early.
 */
 class FocusedMedia : public juce::DeletedAtShutdown,
-                     private juce::Timer
+                     private juce::Timer,
+                     private OrvaMediaLibraryListener
 {
 public:
     static constexpr int quietTimeMs = 250;
@@ -46,13 +53,18 @@ public:
     void sendListenerNoMediaFocused();
 
 private:
-    FocusedMedia() = default;
+    FocusedMedia();
 
     void timerCallback() override;
+    void mediaDeleted (int id) override;
+    void mediasDeleted (Vector<int> ids) override;
+    void sessionClosed() override;
+    void dropPending (const std::function<bool (int)>& deleted);
     void restartCountdown();
 
     MediaListenerSet<FocusedMediaListener> listeners;
     juce::Array<MediaReference*> pendingSelection;
+    juce::Array<int> pendingIds; // read when reported, while the references were alive
     bool nothingFocused = false;
     double lastReportTime = 0.0;
 

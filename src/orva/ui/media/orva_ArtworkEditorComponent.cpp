@@ -37,6 +37,7 @@ ArtworkEditorComponent::~ArtworkEditorComponent()
 void ArtworkEditorComponent::mediaReferenceChanged (MediaReference* newMedia, juce::Image* artwork)
 {
     media = newMedia;
+    deletionWatch.watch (media);
     updateArtworkImage (artwork);
     location = media != nullptr ? media->getLocation() : juce::String();
     repaint();
@@ -132,6 +133,9 @@ juce::File ArtworkEditorComponent::getInitialArtworkDirectory() const
 
 bool ArtworkEditorComponent::insertArtwork()
 {
+    if (media == nullptr)
+        return false;
+
     juce::FileChooser chooser (translated ("Choose Artwork"), getInitialArtworkDirectory(), "*.jpg;*.gif;*.png", true);
 
     if (! chooser.browseForFileToOpen())
@@ -147,6 +151,9 @@ bool ArtworkEditorComponent::insertArtwork()
 
 bool ArtworkEditorComponent::removeArtwork()
 {
+    if (media == nullptr)
+        return false;
+
     return MediaInfo (location, true).removeArtwork();
 }
 
@@ -157,7 +164,7 @@ void ArtworkEditorComponent::buttonClicked (juce::Button* button)
     else if (button == &removeButton)
         removeArtwork();
 
-    if (onFileChanged != nullptr)
+    if (onFileChanged != nullptr && media != nullptr)
         onFileChanged();
 }
 } // namespace orva

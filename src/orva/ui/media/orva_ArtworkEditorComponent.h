@@ -5,6 +5,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "orva/ui/media/orva_DeletedMediumWatcher.h"
+
 namespace orva
 {
 class MediaReference;
@@ -19,7 +21,8 @@ public:
     explicit ArtworkEditorComponent (std::function<void()> fileChanged = {});
     ~ArtworkEditorComponent() override;
 
-    /** Shows the medium (never none) and the artwork read from its file (none: none). */
+    /** Shows the medium and the artwork read from its file (none: none). No medium
+        (also one the collection deletes) leaves the buttons without effect. */
     void mediaReferenceChanged (MediaReference* media, juce::Image* artwork);
     void setArtwork (juce::Image* artwork);
     void updateArtworkImage (juce::Image* artwork);
@@ -47,6 +50,7 @@ private:
     juce::ShapeButton changeButton { "changeArtwork", juce::Colours::black, juce::Colours::orange, juce::Colours::red };
     juce::ShapeButton removeButton { "removeArtwork", juce::Colours::black, juce::Colours::orange, juce::Colours::red };
     juce::String location;
+    DeletedMediumWatcher deletionWatch { [this] { mediaReferenceChanged (nullptr, nullptr); } };
 
     JUCE_DECLARE_NON_COPYABLE (ArtworkEditorComponent)
 };

@@ -8,6 +8,7 @@
 #include "orva/ui/media/orva_CollectionComponent.h"
 #include "orva/ui/media/orva_CollectionPane.h"
 #include "orva/ui/media/orva_DockablePane.h"
+#include "orva/ui/media/orva_InfosPane.h"
 #include "orva/ui/media/orva_PaneManager.h"
 #include "orva/ui/media/orva_SimplePane.h"
 #include "orva/ui/utility/orva_ColourPalette.h"
@@ -69,7 +70,7 @@ MediaRack::MediaRack (juce::ApplicationCommandTarget* next) : DeviceComponent (c
 
     Pane* created[] = {
         new CollectionPane (new CollectionComponent()),
-        makeStandInPane ("Info", OrvaResources::info_png, OrvaResources::info_pngSize),
+        new InfosPane(),
         makeStandInPane ("Playlist", OrvaResources::playlist_png, OrvaResources::playlist_pngSize),
         makeStandInPane ("Explorer", OrvaResources::explorer_png, OrvaResources::explorer_pngSize),
         makeStandInPane ("iTunes", OrvaResources::itunes_logo_png, OrvaResources::itunes_logo_pngSize),

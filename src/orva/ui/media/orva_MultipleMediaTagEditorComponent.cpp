@@ -1,5 +1,8 @@
 #include "orva/ui/media/orva_MultipleMediaTagEditorComponent.h"
 
+#include <algorithm>
+
+#include "orva/core/media/orva_MediaReference.h"
 #include "orva/core/media/orva_PropertyNames.h"
 #include "orva/ui/media/orva_MultipleMediasTagComboBox.h"
 #include "orva/ui/media/orva_MultipleMediasTagEditor.h"
@@ -101,7 +104,25 @@ Layout* MultipleMediaTagEditorComponent::createLayout()
 void MultipleMediaTagEditorComponent::setMediaReferences (juce::Array<MediaReference*> list)
 {
     medias = std::move (list);
+    mediaIds.clearQuick();
+    for (auto* media : medias)
+        mediaIds.add (media != nullptr ? media->getID() : 0);
     sendListenerMediaReferenceChanged (medias);
+}
+
+bool MultipleMediaTagEditorComponent::removeDeletedMedias (const Vector<int>& deletedIds)
+{
+    const auto& deleted = deletedIds.getStorage();
+    juce::Array<MediaReference*> kept;
+    for (int i = 0; i < medias.size(); ++i)
+        if (std::find (deleted.begin(), deleted.end(), mediaIds[i]) == deleted.end())
+            kept.add (medias[i]);
+
+    if (kept.size() == medias.size())
+        return false;
+
+    setMediaReferences (std::move (kept));
+    return true;
 }
 
 void MultipleMediaTagEditorComponent::updateContent()

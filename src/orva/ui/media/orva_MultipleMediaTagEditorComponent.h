@@ -6,6 +6,7 @@
 
 #include "orva/ui/media/orva_MultipleMediaTagEditorComponentListener.h"
 #include "orva/ui/utility/orva_Layout.h"
+#include "orva/utility/orva_Vector.h"
 
 namespace orva
 {
@@ -24,6 +25,11 @@ public:
     /** Keeps a copy of the list and hands it to every field at once (also an empty one). */
     void setMediaReferences (juce::Array<MediaReference*> list);
     juce::Array<MediaReference*> getMediaReferences() const { return medias; }
+
+    /** Drops the listed media whose id is among `deletedIds`, keeping the order of the
+        rest, and hands the list on when one went; answers whether one did. The ids are
+        those held since the list was set: a deleted medium may be freed already. */
+    bool removeDeletedMedias (const Vector<int>& deletedIds);
 
     /** The fields reload the list's values soon; several calls make one reload. Nothing
         for an empty list. */
@@ -49,6 +55,7 @@ private:
     Layout* createLayout();
 
     juce::Array<MediaReference*> medias;
+    juce::Array<int> mediaIds; // beside `medias`, read while the references were alive
     juce::SortedSet<MultipleMediaTagEditorComponentListener*> listeners;
     juce::OwnedArray<juce::Component> fields;
     juce::StringArray fieldProperties;

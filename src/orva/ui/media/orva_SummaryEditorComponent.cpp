@@ -110,6 +110,16 @@ void SummaryEditorComponent::mediaReferenceChanged (MediaReference* newMedia, ju
 {
     media = newMedia;
     artwork = newArtwork;
+    deletionWatch.watch (media);
+
+    if (media == nullptr)
+    {
+        for (auto* slot : { "title", "artist", "album" })
+            setValue (slot, {});
+        for (auto* row : factRows)
+            setValue (juce::String (row) + "V", {});
+    }
+
     fillInfos();
     displayArtwork();
 }

@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "orva/ui/media/orva_ArtworkDisplay.h"
+#include "orva/ui/media/orva_DeletedMediumWatcher.h"
 #include "orva/utility/orva_Localisation.h"
 
 namespace orva
@@ -18,7 +19,8 @@ public:
     SummaryEditorComponent();
     ~SummaryEditorComponent() override;
 
-    /** Shows the medium (never none) and its artwork (none: "No Artwork"). */
+    /** Shows the medium and its artwork (none: "No Artwork"); no medium empties the
+        values. A medium the collection deletes is dropped so. */
     void mediaReferenceChanged (MediaReference* media, juce::Image* artwork);
     void setArtwork (juce::Image* artwork);
     void updateContent();
@@ -54,6 +56,7 @@ private:
     juce::Font valueFont { 12.0f, juce::Font::plain };
     std::unique_ptr<ComponentBox> box;
     ArtworkDisplay* display = nullptr;
+    DeletedMediumWatcher deletionWatch { [this] { mediaReferenceChanged (nullptr, nullptr); } };
 
     JUCE_DECLARE_NON_COPYABLE (SummaryEditorComponent)
 };

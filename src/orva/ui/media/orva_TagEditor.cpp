@@ -18,7 +18,13 @@ void TagEditor::setMediaReference (MediaReference* newMedia)
 void TagEditor::loadInfo()
 {
     if (media == nullptr)
+    {
+        // Nothing to write to: what was typed for a deleted medium goes with it.
+        loadedValue = {};
+        setText ({}, false);
+        setReadOnly (true);
         return;
+    }
 
     setReadOnly (media->belongsToITunes());
     loadedValue = media->getPropertyValue (propertyName);

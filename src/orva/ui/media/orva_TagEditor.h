@@ -14,7 +14,7 @@ class TagEditor : public juce::TextEditor, public TagEditorComponentListener
 public:
     TagEditor (const juce::String& name, const juce::String& propertyName);
 
-    /** Binds the medium (required) and loads its value. */
+    /** Binds the medium and loads its value; none empties the field and makes it read-only. */
     void setMediaReference (MediaReference* media) override;
     void loadInfo();
     void saveTag();

@@ -174,9 +174,12 @@ juce::Label* TagEditorComponent::getCaption (const juce::String& friendlyName) c
 
 void TagEditorComponent::mediaReferenceChanged (MediaReference* media)
 {
+    deletionWatch.watch (media);
     sendListenerMediaReferenceChanged (media);
     stars->media = media;
     stars->updateRating();
+    if (media == nullptr)
+        stars->setValue (0.0, juce::dontSendNotification);
 }
 
 void TagEditorComponent::addListener (TagEditorComponentListener* listener)

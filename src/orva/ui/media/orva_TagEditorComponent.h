@@ -4,6 +4,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "orva/ui/media/orva_DeletedMediumWatcher.h"
 #include "orva/ui/media/orva_RatingStarsComponent.h"
 #include "orva/ui/media/orva_TagComboBox.h"
 #include "orva/ui/media/orva_TagEditor.h"
@@ -20,7 +21,8 @@ public:
     TagEditorComponent();
     ~TagEditorComponent() override;
 
-    /** Shows the medium (never none) in every field and the stars. */
+    /** Shows the medium in every field and the stars; none empties them and leaves
+        them read-only, as does the collection deleting the medium shown. */
     void mediaReferenceChanged (MediaReference* media);
 
     void addListener (TagEditorComponentListener* listener);
@@ -50,6 +52,7 @@ private:
     std::unique_ptr<EditableRatingStarsComponent> stars;
     std::unique_ptr<Layout> layout;
     juce::Array<TagEditorComponentListener*> listeners;
+    DeletedMediumWatcher deletionWatch { [this] { mediaReferenceChanged (nullptr); } };
 
     JUCE_DECLARE_NON_COPYABLE (TagEditorComponent)
 };

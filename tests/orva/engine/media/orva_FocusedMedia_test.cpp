@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "orva/core/media/orva_MediaReference.h"
+#include "orva/core/media/orva_OrvaMediaLibrary.h"
 #include "orva/engine/media/orva_FocusedMedia.h"
 
 using namespace orva;
@@ -159,3 +160,44 @@ TEST_F (FocusedMediaTest, AReportMadeInsideADeliveryStartsANewCountdown)
     ASSERT_EQ (listener.deliveries.size(), 2u);
     EXPECT_EQ (listener.deliveries[1].references, juce::Array<MediaReference*> ({ &b }));
 }
+
+TEST_F (FocusedMediaTest, PendingMediaTheCollectionDeletesAreDroppedAndNoneLeftReportsNothing)
+{
+    // The table models free their references when the collection deletes the media; a
+    // context menu or the missing-media manager deletes without reporting again.
+    auto* collection = OrvaMediaLibrary::getInstance();
+    MediaReference one { 101 }, two { 102 };
+    const auto ids = [] (std::initializer_list<int> values) {
+        Vector<int> list;
+        for (auto v : values)
+            list.add (v);
+        return list;
+    };
+
+    focus->sendListenerFocusedMediaChanged ({ &one, &two });
+    collection->removeMedias (ids ({ 101, 7 }));
+    runUntil ([&] { return listener.deliveries.size() == 1; });
+    ASSERT_EQ (listener.deliveries.size(), 1u);
+    EXPECT_FALSE (listener.deliveries[0].nothing);
+    EXPECT_EQ (listener.deliveries[0].references, juce::Array<MediaReference*> ({ &two }));
+
+    focus->sendListenerFocusedMediaChanged ({ &one, &two });
+    collection->removeMedias (ids ({ 102, 101 }));
+    runUntil ([&] { return listener.deliveries.size() == 2; });
+    ASSERT_EQ (listener.deliveries.size(), 2u);
+    EXPECT_TRUE (listener.deliveries[1].nothing);
+
+    focus->sendListenerFocusedMediaChanged ({ &one });
+    collection->sendListenerSessionClosed();
+    runUntil ([&] { return listener.deliveries.size() == 3; });
+    ASSERT_EQ (listener.deliveries.size(), 3u);
+    EXPECT_TRUE (listener.deliveries[2].nothing);
+
+    // Deleting other media leaves a pending selection alone.
+    focus->sendListenerFocusedMediaChanged ({ &one });
+    collection->removeMedias (ids ({ 5 }));
+    runUntil ([&] { return listener.deliveries.size() == 4; });
+    ASSERT_EQ (listener.deliveries.size(), 4u);
+    EXPECT_EQ (listener.deliveries[3].references, juce::Array<MediaReference*> ({ &one }));
+}
+

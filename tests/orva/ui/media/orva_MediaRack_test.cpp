@@ -12,6 +12,7 @@
 #include "orva/ui/media/orva_CollectionComponent.h"
 #include "orva/ui/media/orva_CollectionPane.h"
 #include "orva/ui/media/orva_DockablePane.h"
+#include "orva/ui/media/orva_InfosPane.h"
 #include "orva/ui/media/orva_MediaRack.h"
 #include "orva/ui/media/orva_MinimizingButton.h"
 #include "orva/ui/media/orva_PaneManager.h"
@@ -119,6 +120,7 @@ TEST_F (RackTest, AtStartTheCollectionIsShownAndTheRackIsTheFirstTarget)
         EXPECT_EQ (rack->getDockablePane (rack->getPanes()[i])->getName(), "Dockable" + names[i]);
     }
     EXPECT_EQ (buttonIds(), juce::Array<int> ({ 1, 2, 3, 4, 5 }));
+    EXPECT_NE (dynamic_cast<InfosPane*> (rack->getPanes()[1]), nullptr) << "the Info pane, not a stand-in";
     EXPECT_EQ (rack->getDock().getNumVisibleComponents(), 1);
     EXPECT_EQ (rack->getActiveBrowsable(), nullptr);
     EXPECT_FALSE (rack->isShiftDown());
