@@ -167,6 +167,27 @@ bool waitForWindowFocus (juce::Component& window)
     return false;
 }
 
+/** Gives `component` the keyboard focus until it keeps it over a further pass of the loop,
+    under a deadline only a hang misses: focus events the display still held from the window
+    shown before hand the focus to the window, and a grab made before them is lost. */
+bool takeFocusUntilItStays (juce::Component& component)
+{
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + 10000.0;
+    while (juce::Time::getMillisecondCounterHiRes() < deadline)
+    {
+        if (! component.hasKeyboardFocus (true))
+            component.grabKeyboardFocus();
+        pump();
+        if (component.hasKeyboardFocus (true))
+        {
+            pump();
+            if (component.hasKeyboardFocus (true))
+                return true;
+        }
+    }
+    return false;
+}
+
 TEST (SessionCommands, TabSwitchesTheFocusedDeckAndAMomentaryControlEndsWhereItBegan)
 {
     if (! orvatest::hasDisplayForWindows())
@@ -310,21 +331,16 @@ TEST (SessionCommands, EveryCommandStartsAtTheSessionWhateverPanelHoldsTheKeyboa
     commands->registerAllCommandsForTarget (&session);
     commands->getKeyMappings()->resetToDefaultMappings();
 
+    // As the program does for its whole life: events a round trip left in the display's
+    // queue are handed on at once, not when the next event comes.
+    const kestrune::QueuedWindowEvents queued;
     shelltest::MainWindowOnDesktop window (*main, *commands);
     ASSERT_TRUE (waitForWindowFocus (window.getWindow())) << "the window did not take the keyboard focus within 10 s";
     pump();
 
-    // The focus events of the window shown before this one may still move the focus: deck
-    // A's panel takes it until it stays.
-    const auto deadline = juce::Time::getMillisecondCounterHiRes() + 10000.0;
-    while (! deckA->hasKeyboardFocus (true) && juce::Time::getMillisecondCounterHiRes() < deadline)
-    {
-        deckA->grabKeyboardFocus();
-        pump();
-    }
-    pump();
+    const bool deckAKeepsTheFocus = takeFocusUntilItStays (*deckA);
     const auto* focused = juce::Component::getCurrentlyFocusedComponent();
-    ASSERT_TRUE (deckA->hasKeyboardFocus (true)) << "deck A's panel holds the keyboard, not "
+    ASSERT_TRUE (deckAKeepsTheFocus) << "deck A's panel holds the keyboard, not "
                                                  << (focused != nullptr ? typeid (*focused).name() : "nothing")
                                                  << ", deck A showing " << deckA->isShowing() << " at "
                                                  << deckA->getScreenBounds().toString();
@@ -340,9 +356,7 @@ TEST (SessionCommands, EveryCommandStartsAtTheSessionWhateverPanelHoldsTheKeyboa
     EXPECT_EQ (session.getFocusedDeckPanel(), deckB) << "Tab reached the session and switched decks";
     EXPECT_TRUE (deckB->hasKeyboardFocus (true));
 
-    deckA->grabKeyboardFocus();
-    pump();
-    ASSERT_TRUE (deckA->hasKeyboardFocus (true));
+    ASSERT_TRUE (takeFocusUntilItStays (*deckA));
 
     struct Row
     {
