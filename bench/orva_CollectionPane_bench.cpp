@@ -2,14 +2,17 @@
 // the search box's listener to the repainted 1280 x 600 table (goal 33 ms at 50,000
 // tracks), a first key and a text that rebuild the rows (goal 100 ms), a repaint of the table at
 // 10,000 and 50,000 rows (goal 8 ms), and 20 keys typed 30 ms apart on the real
-// message loop: the longest stall seen by a 1 ms probe timer (goal under 33 ms) and
-// every key reaching the rows.
+// message loop: the longest stall seen by a 1 ms probe timer (goal under 33 ms), every
+// key reaching the rows, and the rows those that a plain search of the text shows.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "CollectionBenchSupport.h"
+#include "orva/core/media/orva_MediaReference.h"
 #include "orva/engine/media/orva_CollectionModel.h"
 #include "orva/ui/media/orva_CollectionComponent.h"
 #include "orva/ui/media/orva_SearchFilter.h"
@@ -168,12 +171,41 @@ private:
     double last = 0.0;
 };
 
+/** The rows the "All" search for a text must show, in the container's order: every word
+    found by `juce::String::containsIgnoreCase` in one of the searched values, read from
+    a snapshot of each medium's map. */
+std::vector<orva::MediaReference*> plainlyShownRows (orva::MediaTableModel& model, const juce::String& text)
+{
+    juce::StringArray words;
+    words.addTokens (text, " ", "");
+    words.removeEmptyStrings();
+    const auto& criteria = orva::getFilterCriterias();
+
+    std::vector<orva::MediaReference*> rows;
+    for (int i = 0; i < model.getNumElements(); ++i)
+    {
+        auto* media = model.unfilteredElement (i);
+        const auto map = media->getMediaProps()->getMediaPropertiesArray();
+        const auto found = [&] (const juce::String& word)
+        {
+            for (int c = 1; c < criteria.size(); ++c)
+                if (map[criteria[c]].containsIgnoreCase (word))
+                    return true;
+            return false;
+        };
+        if (std::all_of (words.begin(), words.end(), found))
+            rows.push_back (media);
+    }
+    return rows;
+}
+
 void BM_CollectionTypingStalls (benchmark::State& state)
 {
     Pane pane ((int) state.range (0));
     auto* filter = pane.component->getSearchFilter();
     auto* editor = filter->getTextEditor();
     const juce::String typed = "Artist 12 Track 1";
+    const auto expected = plainlyShownRows (*pane.model(), typed);
     double longest = 0.0;
 
     for (auto _ : state)
@@ -198,6 +230,20 @@ void BM_CollectionTypingStalls (benchmark::State& state)
         if (pane.model()->getFilterString() != typed)
         {
             state.SkipWithError ("a key was lost");
+            break;
+        }
+
+        state.PauseTiming();
+        std::vector<orva::MediaReference*> shown;
+        for (int row = 0; row < pane.model()->getNumRows(); ++row)
+            shown.push_back (pane.model()->element (row));
+        state.ResumeTiming();
+
+        if (expected.empty() || shown != expected)
+        {
+            state.SkipWithError (("the rows shown are not the search's: " + juce::String ((int) shown.size()) + " instead of "
+                                  + juce::String ((int) expected.size()))
+                                     .toRawUTF8());
             break;
         }
     }

@@ -31,12 +31,61 @@ MediaProperties::MediaProperties (int id, const juce::StringPairArray& values, b
     // it alone until a tag reload stores a new one.
     properties.set (PropertyNames::friendlyName,
                     makeFriendlyName (properties[PropertyNames::name], properties[PropertyNames::totalTime]));
+    updateSearchedValues();
+}
+
+const juce::String& MediaProperties::valueOf (const juce::String& name) const
+{
+    // The map's keys differ even ignoring case, and they are mostly looked up spelled
+    // exactly so: an exact match is the one the case-insensitive lookup finds, without
+    // upper-casing every key. A key equal ignoring case has as many characters.
+    const auto& keys = properties.getAllKeys();
+    const auto& values = properties.getAllValues();
+    const auto text = name.getCharPointer();
+
+    for (int i = 0; i < keys.size(); ++i)
+        if (keys[i].getCharPointer() == text || keys[i] == name)
+            return values.getReference (i);
+
+    const auto length = name.length();
+
+    for (int i = 0; i < keys.size(); ++i)
+        if (keys[i].length() == length && keys[i].equalsIgnoreCase (name))
+            return values.getReference (i);
+
+    static const juce::String none;
+    return none;
 }
 
 juce::String MediaProperties::getPropertyValue (const juce::String& name) const
 {
     const juce::ScopedLock sl (lock);
-    return properties[name];
+    return valueOf (name);
+}
+
+const juce::StringArray& MediaProperties::getSearchedPropertyNames()
+{
+    static const juce::StringArray names { PropertyNames::name,  PropertyNames::artist, PropertyNames::album,
+                                           PropertyNames::genre, PropertyNames::year,   PropertyNames::bpm,
+                                           PropertyNames::producer };
+    return names;
+}
+
+juce::String MediaProperties::getSearchedValues() const
+{
+    const juce::ScopedLock sl (lock);
+    return searchedValues;
+}
+
+void MediaProperties::updateSearchedValues()
+{
+    juce::String joined;
+    joined.preallocateBytes (128);
+
+    for (const auto& name : getSearchedPropertyNames())
+        joined << valueOf (name) << searchedValuesSeparator;
+
+    searchedValues = joined;
 }
 
 bool MediaProperties::setPropertyValue (const juce::String& name, const juce::String& value)
@@ -52,6 +101,7 @@ bool MediaProperties::setPropertyValue (const juce::String& name, const juce::St
         const juce::ScopedLock sl (lock);
         locationChanged = name == PropertyNames::location && properties[name] != value;
         properties.set (name, value);
+        updateSearchedValues();
     }
 
     // Outside the set's lock: the library takes its own lock to re-index the set.
@@ -96,6 +146,7 @@ void MediaProperties::changeUid (int newUid)
     uid.store (newUid, std::memory_order_relaxed);
     const juce::ScopedLock sl (lock);
     properties.set (PropertyNames::trackID, juce::String (newUid));
+    updateSearchedValues();
 }
 
 MediaProperties::HaveSameFullPath::HaveSameFullPath (const MediaProperties& p)

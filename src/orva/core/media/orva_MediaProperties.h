@@ -46,6 +46,16 @@ public:
     /** A snapshot of the whole map (case-insensitive keys). */
     juce::StringPairArray getMediaPropertiesArray() const;
 
+    /** The names whose values the browser's "All" search looks in, in its order:
+        "Name", "Artist", "Album", "Genre", "Year", "BPM", "Producer". */
+    static const juce::StringArray& getSearchedPropertyNames();
+
+    /** The values of those names, as `getPropertyValue` reads them, each followed by
+        `searchedValuesSeparator`. Kept up to date whenever the map changes, so that a
+        search over tens of thousands of sets reads one text per set, not seven. */
+    juce::String getSearchedValues() const;
+    static constexpr juce::juce_wchar searchedValuesSeparator = '\n';
+
     /** Marks the set as loaded into a deck during this run (never saved). */
     void hasBeenLoaded() noexcept { loaded.store (true); }
     bool hasAlreadyBeenLoaded() const noexcept { return loaded.load(); }
@@ -82,10 +92,14 @@ private:
     void changeUid (int newUid);
     void setLocationWatcher (LocationWatcher* watcher) noexcept { locationWatcher = watcher; }
 
+    const juce::String& valueOf (const juce::String& name) const; // under the lock
+    void updateSearchedValues();                                  // under the lock, after each change of the map
+
     std::atomic<int> uid;
     const bool iTunes;
     std::atomic<bool> loaded { false };
     juce::StringPairArray properties { true };
+    juce::String searchedValues;
     juce::CriticalSection lock;
 
     LocationWatcher* locationWatcher = nullptr;

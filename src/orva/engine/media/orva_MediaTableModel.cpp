@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "orva/core/media/orva_MediaLibrary.h"
+#include "orva/core/media/orva_MediaProperties.h"
 #include "orva/core/media/orva_MediaReference.h"
 #include "orva/core/media/orva_PropertyNames.h"
 #include "orva/ui/media/orva_MediaTableComponent.h"
@@ -377,19 +378,119 @@ bool MediaTableModel::isMediaDisplayable (const MediaReference* media, const juc
 }
 
 //==============================================================================
+MediaTableModel::Needle::Needle (const juce::String& piece, const Table& asciiUpper) : ascii (&asciiUpper)
+{
+    for (auto p = piece.getCharPointer(); ! p.isEmpty();)
+        chars.push_back (upper (p.getAndAdvance()));
+
+    if (! chars.empty())
+        for (size_t b = 1; b < mayStart.size(); ++b)
+            mayStart[b] = asciiUpper[b] == chars.front();
+}
+
+juce::juce_wchar MediaTableModel::Needle::upper (juce::juce_wchar c) const noexcept
+{
+    return (juce::uint32) c < (juce::uint32) ascii->size() ? (*ascii)[(size_t) c] : juce::CharacterFunctions::toUpperCase (c);
+}
+
+bool MediaTableModel::Needle::holds (juce::juce_wchar upperCase) const noexcept
+{
+    return std::find (chars.begin(), chars.end(), upperCase) != chars.end();
+}
+
+bool MediaTableModel::Needle::isIn (const juce::String& value) const noexcept
+{
+    if (chars.empty())
+        return true; // as an empty text is found everywhere
+
+    const auto first = chars.front();
+    const auto count = chars.size();
+    auto* s = reinterpret_cast<const juce::uint8*> (value.toRawUTF8());
+
+    for (;;)
+    {
+        // Steps one code point as CharPointer_UTF8::getAndAdvance does.
+        const juce::uint8* next = nullptr;
+        const auto b = *s;
+
+        if (b < 0x80)
+        {
+            if (b == 0)
+                return false;
+
+            next = s + 1;
+
+            if (! mayStart[b])
+            {
+                s = next;
+                continue;
+            }
+        }
+        else
+        {
+            juce::CharPointer_UTF8 p (reinterpret_cast<const char*> (s));
+            const auto c = p.getAndAdvance();
+            next = reinterpret_cast<const juce::uint8*> (p.getAddress());
+
+            if (upper (c) != first)
+            {
+                s = next;
+                continue;
+            }
+        }
+
+        juce::CharPointer_UTF8 q (reinterpret_cast<const char*> (next));
+        size_t matched = 1;
+
+        for (; matched < count; ++matched)
+        {
+            const auto d = q.getAndAdvance();
+
+            if (d == 0)
+                return false; // what is left of the value is shorter than the needle
+
+            if (upper (d) != chars[matched])
+                break;
+        }
+
+        if (matched == count)
+            return true;
+
+        s = next;
+    }
+}
+
+//==============================================================================
 MediaTableModel::FilterTest::FilterTest (const juce::String& filterText, int criterion, const juce::StringArray& criteriaList)
     : text (filterText), criterionName (criteriaList[criterion - 1])
 {
-    if (criterionName != allCriterion())
-        return;
+    for (size_t c = 0; c < asciiUpper.size(); ++c)
+        asciiUpper[c] = juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) c);
 
-    all = true;
+    all = criterionName == allCriterion();
 
-    for (int i = 1; i < criteriaList.size(); ++i)
-        properties.add (criteriaList[i]);
+    if (all)
+    {
+        for (int i = 1; i < criteriaList.size(); ++i)
+            properties.add (criteriaList[i]);
 
-    words.addTokens (text, " \t\r\n", "");
-    words.removeEmptyStrings (false);
+        juce::StringArray words;
+        words.addTokens (text, " \t\r\n", "");
+        words.removeEmptyStrings (false);
+
+        for (const auto& word : words)
+            needles.emplace_back (word, asciiUpper);
+
+        // A word found in the joined values lies within one value unless it can match
+        // the separator, which no word made of other characters can.
+        const auto separator = asciiUpper[(size_t) MediaProperties::searchedValuesSeparator];
+        inJoinedValues = ! needles.empty() && properties == MediaProperties::getSearchedPropertyNames()
+                         && std::none_of (needles.begin(), needles.end(), [separator] (const Needle& n) { return n.holds (separator); });
+    }
+
+    // Another criterion, or only white space under "All": the whole text as it is.
+    if (needles.empty())
+        needles.emplace_back (text, asciiUpper);
 }
 
 bool MediaTableModel::FilterTest::displays (const MediaReference* media) const
@@ -398,7 +499,14 @@ bool MediaTableModel::FilterTest::displays (const MediaReference* media) const
         return true;
 
     if (! all)
-        return media->getPropertyValue (criterionName).containsIgnoreCase (text);
+        return needles.front().isIn (media->getPropertyValue (criterionName));
+
+    if (inJoinedValues)
+    {
+        auto* set = media->getMediaProps();
+        const auto joined = set != nullptr ? set->getSearchedValues() : juce::String();
+        return std::all_of (needles.begin(), needles.end(), [&joined] (const Needle& n) { return n.isIn (joined); });
+    }
 
     // Values are read on first need: most words are found in one of the first few.
     constexpr int maxProperties = 16;
@@ -406,7 +514,7 @@ bool MediaTableModel::FilterTest::displays (const MediaReference* media) const
     bool read[maxProperties] = {};
     const int count = juce::jmin (maxProperties, properties.size());
 
-    const auto anyContains = [&] (const juce::String& piece)
+    const auto anyContains = [&] (const Needle& needle)
     {
         for (int i = 0; i < count; ++i)
         {
@@ -416,18 +524,14 @@ bool MediaTableModel::FilterTest::displays (const MediaReference* media) const
                 read[i] = true;
             }
 
-            if (values[i].containsIgnoreCase (piece))
+            if (needle.isIn (values[i]))
                 return true;
         }
 
         return false;
     };
 
-    // Only white space: the whole text must be found as it is.
-    if (words.isEmpty())
-        return anyContains (text);
-
-    return std::all_of (words.begin(), words.end(), anyContains);
+    return std::all_of (needles.begin(), needles.end(), anyContains);
 }
 
 void MediaTableModel::searchFilterChanged (const juce::String& text, int criteria)
@@ -464,13 +568,18 @@ void MediaTableModel::searchFilterChanged (const juce::String& text, int criteri
 
         if (narrowing)
         {
-            Vector<int> hidden;
+            // In place and in order: a key that hides most rows costs no lookup per row.
+            auto keep = filteredElements.begin();
 
             for (auto* media : filteredElements)
-                if (! test.displays (media))
-                    hidden.add (media->getID());
+            {
+                if (test.displays (media))
+                    *keep++ = media;
+                else
+                    media->setIsInFilter (false);
+            }
 
-            removeFromFilteredElements (hidden);
+            filteredElements.erase (keep, filteredElements.end());
         }
         else
         {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <vector>
 
@@ -134,6 +135,27 @@ protected:
     std::atomic<bool> notifyListenersOnUpdate { false }; // set from any thread by updateContent
 
 private:
+    /** A piece of search text upper-cased once, found in a value as
+        `juce::String::containsIgnoreCase` finds it: code point by code point, each
+        upper-cased by the platform's wide-character mapping. The mapping of the ASCII
+        range is looked up once, and the ASCII bytes that can begin a match are marked,
+        so most bytes of a value cost one table read. */
+    class Needle
+    {
+    public:
+        using Table = std::array<juce::juce_wchar, 128>;
+        Needle (const juce::String& piece, const Table& asciiUpper);
+        bool isIn (const juce::String& value) const noexcept;
+        /** True when one of its characters is this upper-case character. */
+        bool holds (juce::juce_wchar upperCase) const noexcept;
+
+    private:
+        juce::juce_wchar upper (juce::juce_wchar c) const noexcept;
+        std::vector<juce::juce_wchar> chars; // upper-cased
+        std::array<bool, 128> mayStart {};   // ASCII bytes whose upper case is the first
+        const Table* ascii;
+    };
+
     /** One search's rule, prepared once and applied to every row. */
     struct FilterTest
     {
@@ -142,7 +164,15 @@ private:
 
         juce::String text, criterionName;
         bool all = false;
-        juce::StringArray properties, words;
+        /** The words are looked for in the set's joined searched values (see
+            `MediaProperties::getSearchedValues`): the properties are those, and no word
+            can match across a separator. */
+        bool inJoinedValues = false;
+        juce::StringArray properties;
+        Needle::Table asciiUpper;
+        std::vector<Needle> needles; // the words, or the whole text when it has none; they refer to the table
+
+        JUCE_DECLARE_NON_COPYABLE (FilterTest)
     };
 
     int numRowsLocked() const;

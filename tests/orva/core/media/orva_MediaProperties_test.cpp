@@ -48,6 +48,42 @@ TEST (MediaProperties, ReadsWithoutCaseButStoresOnlyTheExactSpelling)
     EXPECT_TRUE (p.getPropertyValue ("Genre").isEmpty());
 }
 
+TEST (MediaProperties, EverySpellingOfANameReadsWhatTheCaseInsensitiveMapHolds)
+{
+    MediaProperties p (3, valuesOf ({ { "Name", "Intro" }, { "Artist", "Koze" }, { "BPM", "124.00" }, { "Track ID", "3" },
+                                      { "Comments", "" }, { "Year", "2007" } }),
+                       false);
+    const auto map = p.getMediaPropertiesArray();
+
+    for (const char* name : { "Name", "name", "NAME", "nAmE", "Artist", "artist", "BPM", "bpm", "Bpm", "Track ID", "track id",
+                              "TRACK ID", "Track Id", "TrackID", "Comments", "Year", "YEAR", "Producer", "producer", "Genre",
+                              "Nam", "Names", "", " ", "Friendly Name" })
+    {
+        const juce::String n (name);
+        EXPECT_EQ (p.getPropertyValue (n), map[n]) << "\"" << name << "\"";
+        EXPECT_EQ (p.getPropertyValue (n.toUpperCase()), map[n]) << "\"" << name << "\" upper-cased";
+    }
+
+    // Names held in other strings than the map's keys, spelled exactly so or not.
+    EXPECT_EQ (p.getPropertyValue (juce::String ("Na") + "me"), "Intro");
+    EXPECT_EQ (p.getPropertyValue (juce::String ("bp") + "m"), "124.00");
+}
+
+TEST (MediaProperties, SearchedValuesFollowEveryChangeOfTheMap)
+{
+    EXPECT_EQ (MediaProperties::getSearchedPropertyNames(),
+               (juce::StringArray { "Name", "Artist", "Album", "Genre", "Year", "BPM", "Producer" }));
+
+    MediaProperties p (4, valuesOf ({ { "Name", "Intro" }, { "BPM", "124.00" }, { "Comments", "not searched" } }), false);
+    EXPECT_EQ (p.getSearchedValues(), "Intro\n\n\n\n\n124.00\n\n");
+
+    EXPECT_TRUE (p.setPropertyValue ("Artist", "Koze"));
+    EXPECT_TRUE (p.setPropertyValue ("Producer", "Line\nBreak"));
+    EXPECT_FALSE (p.setPropertyValue ("genre", "House")); // not stored, not searched
+    EXPECT_TRUE (p.setPropertyValue ("Name", ""));
+    EXPECT_EQ (p.getSearchedValues(), "\nKoze\n\n\n\n124.00\nLine\nBreak\n");
+}
+
 TEST (MediaProperties, ITunesSetsAreFilteredByTheITunesTables)
 {
     const auto values = valuesOf ({ { "Name", "A" }, { "Counter", "3" }, { "Add Time", "5" }, { "Date Added", "2008-01-01" } });

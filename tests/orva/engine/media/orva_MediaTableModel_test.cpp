@@ -1,5 +1,9 @@
+#include <clocale>
+#include <string>
+
 #include <gtest/gtest.h>
 
+#include "orva/core/media/orva_MediaProperties.h"
 #include "orva/core/media/orva_MediaReference.h"
 #include "orva/engine/media/orva_CollectionModel.h"
 #include "orva/engine/media/orva_MediaTableModel.h"
@@ -258,6 +262,188 @@ TEST_F (MediaTableModelTest, TypingFurtherNarrowsGoingBackOrOneCharacterRebuilds
     EXPECT_EQ (model->getNumRows(), 4);
     for (int i = 0; i < 4; ++i)
         EXPECT_FALSE (model->unfilteredElement (i)->isInFilter());
+}
+
+//==============================================================================
+/** The search rule written plainly: each value read from a snapshot of the medium's
+    map and searched with `juce::String::containsIgnoreCase`. */
+bool plainlyDisplayed (const MediaReference& media, const juce::String& text, int criterion)
+{
+    if (text.isEmpty())
+        return true;
+
+    const auto& criteria = getFilterCriterias();
+    const auto map = media.getMediaProps()->getMediaPropertiesArray();
+
+    if (criterion != all)
+        return map[criteria[criterion - 1]].containsIgnoreCase (text);
+
+    juce::StringArray words;
+    words.addTokens (text, " \t\r\n", "");
+    words.removeEmptyStrings();
+    if (words.isEmpty())
+        words.add (text);
+
+    for (const auto& word : words)
+    {
+        bool found = false;
+        for (int i = 1; i < criteria.size() && ! found; ++i)
+            found = map[criteria[i]].containsIgnoreCase (word);
+        if (! found)
+            return false;
+    }
+    return true;
+}
+
+/** Sets the character-type locale for a scope: case mapping beyond ASCII differs
+    between "C" and "C.UTF-8", and the search must follow the one in force. */
+class ScopedCharacterLocale
+{
+public:
+    explicit ScopedCharacterLocale (const char* name) : previous (std::setlocale (LC_CTYPE, nullptr))
+    {
+        applied = std::setlocale (LC_CTYPE, name) != nullptr;
+    }
+    ~ScopedCharacterLocale() { std::setlocale (LC_CTYPE, previous.c_str()); }
+    bool applied = false;
+
+private:
+    std::string previous;
+};
+
+constexpr const char* searchLocales[] = { "C", "C.UTF-8" };
+
+class MediaTableSearchReference : public MediaTableModelTest
+{
+protected:
+    void SetUp() override
+    {
+        MediaTableModelTest::SetUp();
+        const auto u = [] (const char* utf8) { return juce::String::fromUTF8 (utf8); };
+        add (u ("Café del Mar"), values ({ { pn::artist, u ("ÉLAN") }, { pn::album, u ("Straße") }, { pn::genre, "Deep House" },
+                                          { pn::year, "2007" }, { pn::bpm, "124.00" }, { pn::producer, u ("Ünal") } }));
+        add ("STRASSE", values ({ { pn::artist, u ("élan vital") }, { pn::album, u ("ſtraße") }, { pn::genre, "house" }, { pn::year, "1999" } }));
+        add (u ("Tëst"), values ({ { pn::artist, u ("Ω Omega") }, { pn::album, u ("ωmega") }, { pn::genre, "Techno" }, { pn::producer, u ("İstanbul") } }));
+        add (u ("emoji 🎧 mix"), values ({ { pn::artist, "dj  kicks" }, { pn::comments, "house" } })); // comments are not searched
+        add (juce::String::repeatedString ("abc ", 100) + "needle", values ({ { pn::artist, "aab" } }));
+        add ("ababab", values ({ { pn::artist, "aaab" }, { pn::bpm, "90.00" } }));
+        add ("x");
+        add ("Track 12 (Original Mix)", values ({ { pn::artist, "Artist 12" }, { pn::album, "Album 7" }, { pn::year, "2012" } }));
+        add ("tab\there", values ({ { pn::genre, "Dub" } }));
+    }
+
+    /** The rows that the plain rule shows, in the container's order, by name. */
+    juce::StringArray expectedRows (const juce::String& text, int criterion) const
+    {
+        juce::StringArray names;
+        for (int i = 0; i < model->getNumElements(); ++i)
+            if (auto* media = model->unfilteredElement (i); plainlyDisplayed (*media, text, criterion))
+                names.add (media->getPropertyValue (pn::name));
+        return names;
+    }
+
+    static std::vector<juce::String> texts()
+    {
+        const auto u = [] (const char* utf8) { return juce::String::fromUTF8 (utf8); };
+        return { " ", "  ", "\t", u ("é"), u ("É"), u ("café"), u ("CAFÉ"), "strasse", u ("straße"), u ("STRAẞE"), u ("ſ"), "s", "S",
+                 u ("ω"), u ("Ω"), "i", "I", u ("İ"), u ("ı"), u ("🎧"), "aab", "abab", "ab ab", "c needle", "NEEDLE", "12 house",
+                 "house 12", "HOUSE", u ("tëst"), u ("TËST"), "dj  k", "dj k", "x", "zzz", "2007 deep", "124", "90.00",
+                 u ("ünal"), u ("ÜNAL"), "artist 12 track 1", "tab\there", "b\th", "mix)", "(", ".", "0",
+                 "mix)artist", "mix)\nartist", "\n", "ann\nother", "12\n" }; // values are not searched as one text
+    }
+};
+
+TEST_F (MediaTableSearchReference, EveryTextAndCriterionShowsThePlainRulesRows)
+{
+    for (auto* locale : searchLocales)
+    {
+        const ScopedCharacterLocale inForce (locale);
+        if (! inForce.applied)
+            continue;
+
+        for (int criterion = 1; criterion <= getFilterCriterias().size() + 1; ++criterion)
+        {
+            for (const auto& text : texts())
+            {
+                model->searchFilterChanged ({}, criterion); // rebuilt, not narrowed
+                model->searchFilterChanged (text, criterion);
+                EXPECT_EQ (column (pn::name), expectedRows (text, criterion))
+                    << "\"" << text << "\", criterion " << criterion << ", " << locale;
+                EXPECT_EQ (model->getNumRows(), model->numFilteredMedias());
+            }
+        }
+    }
+}
+
+TEST_F (MediaTableSearchReference, TypingEachTextACharacterAtATimeShowsThePlainRulesRowsAtEachStep)
+{
+    for (auto* locale : searchLocales)
+    {
+        const ScopedCharacterLocale inForce (locale);
+        if (! inForce.applied)
+            continue;
+
+        for (int criterion : { all, byArtist, 2, 4 })
+        {
+            for (const auto& text : texts())
+            {
+                model->searchFilterChanged ({}, criterion);
+                for (int length = 1; length <= text.length(); ++length)
+                {
+                    const auto typed = text.substring (0, length);
+                    model->searchFilterChanged (typed, criterion);
+                    EXPECT_EQ (column (pn::name), expectedRows (typed, criterion))
+                        << "\"" << typed << "\", criterion " << criterion << ", " << locale;
+
+                    for (int row = 0; row < model->getNumRows(); ++row)
+                        EXPECT_TRUE (model->element (row)->isInFilter());
+                }
+
+                // Rows a narrowing hid are in the filter no more.
+                for (int i = 0; i < model->getNumElements(); ++i)
+                {
+                    auto* media = model->unfilteredElement (i);
+                    EXPECT_EQ (media->isInFilter(), plainlyDisplayed (*media, text, criterion)) << "\"" << text << "\", " << locale;
+                }
+            }
+        }
+    }
+}
+
+TEST (MediaTableSearchLocale, TheUnicodeLocaleUpperCasesBeyondAscii)
+{
+    // Without it the reference cases above would not reach the non-ASCII mapping.
+    const ScopedCharacterLocale inForce ("C.UTF-8");
+    if (! inForce.applied)
+        GTEST_SKIP() << "no C.UTF-8 locale";
+    EXPECT_TRUE (juce::String::fromUTF8 ("caf\xc3\xa9").containsIgnoreCase (juce::String::fromUTF8 ("CAF\xc3\x89")));
+}
+
+TEST_F (MediaTableSearchReference, AnEditedValueIsFoundByTheNextSearchAndTheOldOneNoMore)
+{
+    // The searched properties are the criteria after "All".
+    const auto& criteria = getFilterCriterias();
+    EXPECT_EQ (MediaProperties::getSearchedPropertyNames(), juce::StringArray (criteria.strings.begin() + 1, criteria.size() - 1));
+
+    auto* media = model->unfilteredElement (6); // "x"
+    ASSERT_EQ (media->getPropertyValue (pn::name), "x");
+    ASSERT_TRUE (media->setPropertyValue (pn::genre, "Zydeco"));
+    ASSERT_TRUE (media->setPropertyValue (pn::producer, "Ann\nOther"));
+
+    for (const char* text : { "zydeco", "zydeco x", "ann", "other", "ann other", "x ANN" })
+    {
+        model->searchFilterChanged ({}, all);
+        model->searchFilterChanged (text, all);
+        EXPECT_EQ (column (pn::name), expectedRows (text, all)) << text;
+        EXPECT_EQ (model->getNumRows(), 1) << text;
+    }
+
+    ASSERT_TRUE (media->setPropertyValue (pn::genre, "Polka"));
+    model->searchFilterChanged ({}, all);
+    model->searchFilterChanged ("zydeco", all);
+    EXPECT_EQ (model->getNumRows(), 0);
+    model->searchFilterChanged ("polka", all);
+    EXPECT_EQ (column (pn::name), (juce::StringArray { "x" }));
 }
 
 TEST_F (MediaTableModelTest, MediaDeletedWhileFilteredLeaveBothListsAndTheFilterOutlivesAClose)
