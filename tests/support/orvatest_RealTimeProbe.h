@@ -54,7 +54,8 @@ public:
         blockingLock,   // pthread_mutex_lock on a mutex not declared allowed
         allowedLock,    // pthread_mutex_lock on a declared mutex
         tryLock,
-        contendedWait,  // a lock that had to wait: a futex wait
+        contendedWait,  // an undeclared lock that had to wait: a futex wait
+        declaredWait,   // a declared lock that had to wait: its holder was inside it
         futexWake,      // an unlock that wakes a waiter, or a notify of a waiting condition
         conditionNotify,
         writeCall,
@@ -66,6 +67,7 @@ public:
     {
         static const char* const names[] = { "heap allocation", "heap free", "lock of an undeclared mutex",
                                              "lock of a declared mutex", "try-lock", "contended wait (futex)",
+                                             "wait on a declared mutex (futex)",
                                              "wake of a waiter (futex)", "condition notify", "write()",
                                              "other system call" };
         return names[kind];
@@ -377,12 +379,16 @@ int pthread_mutex_lock (pthread_mutex_t* mutex)
         return real (mutex);
 
     using Probe = orvatest::RealTimeProbe;
-    Probe::note (Probe::isAllowed (mutex) ? Probe::allowedLock : Probe::blockingLock);
+    const bool declared = Probe::isAllowed (mutex);
+    Probe::note (declared ? Probe::allowedLock : Probe::blockingLock);
 
     if (realTry (mutex) == 0)
         return 0;
 
-    Probe::note (Probe::contendedWait);
+    // A declared lock is one the callback shares by design (the device section that other
+    // threads enter between blocks, the recorder's buffers): it waits there only when the
+    // scheduler has put the holder aside inside it, which the machine decides, not the code.
+    Probe::note (declared ? Probe::declaredWait : Probe::contendedWait);
     return real (mutex);
 }
 
