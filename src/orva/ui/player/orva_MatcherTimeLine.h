@@ -26,6 +26,7 @@ public:
     PeakTimeLine& getPeakLayer() noexcept { return peakLayer; }
     const PeakTimeLine& getPeakLayer() const noexcept { return peakLayer; }
 
+    using PlayerListener::pitchRangeChanged;
     /** Does nothing; not the listener's pitchRangeChanged. */
     virtual void pitchRangeChanged (const Player*, PlayerAudioProcessor::PitchRange, std::pair<float, float>) {}
     /** A stopped deck: the strip shows a translucent band instead of the curves. */

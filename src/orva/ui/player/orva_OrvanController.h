@@ -102,6 +102,7 @@ public:
     void buttonClicked (juce::Button* button) override;
     /** Only the sync button's hover is used: it previews the match on the beat-matcher view. */
     void buttonStateChanged (juce::Button* button) override;
+    using OrvaButtonListener::buttonStateChanged;
     void buttonClicked (OrvaButton* button) override;
     void triggeredDown (juce::Button* button) override;
     void triggeredUp (juce::Button* button) override;
