@@ -55,5 +55,12 @@ public:
     void getPreferredSize (int& width, int& height) const override;
     /** Fixes the size at 468 x 250. */
     void setBoundsConstrains (juce::ComponentBoundsConstrainer& constrainer) const override;
+
+    /** The embedded picture "<name>_png" in the image registry: its code, 0 when there is
+        none. Decoded once per process, so panels made again add no pictures. */
+    static juce::int64 getResourceImageCode (const juce::String& name);
+    /** The label of auto-loop beat button stems: "loopsize_00_125" for "1/8" and so on;
+        empty for a label without pictures. */
+    static juce::String getBeatButtonStem (const juce::String& label);
 };
 } // namespace orva
