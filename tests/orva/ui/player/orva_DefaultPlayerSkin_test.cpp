@@ -16,6 +16,7 @@
 #include "OrvaImages.h"
 
 #include <functional>
+#include <typeinfo>
 #include <memory>
 #include <vector>
 
@@ -162,6 +163,12 @@ TEST (DefaultPlayerSkin, EachButtonHasItsNameTooltipTextsPicturesAndTogglingOnBo
             SCOPED_TRACE (juce::String (c.operation) + (deckA ? " deck A" : " deck B"));
             std::unique_ptr<OrvaButton> b (c.make (skin, deckA));
             ASSERT_NE (b, nullptr);
+            const auto& type = typeid (*b);
+            const juce::String operation (c.operation);
+            EXPECT_TRUE (operation.startsWith ("createLocatorButton")      ? type == typeid (LocatorButton)
+                         : operation.startsWith ("createFocusIndicator") ? type == typeid (FocusIndicator)
+                                                                          : type == typeid (OrvaButton))
+                << "class " << type.name();
             EXPECT_EQ (b->getName(), c.name);
             EXPECT_EQ (b->getTooltip(), deckA ? c.tooltipA : c.tooltipB);
             EXPECT_EQ (tooltipColour (*b), deckA ? ksYellow() : ksRed());
