@@ -53,6 +53,7 @@ PlayerComponent::PlayerComponent (Player* d, unsigned char deviceId, juce::Colou
       mappingSet (getMidiMappingSet()),
       controller (d)
 {
+    setName (name);
     acceptsFocusCommands = true;
     setWantsKeyboardFocus (true);
 
