@@ -7,6 +7,7 @@
 #include "orva/engine/main/orva_SessionComponent.h"
 #include "orva/engine/player/orva_BeatMatcher.h"
 #include "orva/engine/player/orva_MediaSource.h"
+#include "orva/ui/components/orva_LocatorButton.h"
 #include "orva/ui/player/orva_BeatMatcherComponent.h"
 #include "orva/ui/player/orva_PlayerComponent.h"
 #include "orva/ui/utility/orva_BoxBuilder.h"
@@ -246,4 +247,76 @@ TEST_F (SessionControllerTest, AHoverAfterTheBarIsGoneDoesNothing)
     syncButton (0).setState (juce::Button::buttonOver);
     syncButton (0).setState (juce::Button::buttonNormal);
     SUCCEED();
+}
+
+TEST_F (SessionControllerTest, APanelsAutoLoopRowLoopsByBeatsAndANewTrackSwitchesItOff)
+{
+    blocks.start();
+    load (*deck, "a.wav", 12.0, 120.0);
+    deck->seekTo (2000.0, false, false);
+    ASSERT_TRUE (pumpUntil ([&] { return std::abs (deck->getCurrentPositionInMilliseconds() - 2000.0) < 1.0; }, 5000));
+    auto* p = panel (0);
+    auto& controller = p->getController();
+    EXPECT_EQ (controller.getCurrentAutoLoopLengthId(), OrvanController::AutoLoop4);
+
+    p->getBeatButton (4)->triggerClick(); // "2"
+    ASSERT_TRUE (pumpUntil ([&] { return controller.isAutoLoopRunning(); }, 5000));
+    const auto& loop = deck->getLoopConst (0);
+    EXPECT_NEAR (loop.getIn(), 2000.0, 1.0);
+    EXPECT_NEAR (loop.getOut(), 3000.0, 1.0);
+    EXPECT_TRUE (p->getBeatButton (4)->getToggleState());
+    EXPECT_TRUE (p->getBeatButton (4)->isHighlighted());
+    EXPECT_TRUE (p->getLoopButton()->getToggleState());
+    EXPECT_TRUE (p->getLoopInButton()->getToggleState());
+    EXPECT_TRUE (p->getLoopOutButton()->getToggleState());
+    EXPECT_TRUE (p->getAutoLoopDecrementButton()->isEnabled());
+    EXPECT_TRUE (p->getAutoLoopIncrementButton()->isEnabled());
+
+    // Within the panel's row the radio group leaves one length on.
+    p->getBeatButton (6)->triggerClick(); // "8"
+    ASSERT_TRUE (pumpUntil ([&] { return p->getBeatButton (6)->getToggleState(); }, 5000));
+    EXPECT_FALSE (p->getBeatButton (4)->getToggleState());
+    EXPECT_NEAR (deck->getLoopConst (0).getOut(), 6000.0, 1.0);
+
+    load (*deck, "b.wav", 10.0, 0.0);
+    EXPECT_FALSE (controller.isAutoLoopRunning());
+    for (int i = 0; i < 8; ++i)
+        EXPECT_FALSE (p->getBeatButton (i)->getToggleState()) << i;
+    EXPECT_TRUE (p->getBeatButton (6)->isHighlighted()) << "the highlight stays where it was";
+}
+
+TEST_F (SessionControllerTest, APanelsHeldLocatorPlaysAStoppedDeckAndItsReleasePausesAndReturns)
+{
+    blocks.start();
+    load (*deck, "a.wav", 12.0, 120.0);
+    auto* p = panel (0);
+    auto& locator = *p->getLocatorButton (2);
+    ASSERT_TRUE (deck->setCuePoint (2, 7000.0));
+    deck->sendCuePositionChange (2);
+    ASSERT_TRUE (locator.isActive()) << "the panel lights it from the deck's notice";
+    ASSERT_FALSE (deck->isPlaying());
+
+    static_cast<juce::Button&> (locator).setState (juce::Button::buttonDown);
+    EXPECT_TRUE (p->getController().locatorIsCuePlaying());
+    ASSERT_TRUE (pumpUntil ([&] { return deck->isPlaying() && deck->getCurrentPositionInMilliseconds() > 7100.0; }, 5000))
+        << deck->getCurrentPositionInMilliseconds();
+    static_cast<juce::Button&> (locator).setState (juce::Button::buttonNormal);
+    EXPECT_FALSE (deck->isPlaying());
+    EXPECT_TRUE (pumpUntil ([&] { return std::abs (deck->getCurrentPositionInMilliseconds() - 7000.0) < 1.0; }, 5000))
+        << deck->getCurrentPositionInMilliseconds();
+}
+
+TEST_F (SessionControllerTest, APanelsPitchRangeSelectorSetsTheDecksRangeAndItsStepsWrap)
+{
+    auto* p = panel (1);
+    auto* selector = p->getPitchRangeSelector();
+    auto range = [&] { return deckB->getPlayerAudioProcessor()->getActivePitchRangeId(); };
+    selector->setSelectedItemIndex (0, juce::sendNotificationSync);
+    EXPECT_EQ (range(), 0);
+    p->getController().selectPreviousPitchRange();
+    EXPECT_EQ (selector->getSelectedItemIndex(), 5);
+    EXPECT_EQ (range(), 5);
+    p->getController().selectNextPitchRange();
+    EXPECT_EQ (selector->getSelectedItemIndex(), 0);
+    EXPECT_EQ (range(), 0);
 }
