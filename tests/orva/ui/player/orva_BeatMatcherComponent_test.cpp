@@ -429,3 +429,44 @@ TEST_F (BeatMatcherViewTest, AMatcherLineFollowsItsDeckAndLeavesIt)
     EXPECT_EQ (line.getPlayer(), deckB);
     line.setPlayer (nullptr);
 }
+
+TEST_F (BeatMatcherViewTest, EachWordMovesTheDeckTheTableNames)
+{
+    blocks.start();
+    load (*deckA, "a.wav", 12.0, 128.0);
+    load (*deckB, "b.wav", 12.0, 120.0);
+    auto& v = makeView();
+
+    enum Focus { focusA, focusB, focusNone };
+    enum Follower { followerA, followerB, nobody };
+    struct Row
+    {
+        juce::uint32 word;
+        Focus focus;
+        Follower follower;
+    };
+    const Row rows[] = {
+        { 0xF6040100u, focusB, followerA }, { 0xF6040200u, focusA, followerB },
+        { 0xF6040300u, focusA, followerA }, { 0xF6040300u, focusB, followerB }, { 0xF6040300u, focusNone, nobody },
+        { 0xF6040400u, focusB, followerA }, { 0xF6040500u, focusA, followerB },
+        { 0xF6040600u, focusA, followerA }, { 0xF6040600u, focusB, followerB }, { 0xF6040600u, focusNone, nobody },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (juce::String::toHexString ((int) row.word) + " focus " + juce::String ((int) row.focus));
+        ASSERT_TRUE (setSpeed (*deckA, 1.0));
+        ASSERT_TRUE (setSpeed (*deckB, 1.0));
+        setFocusedPlayer (row.focus == focusA ? deckA : row.focus == focusB ? deckB : nullptr);
+
+        EXPECT_TRUE (v.perform (direct ((int) row.word)));
+        const double expectedA = row.follower == followerA ? 120.0 / 128.0 : 1.0;
+        const double expectedB = row.follower == followerB ? 128.0 / 120.0 : 1.0;
+        EXPECT_TRUE (pumpUntil ([&] { return std::abs (speedOf (*deckA) - expectedA) < 1.0e-4
+                                             && std::abs (speedOf (*deckB) - expectedB) < 1.0e-4; }, 5000))
+            << speedOf (*deckA) << " " << speedOf (*deckB);
+        pump (50);
+        EXPECT_NEAR (speedOf (*deckA), expectedA, 1.0e-4);
+        EXPECT_NEAR (speedOf (*deckB), expectedB, 1.0e-4);
+    }
+    setFocusedPlayer (deckA);
+}
