@@ -603,13 +603,15 @@ void PlayerComponent::itemDragEnter (const SourceDetails& details)
     if (details.sourceComponent != nullptr)
         savedCursor = details.sourceComponent->getMouseCursor();
 
-    const auto description = details.description.toString();
+    if (auto* under = juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse())
+        under->setMouseCursor (refusesDrag (details.description.toString()) ? refuseCursor : acceptCursor);
+}
+
+bool PlayerComponent::refusesDrag (const juce::String& description) const
+{
     auto* settings = getSettingsManager();
     const bool secure = settings != nullptr && settings->getValueOf (9).asBool();
-    const bool refuse = (secure && deck->isPlaying()) || description.contains ("\n");
-
-    if (auto* under = juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse())
-        under->setMouseCursor (refuse ? refuseCursor : acceptCursor);
+    return (secure && deck->isPlaying()) || description.contains ("\n");
 }
 
 void PlayerComponent::itemDragExit (const SourceDetails&)

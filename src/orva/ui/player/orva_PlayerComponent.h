@@ -118,6 +118,9 @@ public:
     void itemDragEnter (const SourceDetails&) override;
     void itemDragExit (const SourceDetails&) override;
     bool isInterestedInFileDrag (const juce::StringArray&) override { return true; }
+    /** What a drag of that description over the panel shows: the refuse cursor for
+        several items, or for any while the deck plays in security mode (setting 9). */
+    bool refusesDrag (const juce::String& description) const;
 
     //==============================================================================
     // What the panel holds, for its neighbours and tests (null where a slot refused one).

@@ -10,6 +10,7 @@
 #include "orva/engine/player/orva_MediaSource.h"
 #include "orva/engine/settings/orva_MidiMappingSet.h"
 #include "orva/midi/orva_ParametersCommandsManager.h"
+#include "orva/ui/components/orva_ColouredTooltipWindow.h"
 #include "orva/ui/components/orva_LocatorButton.h"
 #include "orva/ui/mixer/orva_MixerComponent.h"
 #include "orva/ui/components/orva_PitchDisplay.h"
@@ -19,6 +20,7 @@
 #include "orva/ui/player/orva_PlayerComponent.h"
 #include "orva/ui/player/orva_TempoEditor.h"
 #include "orva/ui/player/orva_WaveformView.h"
+#include "orva/ui/utility/orva_Blinker.h"
 #include "orva/ui/utility/orva_Box.h"
 #include "orva/ui/utility/orva_ColourPalette.h"
 #include "orva/ui/utility/orva_ComponentBox.h"
@@ -853,5 +855,141 @@ TEST_F (PanelTest, TheSessionListsThePanelsCommandsAndKeepsTheFocusLights)
     session->getCommandInfo (word (6, 0, 45), info);
     EXPECT_EQ (info.categoryName, "Focused Player");
     EXPECT_TRUE (session->perform (invocation (word (6, 0, 37))));
+}
+//==============================================================================
+TEST_F (PanelTest, SyncAndMatchButtonsInvokeTheMatcherViewsWords)
+{
+    EXPECT_EQ ((juce::uint32) panelA->getSyncButton()->getCommandID(), 0xF6040400u);
+    EXPECT_EQ ((juce::uint32) panelB->getSyncButton()->getCommandID(), 0xF6040500u);
+    EXPECT_EQ ((juce::uint32) panelA->getMatchButton()->getCommandID(), 0xF6040100u);
+    EXPECT_EQ ((juce::uint32) panelB->getMatchButton()->getCommandID(), 0xF6040200u);
+}
+
+TEST_F (PanelTest, TooltipsAreWrittenInTheDeckColour)
+{
+    orva::ColouredTooltipWindow tips (nullptr, 700);
+    for (auto* p : { panelA, panelB })
+        for (juce::Component* widget : { (juce::Component*) p->getPlayPauseButton(), (juce::Component*) p->getSyncButton(),
+                                         (juce::Component*) p->getPitchSlider(), (juce::Component*) p->getLocatorButton (2) })
+            EXPECT_EQ (tips.getTextColourFor (widget), p->getPlayerColour()) << p->getName() << " " << widget->getName();
+}
+
+TEST_F (PanelTest, DragsOfSeveralItemsOrOntoAPlayingSecureDeckAreRefusedAndDropsLoadTheFirstFile)
+{
+    ASSERT_TRUE (orva::getSettingsManager()->getValueOf (playertest::Id::securityMode).asBool());
+    const auto first = writeTone ("first.wav", 3.0);
+    const auto second = writeTone ("second.wav", 4.0);
+    const auto third = writeTone ("third.wav", 5.0);
+    const auto one = locatorOf (first);
+    const auto two = locatorOf (second);
+
+    EXPECT_TRUE (panelA->refusesDrag (one + "\n" + two)) << "two items";
+    EXPECT_FALSE (panelA->refusesDrag (one));
+
+    // Two joined items dropped: nothing loads.
+    panelA->itemDropped (juce::DragAndDropTarget::SourceDetails (one + "\n" + two, nullptr, {}));
+    pump (100);
+    EXPECT_EQ (deck->getMediaSource(), nullptr);
+
+    // Three files dropped: the first loads.
+    blocks.start (1000);
+    panelA->filesDropped ({ first.getFullPathName(), second.getFullPathName(), third.getFullPathName() }, 10, 10);
+    EXPECT_TRUE (pumpUntil ([&] { return std::abs (deck->getMediaLengthInMilliseconds() - 3000.0) < 5.0; }, 5000))
+        << deck->getMediaLengthInMilliseconds();
+
+    // Playing in security mode: refused, and a drop reaches the deck, which refuses it.
+    deck->play();
+    ASSERT_TRUE (pumpUntil ([&] { return deck->isPlaying(); }, 5000));
+    EXPECT_TRUE (panelA->refusesDrag (two));
+    panelA->itemDropped (juce::DragAndDropTarget::SourceDetails (two, nullptr, {}));
+    pump (200);
+    EXPECT_NEAR (deck->getMediaLengthInMilliseconds(), 3000.0, 5.0) << "the playing track stays";
+    deck->pause();
+    ASSERT_TRUE (pumpUntil ([&] { return ! deck->isPlaying(); }, 5000));
+    EXPECT_FALSE (panelA->refusesDrag (two)) << "paused: accepted";
+    panelA->itemDropped (juce::DragAndDropTarget::SourceDetails (two, nullptr, {}));
+    EXPECT_TRUE (pumpUntil ([&] { return std::abs (deck->getMediaLengthInMilliseconds() - 4000.0) < 5.0; }, 5000));
+}
+
+TEST_F (PanelTest, WhileTheCueIsSetTheCueButtonBlinksAndAPressStoresTheCue)
+{
+    loadDeckA();
+    auto* p = panelA;
+    deck->seekTo (3000.0, false, true);
+    pump (100);
+    auto* blinker = orva::SlowBlinker::getInstance();
+    p->cueStateChanged (deck, PAP::cueOff);
+    const auto elementsBefore = blinker->getNumElements();
+
+    p->cueStateChanged (deck, PAP::cueSet);
+    EXPECT_TRUE (p->isCueSetPending());
+    EXPECT_EQ (blinker->getNumElements(), elementsBefore + 1) << "it blinks on the slow blinker";
+    EXPECT_TRUE (blinker->isTimerRunning());
+
+    p->triggeredDown (p->getCuePauseButton());
+    EXPECT_NEAR (deck->getCue (0), deck->getCurrentPositionInMilliseconds(), 30.0) << "the press stored cue 0 here";
+    EXPECT_FALSE (deck->isCueing()) << "instead of cue-playing";
+    p->triggeredUp (p->getCuePauseButton());
+
+    p->cueStateChanged (deck, PAP::cueOn);
+    EXPECT_FALSE (p->isCueSetPending());
+    EXPECT_EQ (blinker->getNumElements(), elementsBefore);
+    EXPECT_TRUE (p->getCuePauseButton()->getToggleState());
+    p->cueStateChanged (deck, PAP::cueOff);
+    EXPECT_FALSE (p->getCuePauseButton()->getToggleState());
+}
+
+TEST_F (PanelTest, AtSpeedOnePointTwoOnlyTheWideRangesCanBeChosen)
+{
+    loadDeckA();
+    deck->setPitchDenormalized (1.2, true);
+    auto* range = panelA->getPitchRangeSelector();
+    ASSERT_TRUE (pumpUntil ([&] { return std::abs (panelA->getPitchDisplay()->getCurrentPitch() - 1.2) < 1e-3; }, 5000));
+    for (int id = 1; id <= 6; ++id)
+        EXPECT_EQ (range->isItemEnabled (id), id >= 5) << range->getItemText (id - 1);
+}
+
+TEST_F (PanelTest, PitchButtonsStepByTheModifiersHeldAtThePress)
+{
+    loadDeckA();
+    auto* p = panelA;
+    const auto stepWith = [&] (juce::ModifierKeys modifiers)
+    {
+        deck->resetPitch();
+        EXPECT_TRUE (pumpUntil ([&] { return p->getPitchDisplay()->getCurrentPitch() == 1.0; }, 5000));
+        juce::ModifierKeys::currentModifiers = modifiers;
+        p->triggeredDown (p->getPitchIncrementButton());
+        juce::ModifierKeys::currentModifiers = {};
+        EXPECT_TRUE (pumpUntil ([&] { return p->getPitchDisplay()->getCurrentPitch() != 1.0; }, 5000));
+        p->triggeredUp (p->getPitchIncrementButton());
+        // The display follows in frames: what the steps made once the release is shown.
+        pump (300);
+        const auto stepped = p->getPitchDisplay()->getCurrentPitch() - 1.0;
+        pump (600);
+        EXPECT_NEAR (p->getPitchDisplay()->getCurrentPitch() - 1.0, stepped, 1e-9) << "the release stopped the stepping";
+        return stepped;
+    };
+    const auto normal = stepWith ({});
+    const auto coarse = stepWith (juce::ModifierKeys (juce::ModifierKeys::ctrlModifier));
+    const auto fine = stepWith (juce::ModifierKeys (juce::ModifierKeys::shiftModifier));
+    EXPECT_GT (normal, 0.0);
+    EXPECT_GT (coarse, normal) << "Ctrl: a coarse step";
+    EXPECT_LT (fine, normal) << "Shift: a fine step";
+    EXPECT_GT (fine, 0.0);
+}
+
+TEST_F (PanelTest, ATrackLoadedWhileTheDeckPlaysBackwardsShowsTheDecksDirection)
+{
+    loadDeckA();
+    deck->seekTo (5000.0, false, true);
+    deck->setReverse (true);
+    deck->play();
+    ASSERT_TRUE (pumpUntil ([&] { return deck->isPlaying() && panelA->getReverseButton()->getToggleState(); }, 5000));
+    ASSERT_TRUE (deck->open (locatorOf (writeTone ("next.wav", 4.0)), true, true));
+    ASSERT_TRUE (pumpUntil ([&] { return std::abs (deck->getMediaLengthInMilliseconds() - 4000.0) < 5.0; }, 5000));
+    pump (200);
+    // The deck answers for its direction after a load; the button shows it.
+    EXPECT_EQ (panelA->getReverseButton()->getToggleState(), deck->isReverse());
+    deck->pause();
 }
 } // namespace
