@@ -13,6 +13,7 @@
 
 #include "support/analysis_SettingsEnvironment.h"
 #include "support/player_DeckFixtures.h"
+#include "support/refresh_FrameWatcher.h"
 
 #include <gtest/gtest.h>
 
@@ -469,4 +470,49 @@ TEST_F (BeatMatcherViewTest, EachWordMovesTheDeckTheTableNames)
         EXPECT_NEAR (speedOf (*deckB), expectedB, 1.0e-4);
     }
     setFocusedPlayer (deckA);
+}
+
+TEST_F (BeatMatcherViewTest, OffscreenBothEnvelopesMeetInTheMiddleInTheirDeckColours)
+{
+    // Made before the loads, as in the session: a deck tells a new listener nothing.
+    refreshtest::FrameWatcher frames;
+    auto& v = makeView (false, 600, 80);
+    blocks.start();
+    load (*deckA, "a.wav", 12.0, 128.0);
+    load (*deckB, "b.wav", 12.0, 120.0);
+    v.positionChanged (deckA, 3000.0);
+    v.positionChanged (deckB, 3000.0);
+    ASSERT_TRUE (frames.runFrames (3)); // the strips take their windows at the next frame
+    const auto image = v.createComponentSnapshot (v.getLocalBounds(), true, 1.0f);
+    if (auto* keep = std::getenv ("ORVA_TEST_KEEP_IMAGES"))
+    {
+        const auto file = juce::File (keep).getChildFile ("BeatMatcherView.png");
+        file.deleteFile(); // the stream would append
+        juce::FileOutputStream out (file);
+        if (out.openedOk())
+            juce::PNGImageFormat().writeImageToStream (image, out);
+    }
+
+    // Deck A's bars rise to the middle from the upper strip's bottom, deck B's hang below it.
+    auto count = [&] (juce::Rectangle<int> area, juce::Colour colour)
+    {
+        int n = 0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+            {
+                const auto p = image.getPixelAt (x, y);
+                n += std::abs (p.getHue() - colour.getHue()) < 0.03f && p.getSaturation() > 0.4f && p.getBrightness() > 0.3f;
+            }
+        return n;
+    };
+    const auto stripA = v.getLocalArea (&v.getView (0), v.getView (0).getLocalBounds());
+    const auto stripB = v.getLocalArea (&v.getView (1), v.getView (1).getLocalBounds());
+    ASSERT_FALSE (stripA.isEmpty());
+    EXPECT_EQ (stripA.getBottom(), stripB.getY());
+    const auto nearMiddleA = stripA.withTop (stripA.getBottom() - 4).withTrimmedRight (40);
+    const auto nearMiddleB = stripB.withHeight (4).withTrimmedRight (40);
+    EXPECT_GT (count (nearMiddleA, ksYellow()), 0);
+    EXPECT_GT (count (nearMiddleB, ksRed()), 0);
+    EXPECT_EQ (count (nearMiddleA, ksRed()), 0);
+    EXPECT_EQ (count (nearMiddleB, ksYellow()), 0);
 }
