@@ -57,7 +57,13 @@ protected:
 
         // As the program does: events a round trip left in the display's queue are handed on.
         queued = std::make_unique<kestrune::QueuedWindowEvents>();
-        window = std::make_unique<shelltest::MainWindowOnDesktop> (*session, *commands);
+        // The session above something else that takes the keyboard, as the media rack does.
+        outside.setWantsKeyboardFocus (true);
+        content.addAndMakeVisible (*session);
+        content.addAndMakeVisible (outside);
+        window = std::make_unique<shelltest::MainWindowOnDesktop> (content, *commands);
+        session->setBounds (0, 0, 1300, 600);
+        outside.setBounds (0, 610, 100, 40);
         auto& w = window->getWindow();
         // Until the window holds the keyboard and the framework has handled the focus event
         // that came with it: that event gives the focus to the window.
@@ -83,6 +89,7 @@ protected:
     {
         window.reset();
         queued.reset();
+        content.removeAllChildren();
         DeckTest::TearDown();
     }
 
@@ -97,6 +104,7 @@ protected:
     juce::ApplicationCommandManager* commands = nullptr;
     PlayerComponent* panelA = nullptr;
     PlayerComponent* panelB = nullptr;
+    juce::Component content, outside;
     std::unique_ptr<kestrune::QueuedWindowEvents> queued;
     std::unique_ptr<shelltest::MainWindowOnDesktop> window;
 };
@@ -136,6 +144,20 @@ TEST_F (PanelKeysTest, FocusKeysReachTheFocusedDeckTabSwitchesAndAHeldKeyEndsWhe
     EXPECT_TRUE (key (juce::KeyPress (juce::KeyPress::tabKey)));
     EXPECT_TRUE (pumpUntil ([&] { return session->getFocusedDeckPanel() == panelA; }, 5000));
     EXPECT_EQ (panelA->getFocusIndicator()->getCurrentState(), 1u);
+
+    // The keyboard leaves the session: the focused deck's light dims to 2, the deck stays.
+    outside.grabKeyboardFocus();
+    EXPECT_TRUE (pumpUntil ([&] { return outside.hasKeyboardFocus (false); }, 5000));
+    // The desktop tells focus changes asynchronously.
+    EXPECT_TRUE (pumpUntil ([&] { return panelA->getFocusIndicator()->getCurrentState() == 2u; }, 5000));
+    EXPECT_EQ (session->getFocusedDeckPanel(), panelA);
+    EXPECT_EQ (panelB->getFocusIndicator()->getCurrentState(), 0u);
+    EXPECT_TRUE (panelA->isFocusedForAudio());
+    // Tab first brings the keyboard back to the focused deck.
+    EXPECT_TRUE (key (juce::KeyPress (juce::KeyPress::tabKey)));
+    EXPECT_TRUE (pumpUntil ([&] { return panelA->hasKeyboardFocus (true); }, 5000));
+    EXPECT_TRUE (pumpUntil ([&] { return panelA->getFocusIndicator()->getCurrentState() == 1u; }, 5000));
+    EXPECT_EQ (session->getFocusedDeckPanel(), panelA);
 
     // "c" (Cue, momentary) held on deck A across a Tab: its release still reaches deck A.
     ASSERT_FALSE (deck->isCueing());

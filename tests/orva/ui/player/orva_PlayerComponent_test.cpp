@@ -9,6 +9,8 @@
 #include "orva/engine/main/orva_SessionComponent.h"
 #include "orva/engine/player/orva_MediaSource.h"
 #include "orva/engine/settings/orva_MidiMappingSet.h"
+#include "orva/midi/orva_MidiControllerJogHandler.h"
+#include "orva/midi/orva_MidiControllersMappings.h"
 #include "orva/midi/orva_ParametersCommandsManager.h"
 #include "orva/ui/components/orva_ColouredTooltipWindow.h"
 #include "orva/ui/components/orva_LocatorButton.h"
@@ -21,7 +23,9 @@
 #include "orva/ui/player/orva_TempoEditor.h"
 #include "orva/ui/player/orva_WaveformView.h"
 #include "orva/ui/utility/orva_Blinker.h"
+#include "orva/ui/player/orva_BeatMatcherComponent.h"
 #include "orva/ui/utility/orva_Box.h"
+#include "orva/ui/utility/orva_BoxBuilder.h"
 #include "orva/ui/utility/orva_ColourPalette.h"
 #include "orva/ui/utility/orva_ComponentBox.h"
 #include "orva/utility/orva_UtilityFunctions.h"
@@ -714,6 +718,30 @@ TEST_F (PanelTest, TheJogSourceTakesTheOwnSumAndTheFocusSumOnlyWhileFocused)
     EXPECT_FALSE (panelB->isFocusedForAudio());
     EXPECT_EQ (PlayerComponent::getScratchRelativeCallback (panelA), 0.0);
 
+    // Turns of a jog mapped to deck A and of one mapped to the focused deck.
+    auto* registry = orva::MidiControllersMappings::getInstance();
+    ASSERT_NE (registry, nullptr);
+    registry->setJogHandler (orva::MidiControllersMappings::VCI100KSOldFirmware, "VCI");
+    const auto* decoder = registry->getJogHandlerFor ("VCI");
+    ASSERT_NE (decoder, nullptr);
+    const orva::MidiEvent jogA (16, 1, -1, orva::MidiEvent::continuousController, "VCI");
+    const orva::MidiEvent jogFocus (18, 1, -1, orva::MidiEvent::continuousController, "VCI");
+    set->addMidiEvent (word (15, 2, 57), jogA);
+    set->addMidiEvent (word (15, 0, 57), jogFocus);
+    // Taken before the dispatch of the parked jog commands (which would reset the sums).
+    set->handleIncomingMidiMessageFrom ("VCI", juce::MidiMessage::controllerEvent (1, 16, 66));
+    EXPECT_EQ (PlayerComponent::getScratchRelativeCallback (panelB), 0.0) << "not deck B's";
+    EXPECT_NEAR (PlayerComponent::getScratchRelativeCallback (panelA), decoder->getDeltaInMs (2), 1e-9) << "deck A's own";
+    EXPECT_EQ (PlayerComponent::getScratchRelativeCallback (panelA), 0.0) << "taken and zeroed";
+    set->handleIncomingMidiMessageFrom ("VCI", juce::MidiMessage::controllerEvent (1, 18, 67));
+    EXPECT_EQ (PlayerComponent::getScratchRelativeCallback (panelB), 0.0) << "deck B is not the focused deck";
+    EXPECT_NEAR (std::abs (PlayerComponent::getScratchRelativeCallback (panelA)), decoder->getDeltaInMs (3), 1e-9)
+        << "the focused deck's sum";
+    EXPECT_EQ (PlayerComponent::getScratchRelativeCallback (panelA), 0.0);
+    set->removeMidiEvent (jogA);
+    set->removeMidiEvent (jogFocus);
+    pump (100);
+
     // The indicator publishes each state it takes, notifying or not.
     panelA->getFocusIndicator()->setState (0, false);
     EXPECT_FALSE (panelA->isFocusedForAudio());
@@ -991,5 +1019,59 @@ TEST_F (PanelTest, ATrackLoadedWhileTheDeckPlaysBackwardsShowsTheDecksDirection)
     // The deck answers for its direction after a load; the button shows it.
     EXPECT_EQ (panelA->getReverseButton()->getToggleState(), deck->isReverse());
     deck->pause();
+}
+//==============================================================================
+TEST_F (PanelTest, WithABarTheSessionMakesTheMatcherViewFirstAndAsksItAfterTheDecks)
+{
+    // A second session of its own, with a bar, once the fixture's has gone.
+    session.reset();
+    std::unique_ptr<orva::ComponentBox> bar (orva::BoxBuilder::createBeatMatcherBar());
+    auto withBar = std::make_unique<orva::SessionComponent> (orva::getSettingsManager(), nullptr, bar.get());
+    auto* view = withBar->getBeatMatcherComponent();
+    ASSERT_NE (view, nullptr);
+    EXPECT_EQ (orva::getBeatMatcherComponent(), view);
+    EXPECT_EQ (bar->findSlot ("beatMatcher")->getComponent(), view) << "the bar's slot owns it";
+    EXPECT_EQ (view->getBeatMatcher(), &withBar->getBeatMatcher());
+
+    auto* a = dynamic_cast<PlayerComponent*> (withBar->getSessionBox().findSlot ("playerA")->getComponent());
+    auto* b = dynamic_cast<PlayerComponent*> (withBar->getSessionBox().findSlot ("playerB")->getComponent());
+    ASSERT_NE (a, nullptr);
+    ASSERT_NE (b, nullptr);
+
+    juce::Array<juce::CommandID> commands, expected { orva::SessionComponent::playPauseAllPlayers,
+                                                      orva::SessionComponent::focusOnNextPlayer,
+                                                      orva::SessionComponent::focusOnPreviousPlayer };
+    withBar->getAllCommands (commands);
+    a->getNonFocusedCommands (expected);
+    b->getNonFocusedCommands (expected);
+    view->getNonFocusedCommands (expected);
+    withBar->getMixerComponent()->getNonFocusedCommands (expected);
+    a->getAllCommands (expected);
+    EXPECT_EQ (commands, expected) << "own, deck A, deck B, the matcher view, the mixer, then the focus words once";
+    EXPECT_EQ (commands.size(), 3 + 77 + 77 + 6 + 59 + 69);
+
+    juce::ApplicationCommandInfo info ((juce::CommandID) 0xF6040100u);
+    withBar->getCommandInfo ((juce::CommandID) 0xF6040100u, info);
+    EXPECT_EQ (info.shortName, "Match A with B");
+    EXPECT_EQ (info.categoryName, "Beat Matcher");
+
+    // The bar goes first, as the main component deletes it: the session hands out no view.
+    bar.reset();
+    EXPECT_EQ (withBar->getBeatMatcherComponent(), nullptr);
+    EXPECT_EQ (orva::getBeatMatcherComponent(), nullptr);
+    withBar.reset();
+
+    // A bar that outlives its session keeps no view of freed decks.
+    bar.reset (orva::BoxBuilder::createBeatMatcherBar());
+    withBar = std::make_unique<orva::SessionComponent> (orva::getSettingsManager(), nullptr, bar.get());
+    ASSERT_NE (bar->findSlot ("beatMatcher")->getComponent(), nullptr);
+    withBar.reset();
+    EXPECT_EQ (bar->findSlot ("beatMatcher")->getComponent(), nullptr);
+    bar.reset();
+
+    // The fixture's tear-down wants a session and deck A listened to.
+    session = std::make_unique<orva::SessionComponent> (orva::getSettingsManager());
+    deck = orva::getPlayer (0);
+    deck->addListener (&events);
 }
 } // namespace
