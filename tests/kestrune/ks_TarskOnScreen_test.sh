@@ -582,7 +582,8 @@ else fail "no window for the mixer run"; show_logs; fi
 # A and Space play it. Two screenshots about a second apart: deck A's times changed and
 # its waveform slid left by 100 pixels a second (10 ms a pixel), within what the moments
 # of the two shots allow; deck B's panel did not change; nothing is greenyellow. Keypad
-# plus then moves deck A's pitch display (the step comes 250 ms after the key). The
+# plus then moves deck A's pitch display (the step comes 250 ms after the key), and Tab
+# moves the focus light from deck A to deck B. The
 # decks' places on the 1280 x 1024 screen: deck A's panel at 0,164, 497 wide; deck B's
 # at 783,164; the collection's first row at 160,590.
 sox -n -r 44100 -c 2 -b 16 "$work/decks.wav" synth 40 sine 220 tremolo 0.37 90 tremolo 1.3 40 \
@@ -678,9 +679,23 @@ PY
   done
   if [ -n "$moved" ]; then echo "keypad plus moved deck A's pitch display within $moved ms"
   else fail "keypad plus did not move deck A's pitch display within 5 s"; cp "$work/pitch_after.png" "$keep/ks_TarskDecksPitch.png"; fi
-  # Paused again (a playing deck makes Ctrl+Q ask first), then quit.
+  # Paused again (a playing deck makes Ctrl+Q ask first).
   xdotool key space
   sleep 0.5
+  # Tab hands the keyboard to deck B: its focus light (at the top of its panel) comes
+  # on in red, deck A's goes out (a hang-only deadline of 5 s).
+  lit() { convert "$work/$1.png" -crop "$2" +repage -fuzz 10% -fill black +opaque "$3" -fill white -opaque "$3" -format '%[fx:round(mean*w*h)]' info:; }
+  light_a=140x14+160+161 light_b=140x14+940+161
+  shot_at tab_before
+  [ "$(lit tab_before $light_a '#F0C830')" -gt 500 ] || fail "deck A's focus light is not lit while it has the keyboard"
+  xdotool key Tab
+  switched=
+  for _ in $(seq 25); do
+    shot_at tab_after
+    [ "$(lit tab_after $light_b '#F04630')" -gt 500 ] && [ "$(lit tab_after $light_a '#F0C830')" = "0" ] && { switched=1; break; }
+    sleep 0.1
+  done
+  [ -n "$switched" ] || { fail "Tab did not move the focus light from deck A to deck B"; cp "$work/tab_after.png" "$keep/ks_TarskDecksTab.png"; }
   quit_with_ctrl_q || fail "Ctrl+Q did not end the decks' run"
   [ "$exit_status" = "0" ] || fail "exit status $exit_status after the decks' run"
   grep -q "AddressSanitizer\|runtime error" "$work/tarsk.log" && { fail "the sanitizers spoke in the decks' run:"; cat "$work/tarsk.log"; }
