@@ -22,6 +22,28 @@ namespace
     }
 
     bool isBeatSlot (int id) noexcept { return id >= firstBeatButton && id <= lastBeatButton; }
+
+    /** Sets the toggle state silently. A two-state image button that does not toggle on
+        click draws its own state, which a bare toggle change leaves as it was: it takes
+        the state as well. */
+    void setLit (juce::Button* button, bool on)
+    {
+        if (button == nullptr)
+            return;
+
+        if (auto* image = dynamic_cast<OrvaButton*> (button); image != nullptr && image->getNumberOfStates() == 2)
+            image->setState (on ? 1u : 0u, false);
+
+        button->setToggleState (on, juce::dontSendNotification);
+    }
+
+    /** A state set apart from the toggle (a radio group switches its others off by toggle only). */
+    void followToggle (juce::Button* button)
+    {
+        if (auto* image = dynamic_cast<OrvaButton*> (button); image != nullptr && image->getNumberOfStates() == 2
+                                                              && (image->getCurrentState() != 0) != image->getToggleState())
+            image->setState (image->getToggleState() ? 1u : 0u, false);
+    }
 } // namespace
 
 OrvanController::OrvanController (Player* deckToDrive) : deck (deckToDrive)
@@ -147,8 +169,7 @@ bool OrvanController::isLocatorSet (int n) const
 void OrvanController::switchAutoLoopButtonsOff()
 {
     for (int id = AutoLoopDecrement; id <= AutoLoopIncrement; ++id)
-        if (auto* button = getButton (id))
-            button->setToggleState (false, juce::dontSendNotification);
+        setLit (getButton (id), false);
 }
 
 //==============================================================================
@@ -260,10 +281,10 @@ void OrvanController::loopOnOffClicked (bool on)
         autoLoopRunning = false;
         switchAutoLoopButtonsOff();
     }
-    else if (auto* onOff = getButton (LoopOnOff))
+    else
     {
         // A loop without both points cannot be switched on.
-        onOff->setToggleState (false, juce::dontSendNotification);
+        setLit (getButton (LoopOnOff), false);
     }
 }
 
@@ -322,12 +343,9 @@ void OrvanController::setAutoLoop (ElementId id)
 
     const auto& loop = deck->getLoopConst (0);
 
-    if (auto* onOff = getButton (LoopOnOff))
-        onOff->setToggleState (loop.isActive(), juce::dontSendNotification);
-    if (auto* in = getButton (LoopIn))
-        in->setToggleState (loop.isInSet(), juce::dontSendNotification);
-    if (auto* out = getButton (LoopOut))
-        out->setToggleState (loop.isOutSet(), juce::dontSendNotification);
+    setLit (getButton (LoopOnOff), loop.isActive());
+    setLit (getButton (LoopIn), loop.isInSet());
+    setLit (getButton (LoopOut), loop.isOutSet());
 }
 
 void OrvanController::changeCurrentActiveAutoLoopButton (int id, bool on)
@@ -343,7 +361,7 @@ void OrvanController::changeCurrentActiveAutoLoopButton (int id, bool on)
             if (button != nullptr)
             {
                 button->setHighlighted (true);
-                button->setToggleState (on, juce::dontSendNotification);
+                setLit (button, on);
             }
 
             current = id;
@@ -353,6 +371,9 @@ void OrvanController::changeCurrentActiveAutoLoopButton (int id, bool on)
             button->setHighlighted (false);
         }
     }
+
+    for (int k = firstBeatButton; k <= lastBeatButton; ++k)
+        followToggle (getButton (k));
 
     if (auto* shrink = getButton (AutoLoopDecrement))
         shrink->setEnabled (current > firstBeatButton);

@@ -271,17 +271,25 @@ TEST_F (SessionControllerTest, APanelsAutoLoopRowLoopsByBeatsAndANewTrackSwitche
     EXPECT_TRUE (p->getLoopOutButton()->getToggleState());
     EXPECT_TRUE (p->getAutoLoopDecrementButton()->isEnabled());
     EXPECT_TRUE (p->getAutoLoopIncrementButton()->isEnabled());
+    // Lit as drawn, not only as toggled.
+    EXPECT_EQ (p->getBeatButton (4)->getCurrentState(), 1u);
+    EXPECT_EQ (p->getLoopInButton()->getCurrentState(), 1u);
+    EXPECT_EQ (p->getLoopOutButton()->getCurrentState(), 1u);
 
     // Within the panel's row the radio group leaves one length on.
     p->getBeatButton (6)->triggerClick(); // "8"
     ASSERT_TRUE (pumpUntil ([&] { return p->getBeatButton (6)->getToggleState(); }, 5000));
     EXPECT_FALSE (p->getBeatButton (4)->getToggleState());
+    EXPECT_EQ (p->getBeatButton (4)->getCurrentState(), 0u);
     EXPECT_NEAR (deck->getLoopConst (0).getOut(), 6000.0, 1.0);
 
     load (*deck, "b.wav", 10.0, 0.0);
     EXPECT_FALSE (controller.isAutoLoopRunning());
     for (int i = 0; i < 8; ++i)
+    {
         EXPECT_FALSE (p->getBeatButton (i)->getToggleState()) << i;
+        EXPECT_EQ (p->getBeatButton (i)->getCurrentState(), 0u) << i;
+    }
     EXPECT_TRUE (p->getBeatButton (6)->isHighlighted()) << "the highlight stays where it was";
 }
 

@@ -239,12 +239,17 @@ TEST_F (OrvanControllerTest, ClickingTwoMakesATwoBeatLoopFromThePosition)
     EXPECT_TRUE (s.loopOnOff->getToggleState());
     EXPECT_TRUE (s.shrink->isEnabled());
     EXPECT_TRUE (s.extend->isEnabled());
+    // Buttons that do not toggle on click draw their state: it is lit too.
+    EXPECT_EQ (s.beat (C::AutoLoop2).getCurrentState(), 1u);
+    EXPECT_EQ (s.loopIn->getCurrentState(), 1u);
+    EXPECT_EQ (s.loopOut->getCurrentState(), 1u);
 
     // Again while it runs: the loop and the button go off, the highlight stays.
     click (s.beat (C::AutoLoop2));
     EXPECT_FALSE (s.controller.isAutoLoopRunning());
     EXPECT_FALSE (deck->isLooping());
     EXPECT_FALSE (s.beat (C::AutoLoop2).getToggleState());
+    EXPECT_EQ (s.beat (C::AutoLoop2).getCurrentState(), 0u);
     EXPECT_TRUE (s.beat (C::AutoLoop2).isHighlighted());
     EXPECT_FALSE (s.loopOnOff->getToggleState());
 }
@@ -262,6 +267,8 @@ TEST_F (OrvanControllerTest, AnotherLengthInsideARunningAutoLoopKeepsItsInPoint)
     EXPECT_TRUE (s.controller.isAutoLoopRunning());
     EXPECT_TRUE (s.beat (C::AutoLoop8).getToggleState());
     EXPECT_FALSE (s.beat (C::AutoLoop2).getToggleState()); // the radio group
+    EXPECT_EQ (s.beat (C::AutoLoop2).getCurrentState(), 0u);
+    EXPECT_EQ (s.beat (C::AutoLoop8).getCurrentState(), 1u);
     EXPECT_FALSE (s.beat (C::AutoLoop2).isHighlighted());
 
     // Outside the loop a new length starts from the position.
