@@ -38,6 +38,14 @@ juce::MouseCursor cursorFrom (const char* data, int size)
     return juce::MouseCursor (image, image.getWidth() / 2, image.getHeight() / 2);
 }
 
+/** An image button draws its own state, not the framework's toggle: both are set, without
+    notification. */
+void show (OrvaButton* button, bool on)
+{
+    button->setState (on ? 1u : 0u, false);
+    button->setToggleState (on, juce::dontSendNotification);
+}
+
 bool isAppleLike()
 {
     const auto os = juce::SystemStats::getOperatingSystemType();
@@ -75,7 +83,7 @@ PlayerComponent::PlayerComponent (Player* d, unsigned char deviceId, juce::Colou
     cuePause = skin.createCuePauseButton (regular);
     p.insertComponent (cuePause, "cuePauseSlot");
     addTrigger (cuePause);
-    blinkingButton.setButton (cuePause);
+    blinkingButton.button = cuePause;
 
     cuePlay = skin.createCuePlayButton (regular);
     p.insertComponent (cuePlay, "cuePlaySlot");
@@ -159,7 +167,7 @@ PlayerComponent::PlayerComponent (Player* d, unsigned char deviceId, juce::Colou
     waveform = new WaveformView (deck, playerColour);
     p.insertComponent (waveform, "waveform");
     deck->addListener (waveform);
-    scrollMode->setToggleState (waveform->getScrollMode() == MultiScrollFunction::pagedScroll, juce::dontSendNotification);
+    show (scrollMode, waveform->getScrollMode() == MultiScrollFunction::pagedScroll);
 
     reverse = skin.createReverseButton (regular);
     c.insertComponent (reverse, "reverse");
@@ -296,7 +304,7 @@ PlayerComponent::~PlayerComponent()
     deck->removeListener (infoDisplay);
 
     blinkingButton.stopBlinking();
-    blinkingButton.setButton (nullptr);
+    blinkingButton.button = nullptr;
 
     pitchModeSelector->removeOrvaButtonListener (this);
     vinyl->removeListener (this);
@@ -399,9 +407,9 @@ void PlayerComponent::mediaHasChanged (const Player* p)
         return;
     if (isShowing())
         grabKeyboardFocus();
-    reverse->setToggleState (deck->isReverse(), juce::dontSendNotification);
+    show (reverse, deck->isReverse());
     for (auto* button : { loop, loopIn, loopOut })
-        button->setToggleState (false, juce::dontSendNotification);
+        show (button, false);
     controller.resetAutoLoop();
     for (auto* locator : locators)
         locator->setActive (false);
@@ -417,13 +425,13 @@ void PlayerComponent::positionChanged (const Player* p, double ms)
 void PlayerComponent::directionChanged (const Player* p, bool forward)
 {
     if (p == deck)
-        reverse->setToggleState (! forward, juce::dontSendNotification);
+        show (reverse, ! forward);
 }
 
 void PlayerComponent::playbackStateChanged (const Player* p, PlayerAudioProcessor::PlaybackState state)
 {
     if (p == deck)
-        playPause->setToggleState (state != PlayerAudioProcessor::paused, juce::dontSendNotification);
+        show (playPause, state != PlayerAudioProcessor::paused);
 }
 
 void PlayerComponent::pitchChanged (const Player* p, float sliderValue, double speed)
@@ -455,26 +463,26 @@ void PlayerComponent::pitchRangeChanged (const Player*, PlayerAudioProcessor::Pi
 void PlayerComponent::vinylModeChanged (const Player* p, PlayerAudioProcessor::VinylMode mode)
 {
     if (p == deck)
-        vinyl->setToggleState (mode == PlayerAudioProcessor::vinylOn, juce::dontSendNotification);
+        show (vinyl, mode == PlayerAudioProcessor::vinylOn);
 }
 
 void PlayerComponent::loopStarted (const Player*, int n)
 {
     if (n == 0)
-        loop->setToggleState (true, juce::dontSendNotification);
+        show (loop, true);
 }
 
 void PlayerComponent::loopStopped (const Player*, int n)
 {
     if (n == 0)
-        loop->setToggleState (false, juce::dontSendNotification);
+        show (loop, false);
 }
 
 void PlayerComponent::loopChanged (const Player*, int, Loop value)
 {
-    loop->setToggleState (deck->isLooping() && value.isValid(), juce::dontSendNotification);
-    loopIn->setToggleState (value.isInSet(), juce::dontSendNotification);
-    loopOut->setToggleState (value.isOutSet(), juce::dontSendNotification);
+    show (loop, deck->isLooping() && value.isValid());
+    show (loopIn, value.isInSet());
+    show (loopOut, value.isOutSet());
 }
 
 void PlayerComponent::cueStateChanged (const Player* p, PlayerAudioProcessor::CueState state)
@@ -488,7 +496,7 @@ void PlayerComponent::cueStateChanged (const Player* p, PlayerAudioProcessor::Cu
         return;
     }
     blinkingButton.stopBlinking();
-    cuePause->setToggleState (state == PlayerAudioProcessor::cueOn, juce::dontSendNotification);
+    show (cuePause, state == PlayerAudioProcessor::cueOn);
     cueSetPending = false;
 }
 
@@ -510,8 +518,8 @@ void PlayerComponent::bendStateChanged (const Player* p, bool up, bool down)
 {
     if (p != deck)
         return;
-    bendUp->setToggleState (up, juce::dontSendNotification);
-    bendDown->setToggleState (down, juce::dontSendNotification);
+    show (bendUp, up);
+    show (bendDown, down);
 }
 
 //==============================================================================
@@ -543,7 +551,7 @@ void PlayerComponent::triggeredDown (juce::Button* b)
     else if (b == pitchReset)
     {
         deck->resetPitch();
-        pitchReset->setToggleState (true, juce::dontSendNotification);
+        show (pitchReset, true);
     }
     else if (b == pitchDecrement)
         deck->pitchDown (modifiers.isCtrlDown()    ? PlayerAudioProcessor::pitchStepCoarseDown
@@ -564,7 +572,7 @@ void PlayerComponent::triggeredUp (juce::Button* b)
     else if (b == bendDown || b == bendUp)
         deck->bendOff();
     else if (b == pitchReset)
-        pitchReset->setToggleState (false, juce::dontSendNotification);
+        show (pitchReset, false);
     else if (b == pitchDecrement || b == pitchIncrement)
         deck->stopPitching();
 }

@@ -244,7 +244,21 @@ private:
     OrvaButton* seekBackward = nullptr;
     juce::Slider* seekLength = nullptr;
 
-    BlinkingButton blinkingButton;
+    /** Blinks the cue button through the state it draws (its toggle state follows). */
+    struct CueBlink : public BlinkingElement
+    {
+        OrvaButton* button = nullptr;
+        void blinkCallback (bool lit) override
+        {
+            if (button != nullptr)
+            {
+                button->setState (lit ? 1u : 0u, false);
+                button->setToggleState (lit, juce::dontSendNotification);
+            }
+        }
+    };
+
+    CueBlink blinkingButton;
     TriggerButtonManager triggerManager;
     OrvanController controller;
     LocatorButton* selectedLocator = nullptr;

@@ -480,11 +480,13 @@ TEST_F (PanelTest, CommandsDriveTheLoadedDeckAndTheWidgetsFollow)
           [&] { return p->getWaveformView()->getScrollMode() == orva::MultiScrollFunction::slidingScroll; } },
         { "Tap Tempo taps the deck's tapper", [&] { perform (p, word (6, 2, 65)); }, [&] { return deck->tempoTapper.getNumTaps() >= 1; } },
         { "Play / Pause plays", [&] { perform (p, word (5, 2, 254)); },
-          [&] { return deck->isPlaying() && p->getPlayPauseButton()->getToggleState(); } },
-        { "Pause", [&] { perform (p, word (6, 2, 2)); }, [&] { return ! deck->isPlaying() && ! p->getPlayPauseButton()->getToggleState(); } },
+          [&] { return deck->isPlaying() && p->getPlayPauseButton()->getToggleState() && p->getPlayPauseButton()->getCurrentState() == 1u; } },
+        { "Pause", [&] { perform (p, word (6, 2, 2)); },
+          [&] { return ! deck->isPlaying() && ! p->getPlayPauseButton()->getToggleState() && p->getPlayPauseButton()->getCurrentState() == 0u; } },
         { "Play", [&] { perform (p, word (6, 2, 1)); }, [&] { return deck->isPlaying(); } },
         { "Pitch Bend with 0 bends down", [&] { perform (p, word (15, 2, 38, 0)); },
-          [&] { return p->getBendDownButton()->getToggleState() && ! p->getBendUpButton()->getToggleState(); } },
+          [&] { return p->getBendDownButton()->getToggleState() && p->getBendDownButton()->getCurrentState() == 1u
+                       && ! p->getBendUpButton()->getToggleState(); } },
         { "Pitch Bend with 128 ends it", [&] { perform (p, word (15, 2, 38, 128)); },
           [&] { return ! p->getBendDownButton()->getToggleState() && ! p->getBendUpButton()->getToggleState(); } },
         { "Coarse Bend Up held (action 7)", [&] { perform (p, word (7, 2, 33), true); },
@@ -953,6 +955,10 @@ TEST_F (PanelTest, WhileTheCueIsSetTheCueButtonBlinksAndAPressStoresTheCue)
     EXPECT_TRUE (p->isCueSetPending());
     EXPECT_EQ (blinker->getNumElements(), elementsBefore + 1) << "it blinks on the slow blinker";
     EXPECT_TRUE (blinker->isTimerRunning());
+    // It draws the phases (its state, not only the framework's toggle).
+    EXPECT_TRUE (pumpUntil ([&] { return p->getCuePauseButton()->getCurrentState() == 1u; }, 3000));
+    EXPECT_TRUE (pumpUntil ([&] { return p->getCuePauseButton()->getCurrentState() == 0u; }, 3000));
+    EXPECT_TRUE (pumpUntil ([&] { return p->getCuePauseButton()->getCurrentState() == 1u; }, 3000));
 
     p->triggeredDown (p->getCuePauseButton());
     EXPECT_NEAR (deck->getCue (0), deck->getCurrentPositionInMilliseconds(), 30.0) << "the press stored cue 0 here";
