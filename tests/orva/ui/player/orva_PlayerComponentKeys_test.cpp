@@ -126,7 +126,20 @@ TEST_F (PanelKeysTest, FocusKeysReachTheFocusedDeckTabSwitchesAndAHeldKeyEndsWhe
     EXPECT_TRUE (pumpUntil ([&] { return panelA->getPitchDisplay()->getCurrentPitch() > 1.0; }, 10000))
         << panelA->getPitchDisplay()->getCurrentPitch();
     EXPECT_DOUBLE_EQ (panelB->getPitchDisplay()->getCurrentPitch(), 1.0) << "deck B untouched";
+    pump (400);
+    const auto normalStep = panelA->getPitchDisplay()->getCurrentPitch() - 1.0;
     // Shift + "0" arrives as ")": Pitch Reset.
+    ASSERT_TRUE (xdotool ("key shift+0"));
+    EXPECT_TRUE (pumpUntil ([&] { return panelA->getPitchDisplay()->getCurrentPitch() == 1.0; }, 10000));
+
+    // The main keyboard's Shift + "=" is "+" with Shift, which is Shift + keypad plus as X11
+    // delivers it: Fine Pitch Increment (accepted: a key press compares code and modifiers).
+    ASSERT_TRUE (xdotool ("key shift+equal"));
+    EXPECT_TRUE (pumpUntil ([&] { return panelA->getPitchDisplay()->getCurrentPitch() > 1.0; }, 10000));
+    pump (400);
+    const auto fineStep = panelA->getPitchDisplay()->getCurrentPitch() - 1.0;
+    EXPECT_GT (fineStep, 0.0);
+    EXPECT_LT (fineStep, normalStep) << "a fine step";
     ASSERT_TRUE (xdotool ("key shift+0"));
     EXPECT_TRUE (pumpUntil ([&] { return panelA->getPitchDisplay()->getCurrentPitch() == 1.0; }, 10000));
 
