@@ -321,15 +321,21 @@ TEST (SessionCommands, EveryCommandStartsAtTheSessionWhateverPanelHoldsTheKeyboa
     ASSERT_TRUE (waitForWindowFocus (window.getWindow())) << "the window did not take the keyboard focus within 10 s";
     pump();
 
-    // The focus events of the window shown before this one may still move the focus: deck
-    // A's panel takes it until it stays.
+    // The focus events of the window shown before this one, or the window's own late ones,
+    // may still move the focus: deck A's panel takes it until it stays over three rounds of
+    // the message loop.
     const auto deadline = juce::Time::getMillisecondCounterHiRes() + 10000.0;
-    while (! deckA->hasKeyboardFocus (true) && juce::Time::getMillisecondCounterHiRes() < deadline)
+    for (int kept = 0; kept < 3 && juce::Time::getMillisecondCounterHiRes() < deadline;)
     {
-        deckA->grabKeyboardFocus();
+        if (deckA->hasKeyboardFocus (true))
+            ++kept;
+        else
+        {
+            kept = 0;
+            deckA->grabKeyboardFocus();
+        }
         pump();
     }
-    pump();
     const auto* focused = juce::Component::getCurrentlyFocusedComponent();
     ASSERT_TRUE (deckA->hasKeyboardFocus (true)) << "deck A's panel holds the keyboard, not "
                                                  << (focused != nullptr ? typeid (*focused).name() : "nothing")
