@@ -581,7 +581,8 @@ else fail "no window for the mixer run"; show_logs; fi
 # collection, is dragged from the collection's first row onto deck A; a click into deck
 # A and Space play it. Two screenshots about a second apart: deck A's times changed and
 # its waveform slid left by 100 pixels a second (10 ms a pixel), within what the moments
-# of the two shots allow; deck B's panel did not change; nothing is greenyellow. Keypad
+# of the two shots allow; its play button is lit (and dark again once Space paused it);
+# deck B's panel did not change; nothing is greenyellow. Keypad
 # plus then moves deck A's pitch display (the step comes 250 ms after the key), and Tab
 # moves the focus light from deck A to deck B. The
 # decks' places on the 1280 x 1024 screen: deck A's panel at 0,164, 497 wide; deck B's
@@ -601,6 +602,8 @@ ET.ElementTree(collection).write(session, xml_declaration=True, encoding='UTF-8'
 PY
 # A crop's pixels as one line of text, to compare two shots of one place.
 pixels() { convert "$1" -crop "$2" +repage -depth 8 rgb:- | md5sum | cut -d' ' -f1; }
+# The pixels of a shot's crop ($2) near a colour ($3).
+lit() { convert "$work/$1.png" -crop "$2" +repage -fuzz 10% -fill black +opaque "$3" -fill white -opaque "$3" -format '%[fx:round(mean*w*h)]' info:; }
 # The mean grey of each column of a crop, one number a line.
 columns() { convert "$1" -crop "$2" +repage -colorspace gray -scale "${2%%x*}x1!" -depth 16 txt:- | sed -n 's/^[0-9]*,0: (\([0-9.]*\).*/\1/p'; }
 shot_at() { # $1 name: the screen into $work/$1.png, the moments before and after in ns
@@ -609,7 +612,7 @@ shot_at() { # $1 name: the screen into $work/$1.png, the moments before and afte
   eval "${1}_from=$before ${1}_to=$after"
 }
 deck_a_elapsed=140x30+30+398 deck_a_remaining=140x30+205+398 deck_a_pitch=45x30+455+398
-deck_a_wave=400x170+10+200 deck_b=497x366+783+164
+deck_a_wave=400x170+10+200 deck_a_play=60x38+430+436 deck_b=497x366+783+164
 start_tarsk
 if wait_window; then
   sleep 3
@@ -644,6 +647,8 @@ if wait_window; then
     [ "$(pixels "$work/first.png" $place)" != "$(pixels "$work/second.png" $place)" ] || fail "deck A's time at $place did not move while it played"
   done
   [ "$(pixels "$work/first.png" $deck_b)" = "$(pixels "$work/second.png" $deck_b)" ] || fail "deck B's panel changed while deck A played"
+  # The play button's body is lit in yellow while the deck plays (only its glyph when not).
+  [ "$(lit second $deck_a_play '#F0C830')" -gt 1500 ] || fail "deck A's play button is not lit while it plays"
   greenyellow=$(convert "$work/second.png" -fill black +opaque '#ADFF2F' -fill white -opaque '#ADFF2F' -format '%[fx:round(mean*w*h)]' info:)
   [ "$greenyellow" = "0" ] || fail "$greenyellow greenyellow pixels with the decks shown"
   # The waveform's shift: the one that best lays the first shot's columns over the
@@ -684,10 +689,10 @@ PY
   sleep 0.5
   # Tab hands the keyboard to deck B: its focus light (at the top of its panel) comes
   # on in red, deck A's goes out (a hang-only deadline of 5 s).
-  lit() { convert "$work/$1.png" -crop "$2" +repage -fuzz 10% -fill black +opaque "$3" -fill white -opaque "$3" -format '%[fx:round(mean*w*h)]' info:; }
   light_a=140x14+160+161 light_b=140x14+940+161
   shot_at tab_before
   [ "$(lit tab_before $light_a '#F0C830')" -gt 500 ] || fail "deck A's focus light is not lit while it has the keyboard"
+  [ "$(lit tab_before $deck_a_play '#F0C830')" -lt 600 ] || fail "deck A's play button is still lit once paused"
   xdotool key Tab
   switched=
   for _ in $(seq 25); do
