@@ -70,17 +70,21 @@ protected:
         ASSERT_TRUE (pumpUntil ([&] { return w.getPeer() != nullptr && w.getPeer()->isFocused() && w.hasKeyboardFocus (true); }, 10000))
             << "the window did not take the keyboard focus within 10 s";
         pump (50);
-        // The showing's own focus events may still move the focus: deck A's panel takes it
-        // until it stays, under a deadline only a hang misses.
-        pumpUntil ([&]
-                   {
-                       if (panelA->hasKeyboardFocus (true))
-                           return true;
-                       panelA->grabKeyboardFocus();
-                       return false;
-                   },
-                   10000);
-        pump (50);
+        // The showing's own focus events, or the window's late ones, may still move the
+        // focus: deck A's panel takes it until it keeps it over three rounds of the message
+        // loop, under a deadline only a hang misses.
+        const auto deadline = juce::Time::getMillisecondCounterHiRes() + 10000.0;
+        for (int kept = 0; kept < 3 && juce::Time::getMillisecondCounterHiRes() < deadline;)
+        {
+            if (panelA->hasKeyboardFocus (true))
+                ++kept;
+            else
+            {
+                kept = 0;
+                panelA->grabKeyboardFocus();
+            }
+            pump (50);
+        }
         const auto* focused = juce::Component::getCurrentlyFocusedComponent();
         ASSERT_TRUE (panelA->hasKeyboardFocus (true)) << "focused: " << (focused != nullptr ? typeid (*focused).name() : "nothing");
     }
