@@ -430,7 +430,11 @@ else fail "no window with unreadable settings"; show_logs; fi
 rm -rf "$XDG_CONFIG_HOME/Kestrune"
 start_tarsk
 if wait_window; then
-  sleep 1
+  # The window maps before the panels are built and the session file made: killed once
+  # the file is there (a deadline only a hang misses; the deck panels take their time
+  # under a loaded machine).
+  for _ in $(seq 100); do [ -f "$session" ] && break; sleep 0.1; done
+  sleep 0.5
   kill -KILL "$tarsk_pid"; wait "$tarsk_pid" 2>/dev/null; tarsk_pid=
   [ -f "$session" ] && [ ! -s "$session" ] || fail "the killed first start left no empty $session"
   start_tarsk
