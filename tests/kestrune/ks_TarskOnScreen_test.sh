@@ -7,7 +7,9 @@
 # and the session; then the kept size comes back, a run without JACK says so, unreadable
 # settings are kept aside, "--alloc-break= 1" quits after start-up, SIGTERM quits, and a
 # start after a first start killed with SIGKILL opens its empty session without a
-# message. $1 is the build folder.
+# message. The decks are built: a track dragged from the collection onto deck A plays
+# there, its times and waveform move and keypad plus pitches it, while deck B stays as
+# it was. $1 is the build folder.
 #
 # With "--first-starts N" after the build folder it runs only the starts without valid
 # settings (no settings file and unreadable settings, in turn), N of them in a row, each
@@ -316,7 +318,7 @@ if [ -n "$first_starts" ]; then
 fi
 
 # 0. The in-process tests that need a desktop.
-for t in orva_SessionCommands_test orva_MixerKeys_test ks_QueuedWindowEvents_test ks_MainWindow_test ks_PreferencesWindow_test ks_MainWindowSessions_test orva_ArtworkEditorComponent_test orva_DeckViewsOnScreen_test; do
+for t in orva_SessionCommands_test orva_MixerKeys_test orva_PlayerComponentKeys_test ks_QueuedWindowEvents_test ks_MainWindow_test ks_PreferencesWindow_test ks_MainWindowSessions_test orva_ArtworkEditorComponent_test orva_DeckViewsOnScreen_test; do
   exe="$build/tests/$t"
   if [ ! -x "$exe" ]; then
     [ -n "${TARSK_THREADED_ONLY:-}" ] && { echo "skipped $t: not a threaded test"; continue; }
@@ -428,7 +430,11 @@ else fail "no window with unreadable settings"; show_logs; fi
 rm -rf "$XDG_CONFIG_HOME/Kestrune"
 start_tarsk
 if wait_window; then
-  sleep 1
+  # The window maps before the panels are built and the session file made: killed once
+  # the file is there (a deadline only a hang misses; the deck panels take their time
+  # under a loaded machine).
+  for _ in $(seq 100); do [ -f "$session" ] && break; sleep 0.1; done
+  sleep 0.5
   kill -KILL "$tarsk_pid"; wait "$tarsk_pid" 2>/dev/null; tarsk_pid=
   [ -f "$session" ] && [ ! -s "$session" ] || fail "the killed first start left no empty $session"
   start_tarsk
@@ -574,6 +580,135 @@ if wait_window; then
   stop_pid "$metro_pid"
   quit_with_ctrl_q || fail "Ctrl+Q did not end the mixer run"
 else fail "no window for the mixer run"; show_logs; fi
+
+# 9. The decks, on the dummy JACK server: an MP3 made by lame, in the session's
+# collection, is dragged from the collection's first row onto deck A; a click into deck
+# A and Space play it. Two screenshots about a second apart: deck A's times changed and
+# its waveform slid left by 100 pixels a second (10 ms a pixel), within what the moments
+# of the two shots allow; its play button is lit (and dark again once Space paused it);
+# deck B's panel did not change; nothing is greenyellow. Keypad
+# plus then moves deck A's pitch display (the step comes 250 ms after the key), and Tab
+# moves the focus light from deck A to deck B. The
+# decks' places on the 1280 x 1024 screen: deck A's panel at 0,164, 497 wide; deck B's
+# at 783,164; the collection's first row at 160,590.
+sox -n -r 44100 -c 2 -b 16 "$work/decks.wav" synth 40 sine 220 tremolo 0.37 90 tremolo 1.3 40 \
+  && lame --quiet --tt "Deck Song" --ta "Deck Tone" "$work/decks.wav" "$work/decks.mp3" \
+  || fail "sox and lame did not make the deck's MP3"
+mkdir -p "$(dirname "$session")"
+/usr/bin/python3 - "$session" "$work/decks.mp3" <<'PY' || fail "could not write the session with the deck's track"
+import sys, xml.etree.ElementTree as ET
+session, track = sys.argv[1:3]
+collection = ET.Element('Collection')
+tracks = ET.SubElement(collection, 'Tracks')
+ET.SubElement(tracks, 'T1', {'TrackID': '1', 'Location': track, 'Name': 'Deck Song', 'Artist': 'Deck Tone', 'State': '1'})
+ET.SubElement(collection, 'Playlists')
+ET.ElementTree(collection).write(session, xml_declaration=True, encoding='UTF-8')
+PY
+# A crop's pixels as one line of text, to compare two shots of one place.
+pixels() { convert "$1" -crop "$2" +repage -depth 8 rgb:- | md5sum | cut -d' ' -f1; }
+# The pixels of a shot's crop ($2) near a colour ($3).
+lit() { convert "$work/$1.png" -crop "$2" +repage -fuzz 10% -fill black +opaque "$3" -fill white -opaque "$3" -format '%[fx:round(mean*w*h)]' info:; }
+# The mean grey of each column of a crop, one number a line.
+columns() { convert "$1" -crop "$2" +repage -colorspace gray -scale "${2%%x*}x1!" -depth 16 txt:- | sed -n 's/^[0-9]*,0: (\([0-9.]*\).*/\1/p'; }
+shot_at() { # $1 name: the screen into $work/$1.png, the moments before and after in ns
+  local before after
+  before=$(date +%s%N); import -window root "$work/$1.png"; after=$(date +%s%N)
+  eval "${1}_from=$before ${1}_to=$after"
+}
+deck_a_elapsed=140x30+30+398 deck_a_remaining=140x30+205+398 deck_a_pitch=45x30+455+398
+deck_a_wave=400x170+10+200 deck_a_play=60x38+430+436 deck_b=497x366+783+164
+start_tarsk
+if wait_window; then
+  sleep 3
+  wait_window
+  shot_at empty
+  # The drag: pressed on the row, moved over deck A's waveform in steps, released.
+  xdotool mousemove 160 590 mousedown 1
+  for step in $(seq 1 10); do xdotool mousemove $((160 + step * 4)) $((590 - step * 30)); sleep 0.05; done
+  sleep 0.5; xdotool mouseup 1
+  # Loaded once the remaining time shows the track's length (a hang-only deadline).
+  loaded=
+  for _ in $(seq 100); do
+    shot_at loaded
+    [ "$(pixels "$work/loaded.png" $deck_a_remaining)" != "$(pixels "$work/empty.png" $deck_a_remaining)" ] && { loaded=1; break; }
+    sleep 0.2
+  done
+  [ -n "$loaded" ] || { fail "the row dragged onto deck A loaded nothing within 20 s"; cp "$work/loaded.png" "$keep/ks_TarskDecksNotLoaded.png"; }
+  sleep 1
+  click_at 100 $((177 - 44))
+  xdotool key space
+  playing=
+  for _ in $(seq 100); do
+    shot_at first
+    [ "$(pixels "$work/first.png" $deck_a_elapsed)" != "$(pixels "$work/loaded.png" $deck_a_elapsed)" ] && { playing=1; break; }
+    sleep 0.1
+  done
+  [ -n "$playing" ] || fail "a click into deck A and Space did not play it within 10 s"
+  sleep 1
+  shot_at second
+  cp "$work/second.png" "$keep/ks_TarskDecks.png"
+  for place in $deck_a_elapsed $deck_a_remaining; do
+    [ "$(pixels "$work/first.png" $place)" != "$(pixels "$work/second.png" $place)" ] || fail "deck A's time at $place did not move while it played"
+  done
+  [ "$(pixels "$work/first.png" $deck_b)" = "$(pixels "$work/second.png" $deck_b)" ] || fail "deck B's panel changed while deck A played"
+  # The play button's body is lit in yellow while the deck plays (only its glyph when not).
+  [ "$(lit second $deck_a_play '#F0C830')" -gt 1500 ] || fail "deck A's play button is not lit while it plays"
+  greenyellow=$(convert "$work/second.png" -fill black +opaque '#ADFF2F' -fill white -opaque '#ADFF2F' -format '%[fx:round(mean*w*h)]' info:)
+  [ "$greenyellow" = "0" ] || fail "$greenyellow greenyellow pixels with the decks shown"
+  # The waveform's shift: the one that best lays the first shot's columns over the
+  # second's (the play head's columns left out); at 100 pixels a second it lies between
+  # what the earliest and the latest moments of the two shots allow, give or take 10.
+  columns "$work/first.png" $deck_a_wave >"$work/first.columns"
+  columns "$work/second.png" $deck_a_wave >"$work/second.columns"
+  read -r shift low high <<<"$(/usr/bin/python3 - "$work/first.columns" "$work/second.columns" \
+      "$first_from" "$first_to" "$second_from" "$second_to" <<'PY'
+import sys
+a = [float(v) for v in open(sys.argv[1])]
+b = [float(v) for v in open(sys.argv[2])]
+f0, f1, s0, s1 = (int(v) for v in sys.argv[3:7])
+head = range(195, 210)  # the play head in the crop
+def cost(s):
+    pairs = [(a[x + s], b[x]) for x in range(len(b) - s) if x not in head and x + s not in head]
+    return sum(abs(p - q) for p, q in pairs) / max(1, len(pairs))
+best = min(range(0, 200), key=cost)
+print(best, int((s0 - f1) / 1e7) - 10, int((s1 - f0) / 1e7) + 10)
+PY
+)"
+  echo "deck A's waveform slid $shift pixels between the shots ($low to $high allowed)"
+  [ -n "$shift" ] && [ "$shift" -ge "$low" ] && [ "$shift" -le "$high" ] || fail "deck A's waveform slid $shift pixels, not $low to $high"
+  # Keypad plus: the pitch display of deck A changes (a hang-only deadline of 5 s).
+  shot_at pitch_before
+  pressed=$(date +%s%N)
+  xdotool key KP_Add
+  moved=
+  for _ in $(seq 50); do
+    shot_at pitch_after
+    [ "$(pixels "$work/pitch_after.png" $deck_a_pitch)" != "$(pixels "$work/pitch_before.png" $deck_a_pitch)" ] && { moved=$(( (pitch_after_to - pressed) / 1000000 )); break; }
+    sleep 0.1
+  done
+  if [ -n "$moved" ]; then echo "keypad plus moved deck A's pitch display within $moved ms"
+  else fail "keypad plus did not move deck A's pitch display within 5 s"; cp "$work/pitch_after.png" "$keep/ks_TarskDecksPitch.png"; fi
+  # Paused again (a playing deck makes Ctrl+Q ask first).
+  xdotool key space
+  sleep 0.5
+  # Tab hands the keyboard to deck B: its focus light (at the top of its panel) comes
+  # on in red, deck A's goes out (a hang-only deadline of 5 s).
+  light_a=140x14+160+161 light_b=140x14+940+161
+  shot_at tab_before
+  [ "$(lit tab_before $light_a '#F0C830')" -gt 500 ] || fail "deck A's focus light is not lit while it has the keyboard"
+  [ "$(lit tab_before $deck_a_play '#F0C830')" -lt 600 ] || fail "deck A's play button is still lit once paused"
+  xdotool key Tab
+  switched=
+  for _ in $(seq 25); do
+    shot_at tab_after
+    [ "$(lit tab_after $light_b '#F04630')" -gt 500 ] && [ "$(lit tab_after $light_a '#F0C830')" = "0" ] && { switched=1; break; }
+    sleep 0.1
+  done
+  [ -n "$switched" ] || { fail "Tab did not move the focus light from deck A to deck B"; cp "$work/tab_after.png" "$keep/ks_TarskDecksTab.png"; }
+  quit_with_ctrl_q || fail "Ctrl+Q did not end the decks' run"
+  [ "$exit_status" = "0" ] || fail "exit status $exit_status after the decks' run"
+  grep -q "AddressSanitizer\|runtime error" "$work/tarsk.log" && { fail "the sanitizers spoke in the decks' run:"; cat "$work/tarsk.log"; }
+else fail "no window for the decks' run"; show_logs; fi
 
 # 7. No JACK (and no sound card): the message, Return, Ctrl+Q.
 stop_pid "$jackd_pid"; jackd_pid=

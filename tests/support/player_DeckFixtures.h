@@ -222,6 +222,9 @@ protected:
         setSetting (Id::securityMode, true);
         setSetting (Id::autoCue, true);
         session = std::make_unique<orva::SessionComponent> (orva::getSettingsManager());
+        // The deck panels' start-up settings reach their decks asynchronously (pitch fader
+        // at the middle, range 4 %): they land here, not in the middle of a test.
+        pump (50);
         deck = orva::getPlayer (0);
         ASSERT_NE (deck, nullptr);
         deck->addListener (&events);

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "orva/ui/utility/orva_ColourPalette.h"
 
@@ -43,7 +44,11 @@ enum class Art
     mixerSwitch,  // a mixer or recorder switch; the state follows the name's last word(s)
     mixerThumb,   // a fader's thumb, lit ("_on") or idle ("_off")
     mixerKnob,    // 64 frames of a knob side by side, frame k pointing at k x 2 pi / 64
-    mixerMask     // opaque but for the ring the value arc shows through
+    mixerMask,    // opaque but for the ring the value arc shows through
+    deckButton,   // a deck's button: the body lit in the side's colour for "_on"; the caption follows the stem
+    pitchRange,   // the pitch-range selector's face: the item's text goes on its left two thirds, an arrow on the right
+    acceptCursor, // the drag cursor over a deck that takes the track: an arrow down onto a tray
+    refuseCursor  // the drag cursor over a deck that refuses it: a barred disc
 };
 
 struct Picture
@@ -229,6 +234,293 @@ const Picture mixerPictures[] = {
     { "rec_on", 32, 24, true, Art::mixerSwitch },
     { "rec_overoff", 32, 24, true, Art::mixerSwitch },
     { "rec_overon", 32, 24, true, Art::mixerSwitch },
+};
+// clang-format on
+
+// The deck panels' widgets: "l_" pictures are deck A's (yellow), "r_" deck B's (red);
+// the locator and delocator faces, the pitch track and the drag cursors serve both.
+// Button pictures are opaque: a button's slot-0 picture is where it takes clicks.
+// clang-format off
+const Picture deckPictures[] = {
+    { "l_play_pause_off", 72, 46, true, Art::deckButton },
+    { "l_play_pause_on", 72, 46, true, Art::deckButton },
+    { "l_play_pause_overoff", 72, 46, true, Art::deckButton },
+    { "l_play_pause_overon", 72, 46, true, Art::deckButton },
+    { "l_cue_stop_off", 72, 46, true, Art::deckButton },
+    { "l_cue_stop_on", 72, 46, true, Art::deckButton },
+    { "l_cue_stop_overoff", 72, 46, true, Art::deckButton },
+    { "l_cue_stop_overon", 72, 46, true, Art::deckButton },
+    { "l_cue_play_off", 72, 46, true, Art::deckButton },
+    { "l_cue_play_on", 72, 46, true, Art::deckButton },
+    { "l_cue_play_overoff", 72, 46, true, Art::deckButton },
+    { "l_cue_play_overon", 72, 46, true, Art::deckButton },
+    { "l_vinyl_mode_off", 66, 28, true, Art::deckButton },
+    { "l_vinyl_mode_on", 66, 28, true, Art::deckButton },
+    { "l_vinyl_mode_overoff", 66, 28, true, Art::deckButton },
+    { "l_vinyl_mode_overon", 66, 28, true, Art::deckButton },
+    { "l_speed_select_speed_off", 66, 28, true, Art::deckButton },
+    { "l_speed_select_speed_downoff", 66, 28, true, Art::deckButton },
+    { "l_speed_select_speed_overoff", 66, 28, true, Art::deckButton },
+    { "l_speed_select_tempo_off", 66, 28, true, Art::deckButton },
+    { "l_speed_select_tempo_downoff", 66, 28, true, Art::deckButton },
+    { "l_speed_select_tempo_overoff", 66, 28, true, Art::deckButton },
+    { "l_speed_select_hybrid_off", 66, 28, true, Art::deckButton },
+    { "l_speed_select_hybrid_downoff", 66, 28, true, Art::deckButton },
+    { "l_speed_select_hybrid_overoff", 66, 28, true, Art::deckButton },
+    { "l_wave_tick_off", 20, 20, true, Art::deckButton },
+    { "l_wave_tick_on", 20, 20, true, Art::deckButton },
+    { "l_wave_tick_overoff", 20, 20, true, Art::deckButton },
+    { "l_wave_tick_overon", 20, 20, true, Art::deckButton },
+    { "l_wave_zoom_plus_off", 20, 20, true, Art::deckButton },
+    { "l_wave_zoom_plus_overoff", 20, 20, true, Art::deckButton },
+    { "l_wave_zoom_plus_on", 20, 20, true, Art::deckButton },
+    { "l_wave_zoom_minus_off", 20, 20, true, Art::deckButton },
+    { "l_wave_zoom_minus_overoff", 20, 20, true, Art::deckButton },
+    { "l_wave_zoom_minus_on", 20, 20, true, Art::deckButton },
+    { "l_zoom_reset_off", 20, 20, true, Art::deckButton },
+    { "l_zoom_reset_overoff", 20, 20, true, Art::deckButton },
+    { "l_zoom_reset_on", 20, 20, true, Art::deckButton },
+    { "l_reverse_off", 35, 27, true, Art::deckButton },
+    { "l_reverse_on", 35, 27, true, Art::deckButton },
+    { "l_reverse_overoff", 35, 27, true, Art::deckButton },
+    { "l_reverse_overon", 35, 27, true, Art::deckButton },
+    { "l_sync_off", 42, 41, true, Art::deckButton },
+    { "l_sync_on", 42, 41, true, Art::deckButton },
+    { "l_sync_overoff", 42, 41, true, Art::deckButton },
+    { "l_sync_overon", 42, 41, true, Art::deckButton },
+    { "l_match_off", 42, 41, true, Art::deckButton },
+    { "l_match_on", 42, 41, true, Art::deckButton },
+    { "l_match_overoff", 42, 41, true, Art::deckButton },
+    { "l_match_overon", 42, 41, true, Art::deckButton },
+    { "l_hotcue_off", 42, 41, true, Art::deckButton },
+    { "l_hotcue_on", 42, 41, true, Art::deckButton },
+    { "l_hotcue_overoff", 42, 41, true, Art::deckButton },
+    { "l_hotcue_overon", 42, 41, true, Art::deckButton },
+    { "l_loop_off", 63, 20, true, Art::deckButton },
+    { "l_loop_on", 63, 20, true, Art::deckButton },
+    { "l_loop_overoff", 63, 20, true, Art::deckButton },
+    { "l_loop_overon", 63, 20, true, Art::deckButton },
+    { "l_loop_in_off", 31, 20, true, Art::deckButton },
+    { "l_loop_in_on", 31, 20, true, Art::deckButton },
+    { "l_loop_in_overoff", 31, 20, true, Art::deckButton },
+    { "l_loop_in_overon", 31, 20, true, Art::deckButton },
+    { "l_loop_out_off", 31, 20, true, Art::deckButton },
+    { "l_loop_out_on", 31, 20, true, Art::deckButton },
+    { "l_loop_out_overoff", 31, 20, true, Art::deckButton },
+    { "l_loop_out_overon", 31, 20, true, Art::deckButton },
+    { "l_loop_move_minus_off", 15, 35, true, Art::deckButton },
+    { "l_loop_move_minus_on", 15, 35, true, Art::deckButton },
+    { "l_loop_move_minus_overoff", 15, 35, true, Art::deckButton },
+    { "l_loop_move_minus_overon", 15, 35, true, Art::deckButton },
+    { "l_loop_move_plus_off", 15, 35, true, Art::deckButton },
+    { "l_loop_move_plus_on", 15, 35, true, Art::deckButton },
+    { "l_loop_move_plus_overoff", 15, 35, true, Art::deckButton },
+    { "l_loop_move_plus_overon", 15, 35, true, Art::deckButton },
+    { "l_loopsize_00_125_off", 30, 20, true, Art::deckButton },
+    { "l_loopsize_00_125_on", 30, 20, true, Art::deckButton },
+    { "l_loopsize_00_125_overoff", 30, 20, true, Art::deckButton },
+    { "l_loopsize_00_125_overon", 30, 20, true, Art::deckButton },
+    { "l_loopsize_00_250_off", 30, 20, true, Art::deckButton },
+    { "l_loopsize_00_250_on", 30, 20, true, Art::deckButton },
+    { "l_loopsize_00_250_overoff", 30, 20, true, Art::deckButton },
+    { "l_loopsize_00_250_overon", 30, 20, true, Art::deckButton },
+    { "l_loopsize_00_500_off", 30, 20, true, Art::deckButton },
+    { "l_loopsize_00_500_on", 30, 20, true, Art::deckButton },
+    { "l_loopsize_00_500_overoff", 30, 20, true, Art::deckButton },
+    { "l_loopsize_00_500_overon", 30, 20, true, Art::deckButton },
+    { "l_loopsize_01_000_off", 30, 20, true, Art::deckButton },
+    { "l_loopsize_01_000_on", 30, 20, true, Art::deckButton },
+    { "l_loopsize_01_000_overoff", 30, 20, true, Art::deckButton },
+    { "l_loopsize_01_000_overon", 30, 20, true, Art::deckButton },
+    { "l_loopsize_02_000_off", 30, 20, true, Art::deckButton },
+    { "l_loopsize_02_000_on", 30, 20, true, Art::deckButton },
+    { "l_loopsize_02_000_overoff", 30, 20, true, Art::deckButton },
+    { "l_loopsize_02_000_overon", 30, 20, true, Art::deckButton },
+    { "l_loopsize_04_000_off", 30, 20, true, Art::deckButton },
+    { "l_loopsize_04_000_on", 30, 20, true, Art::deckButton },
+    { "l_loopsize_04_000_overoff", 30, 20, true, Art::deckButton },
+    { "l_loopsize_04_000_overon", 30, 20, true, Art::deckButton },
+    { "l_loopsize_08_000_off", 30, 20, true, Art::deckButton },
+    { "l_loopsize_08_000_on", 30, 20, true, Art::deckButton },
+    { "l_loopsize_08_000_overoff", 30, 20, true, Art::deckButton },
+    { "l_loopsize_08_000_overon", 30, 20, true, Art::deckButton },
+    { "l_loopsize_16_000_off", 30, 20, true, Art::deckButton },
+    { "l_loopsize_16_000_on", 30, 20, true, Art::deckButton },
+    { "l_loopsize_16_000_overoff", 30, 20, true, Art::deckButton },
+    { "l_loopsize_16_000_overon", 30, 20, true, Art::deckButton },
+    { "l_pitch_bend_plus_off", 26, 20, true, Art::deckButton },
+    { "l_pitch_bend_plus_overoff", 26, 20, true, Art::deckButton },
+    { "l_pitch_bend_plus_on", 26, 20, true, Art::deckButton },
+    { "l_pitch_bend_minus_off", 26, 20, true, Art::deckButton },
+    { "l_pitch_bend_minus_overoff", 26, 20, true, Art::deckButton },
+    { "l_pitch_bend_minus_on", 26, 20, true, Art::deckButton },
+    { "l_pitch_reset_off", 26, 20, true, Art::deckButton },
+    { "l_pitch_reset_overoff", 26, 20, true, Art::deckButton },
+    { "l_pitch_reset_on", 26, 20, true, Art::deckButton },
+    { "l_pitch_plus_off", 26, 20, true, Art::deckButton },
+    { "l_pitch_plus_overoff", 26, 20, true, Art::deckButton },
+    { "l_pitch_plus_on", 26, 20, true, Art::deckButton },
+    { "l_pitch_minus_off", 26, 20, true, Art::deckButton },
+    { "l_pitch_minus_overoff", 26, 20, true, Art::deckButton },
+    { "l_pitch_minus_on", 26, 20, true, Art::deckButton },
+    { "l_loopsize_move_minus_off", 16, 41, true, Art::deckButton },
+    { "l_loopsize_move_minus_overoff", 16, 41, true, Art::deckButton },
+    { "l_loopsize_move_minus_on", 16, 41, true, Art::deckButton },
+    { "l_loopsize_move_plus_off", 16, 41, true, Art::deckButton },
+    { "l_loopsize_move_plus_overoff", 16, 41, true, Art::deckButton },
+    { "l_loopsize_move_plus_on", 16, 41, true, Art::deckButton },
+    { "l_active_channel_off", 160, 10, true, Art::deckButton },
+    { "l_active_channel_on", 160, 10, true, Art::deckButton },
+    { "l_locator_overoff", 80, 14, true, Art::deckButton },
+    { "l_delocator_overoff", 20, 14, true, Art::deckButton },
+    { "l_delocator_downoff", 20, 14, true, Art::deckButton },
+    { "l_slider_pitch_mobile_on", 33, 14, false, Art::mixerThumb },
+    { "l_slider_pitch_mobile_off", 33, 14, false, Art::mixerThumb },
+    { "l_pitch_range_off", 55, 27, true, Art::pitchRange },
+    { "l_pitch_range_overoff", 55, 27, true, Art::pitchRange },
+    { "r_play_pause_off", 72, 46, true, Art::deckButton },
+    { "r_play_pause_on", 72, 46, true, Art::deckButton },
+    { "r_play_pause_overoff", 72, 46, true, Art::deckButton },
+    { "r_play_pause_overon", 72, 46, true, Art::deckButton },
+    { "r_cue_stop_off", 72, 46, true, Art::deckButton },
+    { "r_cue_stop_on", 72, 46, true, Art::deckButton },
+    { "r_cue_stop_overoff", 72, 46, true, Art::deckButton },
+    { "r_cue_stop_overon", 72, 46, true, Art::deckButton },
+    { "r_cue_play_off", 72, 46, true, Art::deckButton },
+    { "r_cue_play_on", 72, 46, true, Art::deckButton },
+    { "r_cue_play_overoff", 72, 46, true, Art::deckButton },
+    { "r_cue_play_overon", 72, 46, true, Art::deckButton },
+    { "r_vinyl_mode_off", 66, 28, true, Art::deckButton },
+    { "r_vinyl_mode_on", 66, 28, true, Art::deckButton },
+    { "r_vinyl_mode_overoff", 66, 28, true, Art::deckButton },
+    { "r_vinyl_mode_overon", 66, 28, true, Art::deckButton },
+    { "r_speed_select_speed_off", 66, 28, true, Art::deckButton },
+    { "r_speed_select_speed_downoff", 66, 28, true, Art::deckButton },
+    { "r_speed_select_speed_overoff", 66, 28, true, Art::deckButton },
+    { "r_speed_select_tempo_off", 66, 28, true, Art::deckButton },
+    { "r_speed_select_tempo_downoff", 66, 28, true, Art::deckButton },
+    { "r_speed_select_tempo_overoff", 66, 28, true, Art::deckButton },
+    { "r_speed_select_hybrid_off", 66, 28, true, Art::deckButton },
+    { "r_speed_select_hybrid_downoff", 66, 28, true, Art::deckButton },
+    { "r_speed_select_hybrid_overoff", 66, 28, true, Art::deckButton },
+    { "r_wave_tick_off", 20, 20, true, Art::deckButton },
+    { "r_wave_tick_on", 20, 20, true, Art::deckButton },
+    { "r_wave_tick_overoff", 20, 20, true, Art::deckButton },
+    { "r_wave_tick_overon", 20, 20, true, Art::deckButton },
+    { "r_wave_zoom_plus_off", 20, 20, true, Art::deckButton },
+    { "r_wave_zoom_plus_overoff", 20, 20, true, Art::deckButton },
+    { "r_wave_zoom_plus_on", 20, 20, true, Art::deckButton },
+    { "r_wave_zoom_minus_off", 20, 20, true, Art::deckButton },
+    { "r_wave_zoom_minus_overoff", 20, 20, true, Art::deckButton },
+    { "r_wave_zoom_minus_on", 20, 20, true, Art::deckButton },
+    { "r_zoom_reset_off", 20, 20, true, Art::deckButton },
+    { "r_zoom_reset_overoff", 20, 20, true, Art::deckButton },
+    { "r_zoom_reset_on", 20, 20, true, Art::deckButton },
+    { "r_reverse_off", 35, 27, true, Art::deckButton },
+    { "r_reverse_on", 35, 27, true, Art::deckButton },
+    { "r_reverse_overoff", 35, 27, true, Art::deckButton },
+    { "r_reverse_overon", 35, 27, true, Art::deckButton },
+    { "r_sync_off", 42, 41, true, Art::deckButton },
+    { "r_sync_on", 42, 41, true, Art::deckButton },
+    { "r_sync_overoff", 42, 41, true, Art::deckButton },
+    { "r_sync_overon", 42, 41, true, Art::deckButton },
+    { "r_match_off", 42, 41, true, Art::deckButton },
+    { "r_match_on", 42, 41, true, Art::deckButton },
+    { "r_match_overoff", 42, 41, true, Art::deckButton },
+    { "r_match_overon", 42, 41, true, Art::deckButton },
+    { "r_hotcue_off", 42, 41, true, Art::deckButton },
+    { "r_hotcue_on", 42, 41, true, Art::deckButton },
+    { "r_hotcue_overoff", 42, 41, true, Art::deckButton },
+    { "r_hotcue_overon", 42, 41, true, Art::deckButton },
+    { "r_loop_off", 63, 20, true, Art::deckButton },
+    { "r_loop_on", 63, 20, true, Art::deckButton },
+    { "r_loop_overoff", 63, 20, true, Art::deckButton },
+    { "r_loop_overon", 63, 20, true, Art::deckButton },
+    { "r_loop_in_off", 31, 20, true, Art::deckButton },
+    { "r_loop_in_on", 31, 20, true, Art::deckButton },
+    { "r_loop_in_overoff", 31, 20, true, Art::deckButton },
+    { "r_loop_in_overon", 31, 20, true, Art::deckButton },
+    { "r_loop_out_off", 31, 20, true, Art::deckButton },
+    { "r_loop_out_on", 31, 20, true, Art::deckButton },
+    { "r_loop_out_overoff", 31, 20, true, Art::deckButton },
+    { "r_loop_out_overon", 31, 20, true, Art::deckButton },
+    { "r_loop_move_minus_off", 15, 35, true, Art::deckButton },
+    { "r_loop_move_minus_on", 15, 35, true, Art::deckButton },
+    { "r_loop_move_minus_overoff", 15, 35, true, Art::deckButton },
+    { "r_loop_move_minus_overon", 15, 35, true, Art::deckButton },
+    { "r_loop_move_plus_off", 15, 35, true, Art::deckButton },
+    { "r_loop_move_plus_on", 15, 35, true, Art::deckButton },
+    { "r_loop_move_plus_overoff", 15, 35, true, Art::deckButton },
+    { "r_loop_move_plus_overon", 15, 35, true, Art::deckButton },
+    { "r_loopsize_00_125_off", 30, 20, true, Art::deckButton },
+    { "r_loopsize_00_125_on", 30, 20, true, Art::deckButton },
+    { "r_loopsize_00_125_overoff", 30, 20, true, Art::deckButton },
+    { "r_loopsize_00_125_overon", 30, 20, true, Art::deckButton },
+    { "r_loopsize_00_250_off", 30, 20, true, Art::deckButton },
+    { "r_loopsize_00_250_on", 30, 20, true, Art::deckButton },
+    { "r_loopsize_00_250_overoff", 30, 20, true, Art::deckButton },
+    { "r_loopsize_00_250_overon", 30, 20, true, Art::deckButton },
+    { "r_loopsize_00_500_off", 30, 20, true, Art::deckButton },
+    { "r_loopsize_00_500_on", 30, 20, true, Art::deckButton },
+    { "r_loopsize_00_500_overoff", 30, 20, true, Art::deckButton },
+    { "r_loopsize_00_500_overon", 30, 20, true, Art::deckButton },
+    { "r_loopsize_01_000_off", 30, 20, true, Art::deckButton },
+    { "r_loopsize_01_000_on", 30, 20, true, Art::deckButton },
+    { "r_loopsize_01_000_overoff", 30, 20, true, Art::deckButton },
+    { "r_loopsize_01_000_overon", 30, 20, true, Art::deckButton },
+    { "r_loopsize_02_000_off", 30, 20, true, Art::deckButton },
+    { "r_loopsize_02_000_on", 30, 20, true, Art::deckButton },
+    { "r_loopsize_02_000_overoff", 30, 20, true, Art::deckButton },
+    { "r_loopsize_02_000_overon", 30, 20, true, Art::deckButton },
+    { "r_loopsize_04_000_off", 30, 20, true, Art::deckButton },
+    { "r_loopsize_04_000_on", 30, 20, true, Art::deckButton },
+    { "r_loopsize_04_000_overoff", 30, 20, true, Art::deckButton },
+    { "r_loopsize_04_000_overon", 30, 20, true, Art::deckButton },
+    { "r_loopsize_08_000_off", 30, 20, true, Art::deckButton },
+    { "r_loopsize_08_000_on", 30, 20, true, Art::deckButton },
+    { "r_loopsize_08_000_overoff", 30, 20, true, Art::deckButton },
+    { "r_loopsize_08_000_overon", 30, 20, true, Art::deckButton },
+    { "r_loopsize_16_000_off", 30, 20, true, Art::deckButton },
+    { "r_loopsize_16_000_on", 30, 20, true, Art::deckButton },
+    { "r_loopsize_16_000_overoff", 30, 20, true, Art::deckButton },
+    { "r_loopsize_16_000_overon", 30, 20, true, Art::deckButton },
+    { "r_pitch_bend_plus_off", 26, 20, true, Art::deckButton },
+    { "r_pitch_bend_plus_overoff", 26, 20, true, Art::deckButton },
+    { "r_pitch_bend_plus_on", 26, 20, true, Art::deckButton },
+    { "r_pitch_bend_minus_off", 26, 20, true, Art::deckButton },
+    { "r_pitch_bend_minus_overoff", 26, 20, true, Art::deckButton },
+    { "r_pitch_bend_minus_on", 26, 20, true, Art::deckButton },
+    { "r_pitch_reset_off", 26, 20, true, Art::deckButton },
+    { "r_pitch_reset_overoff", 26, 20, true, Art::deckButton },
+    { "r_pitch_reset_on", 26, 20, true, Art::deckButton },
+    { "r_pitch_plus_off", 26, 20, true, Art::deckButton },
+    { "r_pitch_plus_overoff", 26, 20, true, Art::deckButton },
+    { "r_pitch_plus_on", 26, 20, true, Art::deckButton },
+    { "r_pitch_minus_off", 26, 20, true, Art::deckButton },
+    { "r_pitch_minus_overoff", 26, 20, true, Art::deckButton },
+    { "r_pitch_minus_on", 26, 20, true, Art::deckButton },
+    { "r_loopsize_move_minus_off", 16, 41, true, Art::deckButton },
+    { "r_loopsize_move_minus_overoff", 16, 41, true, Art::deckButton },
+    { "r_loopsize_move_minus_on", 16, 41, true, Art::deckButton },
+    { "r_loopsize_move_plus_off", 16, 41, true, Art::deckButton },
+    { "r_loopsize_move_plus_overoff", 16, 41, true, Art::deckButton },
+    { "r_loopsize_move_plus_on", 16, 41, true, Art::deckButton },
+    { "r_active_channel_off", 160, 10, true, Art::deckButton },
+    { "r_active_channel_on", 160, 10, true, Art::deckButton },
+    { "r_locator_overoff", 80, 14, true, Art::deckButton },
+    { "r_delocator_overoff", 20, 14, true, Art::deckButton },
+    { "r_delocator_downoff", 20, 14, true, Art::deckButton },
+    { "r_slider_pitch_mobile_on", 33, 14, false, Art::mixerThumb },
+    { "r_slider_pitch_mobile_off", 33, 14, false, Art::mixerThumb },
+    { "r_pitch_range_off", 55, 27, true, Art::pitchRange },
+    { "r_pitch_range_overoff", 55, 27, true, Art::pitchRange },
+    { "slider_pitch", 13, 64, false, Art::sliderTrack },
+    { "locator", 80, 14, true, Art::deckButton },
+    { "delocator_off", 20, 14, true, Art::deckButton },
+    { "gobottom", 22, 22, false, Art::acceptCursor },
+    { "dialogerror", 22, 22, false, Art::refuseCursor },
+    { "mac_gobottom", 32, 32, false, Art::acceptCursor },
+    { "mac_dialogerror", 32, 32, false, Art::refuseCursor },
 };
 // clang-format on
 
@@ -804,6 +1096,148 @@ void drawMixerMask (juce::Graphics& g, int w, int h)
     g.fillPath (mask);
 }
 
+// Deck widgets -------------------------------------------------------------------------
+
+struct DeckName
+{
+    juce::String stem, suffix;
+    juce::Colour colour;
+    bool sided;
+};
+
+// "<side>_<stem>_<suffix>" with side "l_" or "r_" (or none) and suffix one of the state
+// words (or none, which reads as "off").
+DeckName splitDeckName (const juce::String& name)
+{
+    DeckName d;
+    d.sided = name.startsWith ("l_") || name.startsWith ("r_");
+    d.colour = name.startsWith ("l_") ? orva::ksYellow() : name.startsWith ("r_") ? orva::ksRed() : orva::ksLightGrey();
+    d.stem = d.sided ? name.substring (2) : name;
+    d.suffix = "off";
+    for (const char* suffix : { "_overoff", "_overon", "_downoff", "_off", "_on" })
+        if (d.stem.endsWith (suffix))
+        {
+            d.suffix = juce::String (suffix).substring (1);
+            d.stem = d.stem.dropLastCharacters ((int) std::strlen (suffix));
+            break;
+        }
+    return d;
+}
+
+juce::String deckCaption (const juce::String& stem)
+{
+    struct Entry { const char* stem; const char* caption; };
+    static const Entry captions[] = {
+        { "cue_stop", "CUE" }, { "cue_play", "CUE\nPLAY" }, { "vinyl_mode", "VINYL" },
+        { "speed_select_speed", "SPEED" }, { "speed_select_tempo", "TEMPO" }, { "speed_select_hybrid", "HYBRID" },
+        { "wave_tick", "S" }, { "wave_zoom_plus", "+" }, { "wave_zoom_minus", "-" }, { "zoom_reset", "=" },
+        { "reverse", "REV" }, { "sync", "SYNC" }, { "match", "MATCH" }, { "hotcue", "HOT" },
+        { "loop", "LOOP" }, { "loop_in", "IN" }, { "loop_out", "OUT" },
+        { "loop_move_minus", "<" }, { "loop_move_plus", ">" },
+        { "loopsize_00_125", "1/8" }, { "loopsize_00_250", "1/4" }, { "loopsize_00_500", "1/2" },
+        { "loopsize_01_000", "1" }, { "loopsize_02_000", "2" }, { "loopsize_04_000", "4" },
+        { "loopsize_08_000", "8" }, { "loopsize_16_000", "16" },
+        { "pitch_bend_plus", ">>" }, { "pitch_bend_minus", "<<" }, { "pitch_reset", "0" },
+        { "pitch_plus", "+" }, { "pitch_minus", "-" },
+        { "loopsize_move_minus", "-" }, { "loopsize_move_plus", "+" },
+        { "delocator", "x" },
+    };
+    for (const auto& e : captions)
+        if (stem == e.stem)
+            return e.caption;
+    return {}; // play_pause has a glyph; active_channel and locator carry no words
+}
+
+// Off: a dark body framed in the side's colour, the caption in the colour; on: the body
+// in the colour, the caption dark; pressed ("_downoff"): the body in a dark shade of the
+// colour; the "over" pictures frame the body in white, so hovering shows.
+void drawDeckButton (juce::Graphics& g, const juce::String& name, int w, int h)
+{
+    const auto d = splitDeckName (name);
+    const bool lit = d.suffix == "on" || d.suffix == "overon";
+    const bool over = d.suffix.startsWith ("over");
+    const bool down = d.suffix == "downoff";
+    g.fillAll (orva::ksBlack());
+    const auto body = juce::Rectangle<float> (0.0f, 0.0f, (float) w, (float) h).reduced (1.0f);
+    g.setColour (lit ? d.colour : down ? d.colour.darker (0.8f) : orva::ksGrey().darker (0.3f));
+    g.fillRoundedRectangle (body, 2.0f);
+    g.setColour (over ? juce::Colours::white : d.sided ? d.colour.darker (0.3f) : orva::ksGrey());
+    g.drawRoundedRectangle (body, 2.0f, 1.0f);
+
+    const auto ink = lit ? orva::ksBlack() : d.sided ? d.colour : orva::ksLightGrey();
+    const auto area = juce::Rectangle<int> (0, 0, w, h).reduced (4);
+    g.setColour (ink);
+    if (d.stem == "play_pause")
+    {
+        // A play triangle and the two bars of pause.
+        const float cy = (float) h / 2.0f, size = (float) h * 0.4f, x = (float) w / 2.0f - size;
+        juce::Path glyph;
+        glyph.addTriangle (x, cy - size / 2.0f, x, cy + size / 2.0f, x + size * 0.8f, cy);
+        glyph.addRectangle (x + size * 1.1f, cy - size / 2.0f, size * 0.3f, size);
+        glyph.addRectangle (x + size * 1.6f, cy - size / 2.0f, size * 0.3f, size);
+        g.fillPath (glyph);
+        return;
+    }
+    const auto caption = deckCaption (d.stem);
+    if (caption.isEmpty())
+        return;
+    const int lines = caption.contains ("\n") ? 2 : 1;
+    const float height = juce::jmin (13.0f, (float) area.getHeight() / (float) lines);
+    g.setFont (juce::Font ("DejaVu Sans", height, juce::Font::bold));
+    g.drawFittedText (caption, area, juce::Justification::centred, lines, 0.5f);
+}
+
+// The selector shows the item's text on its left two thirds (drawn by the widget) and a
+// down arrow in the side's colour on the right third.
+void drawPitchRange (juce::Graphics& g, const juce::String& name, int w, int h)
+{
+    const auto d = splitDeckName (name);
+    const bool over = d.suffix.startsWith ("over");
+    g.fillAll (orva::ksBlack());
+    const auto body = juce::Rectangle<float> (0.0f, 0.0f, (float) w, (float) h).reduced (1.0f);
+    g.setColour (orva::ksGrey().darker (0.3f));
+    g.fillRoundedRectangle (body, 2.0f);
+    g.setColour (over ? juce::Colours::white : d.colour.darker (0.3f));
+    g.drawRoundedRectangle (body, 2.0f, 1.0f);
+    const float third = (float) (w - 2 * w / 3), x = (float) (2 * w / 3), cy = (float) h / 2.0f;
+    g.drawLine (x, 3.0f, x, (float) h - 3.0f, 1.0f);
+    juce::Path arrow;
+    arrow.addTriangle (x + third * 0.25f, cy - 3.0f, x + third * 0.75f, cy - 3.0f, x + third * 0.5f, cy + 4.0f);
+    g.setColour (d.colour);
+    g.fillPath (arrow);
+}
+
+void drawAcceptCursor (juce::Graphics& g, int w, int h)
+{
+    const float fw = (float) w, fh = (float) h, cx = fw / 2.0f;
+    juce::Path arrow;
+    arrow.startNewSubPath (cx - fw * 0.15f, fh * 0.08f);
+    arrow.lineTo (cx + fw * 0.15f, fh * 0.08f);
+    arrow.lineTo (cx + fw * 0.15f, fh * 0.42f);
+    arrow.lineTo (cx + fw * 0.33f, fh * 0.42f);
+    arrow.lineTo (cx, fh * 0.75f);
+    arrow.lineTo (cx - fw * 0.33f, fh * 0.42f);
+    arrow.lineTo (cx - fw * 0.15f, fh * 0.42f);
+    arrow.closeSubPath();
+    g.setColour (orva::ksLightGrey());
+    g.fillPath (arrow);
+    g.setColour (orva::ksBlack());
+    g.strokePath (arrow, juce::PathStrokeType (1.0f));
+    g.setColour (orva::ksOrange());
+    g.fillRect (fw * 0.12f, fh * 0.82f, fw * 0.76f, fh * 0.1f);
+}
+
+void drawRefuseCursor (juce::Graphics& g, int w, int h)
+{
+    const auto disc = juce::Rectangle<float> (0.0f, 0.0f, (float) w, (float) h).reduced ((float) w * 0.08f);
+    g.setColour (orva::getFailureColour());
+    g.fillEllipse (disc);
+    g.setColour (orva::ksBlack());
+    g.drawEllipse (disc, 1.0f);
+    g.setColour (juce::Colours::white);
+    g.fillRect (disc.reduced (disc.getWidth() * 0.2f, disc.getHeight() * 0.4f));
+}
+
 juce::Image draw (const Picture& picture)
 {
     const int w = picture.width, h = picture.height;
@@ -837,6 +1271,10 @@ juce::Image draw (const Picture& picture)
         case Art::mixerThumb: drawMixerThumb (g, picture.name, w, h); break;
         case Art::mixerKnob: drawMixerKnob (g, picture.name, w, h); break;
         case Art::mixerMask: drawMixerMask (g, w, h); break;
+        case Art::deckButton: drawDeckButton (g, picture.name, w, h); break;
+        case Art::pitchRange: drawPitchRange (g, picture.name, w, h); break;
+        case Art::acceptCursor: drawAcceptCursor (g, w, h); break;
+        case Art::refuseCursor: drawRefuseCursor (g, w, h); break;
     }
     return image;
 }
@@ -892,5 +1330,5 @@ int main (int argc, char** argv)
         }
         return true;
     };
-    return writeAll (pictures) && writeAll (mixerPictures) ? 0 : 1;
+    return writeAll (pictures) && writeAll (mixerPictures) && writeAll (deckPictures) ? 0 : 1;
 }

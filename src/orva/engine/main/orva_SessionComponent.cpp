@@ -2,6 +2,7 @@
 
 #include "orva/core/audio/audioProcessors/orva_ChannelSelectorAudioProcessor.h"
 #include "orva/engine/main/orva_AudioIO.h"
+#include "orva/engine/main/orva_CommandCategories.h"
 #include "orva/engine/main/orva_Session.h"
 #include "orva/midi/orva_ParametersCommandsManager.h"
 #include "orva/ui/components/orva_Device.h"
@@ -9,6 +10,10 @@
 #include "orva/ui/components/orva_SystemMonitor.h"
 #include "orva/ui/mixer/orva_DefaultMixerSkin.h"
 #include "orva/ui/mixer/orva_MixerComponent.h"
+#include "orva/ui/player/orva_BeatMatcherComponent.h"
+#include "orva/ui/player/orva_DefaultPlayerSkin.h"
+#include "orva/ui/player/orva_PlayerComponent.h"
+#include "orva/ui/utility/orva_ColourPalette.h"
 #include "orva/ui/utility/orva_BoxBuilder.h"
 #include "orva/ui/utility/orva_ComponentBox.h"
 #include "orva/utility/orva_UtilityFunctions.h"
@@ -19,7 +24,7 @@ namespace
 {
 using Words = ParametersCommandsManager;
 
-constexpr const char* allPlayersCategory = "All Players";
+constexpr const char* allPlayersCategory = CommandCategories::allDevices;
 
 bool isFromKeyPress (const juce::ApplicationCommandTarget::InvocationInfo& info)
 {
@@ -56,8 +61,22 @@ SessionComponent::SessionComponent (SettingsManager* settings, juce::Application
     beatMatcher = std::make_unique<BeatMatcher> (deckA.get(), deckB.get());
     beatMatcher->setMethodToUse (BeatMatching::correlationWithComb);
 
+    // Before the deck panels: their sync buttons preview on it. The bar's slot owns it.
+    if (bar != nullptr)
+    {
+        auto* view = new BeatMatcherComponent (beatMatcher.get(), ksYellow(), ksRed(), false);
+        if (bar->insertComponent (view, "beatMatcher"))
+            beatMatcherView = view;
+    }
+
     // The mixer panel's strips select their deck inputs; the slot owns the panel.
     sessionBox->insertComponent (new MixerComponent (&sessionAudioProcessor->getMixer(), 1, DefaultMixerSkin()), "mixer");
+
+    {
+        const DefaultPlayerSkin skin;
+        sessionBox->insertComponent (new PlayerComponent (deckA.get(), 2, ksYellow(), "Player A", skin), "playerA");
+        sessionBox->insertComponent (new PlayerComponent (deckB.get(), 3, ksRed(), "Player B", skin), "playerB");
+    }
 
     if (bar != nullptr)
     {
@@ -96,9 +115,11 @@ SessionComponent::~SessionComponent()
 
     virtualAudioIO->setMainAudioProcessor (nullptr);
 
-    // The panels go first: they may watch the decks and the graph.
+    // The panels go first: they may watch the decks and the graph. A view still in a bar
+    // that outlives the session would watch freed decks and a freed matcher.
     removeChildComponent (sessionBox.get());
     sessionBox.reset();
+    delete beatMatcherView.getComponent();
     juce::Desktop::getInstance().removeFocusChangeListener (this);
 
     // Once gone, nothing of it is handed out any more.
@@ -141,6 +162,18 @@ void SessionComponent::setFocused (int index)
     focusedIndex = index;
     focusedDeckPanel = getDeckPanel (index);
     setFocusedPlayer (index == 0 ? deckA.get() : deckB.get());
+    updateIndicators();
+}
+
+void SessionComponent::updateIndicators()
+{
+    if (focusedDeckPanel == nullptr)
+        return;
+    const unsigned int focusedState = hasFocusInside() ? 1u : 2u;
+    for (int i = 0; i < 2; ++i)
+        if (auto* panel = dynamic_cast<PlayerComponent*> (getDeckPanel (i)))
+            if (auto* indicator = panel->getFocusIndicator())
+                indicator->setState (panel == focusedDeckPanel.getComponent() ? focusedState : 0u, false);
 }
 
 void SessionComponent::switchFocusedPlayer()
@@ -163,7 +196,9 @@ void SessionComponent::switchFocusedPlayer()
     else
         next = holdsFocus (a) ? 1 : 0;
 
-    (next == 0 ? a : b)->grabKeyboardFocus();
+    // A panel that is not on screen cannot take the focus (the framework ignores it).
+    if (auto* panel = next == 0 ? a : b; panel->isShowing())
+        panel->grabKeyboardFocus();
     setFocused (next);
 }
 
@@ -173,6 +208,8 @@ void SessionComponent::globalFocusChanged (juce::Component*)
         setFocused (0);
     if (holdsFocus (getDeckPanel (1)))
         setFocused (1);
+    // The focus left the session: the focused deck's light dims.
+    updateIndicators();
 }
 
 void SessionComponent::resized()
@@ -188,10 +225,18 @@ void SessionComponent::getAllCommands (juce::Array<juce::CommandID>& commands)
         if (auto* device = dynamic_cast<Device*> (getDeckPanel (i)))
             device->getNonFocusedCommands (commands);
 
+    if (auto* view = beatMatcherView.getComponent())
+        view->getNonFocusedCommands (commands);
+
     if (sessionBox != nullptr)
         if (auto* slot = sessionBox->findSlot ("mixer"))
             if (auto* device = dynamic_cast<Device*> (slot->getComponent()))
                 device->getNonFocusedCommands (commands);
+
+    // The framework finds a command's target by its exact id: the focus words are listed
+    // here too (once, both decks have the same), so a key reaches the session first.
+    if (auto* device = dynamic_cast<Device*> (focusedDeckPanel.getComponent()))
+        device->getAllCommands (commands);
 }
 
 void SessionComponent::getCommandInfo (juce::CommandID c, juce::ApplicationCommandInfo& info)
@@ -221,7 +266,7 @@ void SessionComponent::getCommandInfo (juce::CommandID c, juce::ApplicationComma
 
     if (Words::isFocusCommand (c))
     {
-        if (auto* device = dynamic_cast<Device*> (focusedDeckPanel))
+        if (auto* device = dynamic_cast<Device*> (focusedDeckPanel.getComponent()))
             device->getCommandInfo (c, info);
         return;
     }
@@ -229,6 +274,9 @@ void SessionComponent::getCommandInfo (juce::CommandID c, juce::ApplicationComma
     for (int i = 0; i < 2; ++i)
         if (auto* device = dynamic_cast<Device*> (getDeckPanel (i)))
             device->getCommandInfo (c, info);
+
+    if (auto* view = beatMatcherView.getComponent())
+        view->getCommandInfo (c, info);
 
     if (auto* slot = sessionBox->findSlot ("mixer"))
         if (auto* device = dynamic_cast<Device*> (slot->getComponent()))
@@ -271,7 +319,7 @@ bool SessionComponent::perform (const InvocationInfo& info)
             }
         }
 
-        auto* device = dynamic_cast<Device*> (focusedDeckPanel);
+        auto* device = dynamic_cast<Device*> (focusedDeckPanel.getComponent());
         const bool result = device != nullptr && device->perform (info);
 
         if (momentary && device != nullptr)

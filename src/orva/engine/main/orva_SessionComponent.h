@@ -6,6 +6,7 @@
 #include "orva/engine/player/orva_BeatMatcher.h"
 #include "orva/engine/player/orva_Player.h"
 #include "orva/engine/player/orva_PreviewPlayer.h"
+#include "orva/ui/player/orva_BeatMatcherComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -14,7 +15,6 @@
 
 namespace orva
 {
-class BeatMatcherComponent;
 class MixerComponent;
 class ComponentBox;
 
@@ -73,12 +73,12 @@ public:
     /** The synchroniser of the two decks, which the beat-matcher view drives. */
     BeatMatcher& getBeatMatcher() noexcept { return *beatMatcher; }
     /** The beat-matcher view in the bar's slot "beatMatcher"; none until it is built. */
-    BeatMatcherComponent* getBeatMatcherComponent() const noexcept { return beatMatcherView; }
+    BeatMatcherComponent* getBeatMatcherComponent() const noexcept { return beatMatcherView.getComponent(); }
     /** The layout of the deck and mixer panels. */
     ComponentBox& getSessionBox() noexcept { return *sessionBox; }
 
     /** The deck panel that receives the focus commands; none until deck panels exist. */
-    juce::Component* getFocusedDeckPanel() const noexcept { return focusedDeckPanel; }
+    juce::Component* getFocusedDeckPanel() const noexcept { return focusedDeckPanel.getComponent(); }
     /** Index of the focused deck (0 deck A, 1 deck B). */
     int getFocusedPlayerIndex() const noexcept { return focusedIndex; }
 
@@ -96,6 +96,8 @@ public:
 private:
     void globalFocusChanged (juce::Component* focused) override;
     void setFocused (int index);
+    /** Focused deck's light 1 while the keyboard is in the session, else 2; the other 0. */
+    void updateIndicators();
     bool hasFocusInside() const;
     juce::Component* getDeckPanel (int index) const;
 
@@ -106,9 +108,9 @@ private:
     std::unique_ptr<PreviewPlayer> previewPlayer;
     std::unique_ptr<BeatMatcher> beatMatcher;
     std::unique_ptr<ComponentBox> sessionBox;
-    BeatMatcherComponent* beatMatcherView = nullptr; // owned by the bar's slot
+    juce::Component::SafePointer<BeatMatcherComponent> beatMatcherView; // owned by the bar's slot
     juce::ApplicationCommandTarget* nextCommandTarget;
-    juce::Component* focusedDeckPanel = nullptr;
+    juce::Component::SafePointer<juce::Component> focusedDeckPanel; // a panel its slot may delete
     int focusedIndex = 0;
     std::vector<InvocationInfo> pendingMomentary;
 

@@ -284,8 +284,9 @@ void BeatMatcher::peakBufferChanged (const Player* deck, float progress)
     auto& side = sideOf (deck);
     side.fraction = progress;
 
-    const auto* processor = deck != nullptr ? deck->getPlayerAudioProcessor() : nullptr;
-    side.peaks = processor != nullptr ? processor->getPeakBuffer() : nullptr;
+    // The deck's buffer, of the track it answers for: while a load waits for the audio
+    // thread the processor still names the previous track, which is freed soon after.
+    side.peaks = deck != nullptr ? deck->getPeakBuffer() : nullptr;
 }
 
 void BeatMatcher::bpmChanged (const Player* deck, double)

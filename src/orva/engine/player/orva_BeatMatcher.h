@@ -46,6 +46,19 @@ public:
     /** 0: deck A's track grain (deck B's when A has none); 1: deck B's; else 0. */
     double getPeakGrainSizeInMs (int which) const;
 
+    /** The envelope a deck (0 A, 1 B) last reported, the deck's own track's; null before
+        one or after a new track. */
+    const SampleBuffer<unsigned char>* getPeakBuffer (int which) const noexcept
+    {
+        return which == 0 ? sideA.peaks : which == 1 ? sideB.peaks : nullptr;
+    }
+    /** The fraction of that envelope analysed so far (0 to 1). */
+    float getAnalysisProgress (int which) const noexcept
+    {
+        return which == 0 ? sideA.fraction : which == 1 ? sideB.fraction : 0.0f;
+    }
+    BeatMatching& getBeatMatching() noexcept { return matching; }
+
     void addListener (BeatMatcherListener* listener);
     void removeListener (BeatMatcherListener* listener);
 

@@ -48,6 +48,16 @@ public:
     bool isEdgeAligned() const noexcept { return edgeAligned; }
     bool isUpsideDown() const noexcept { return upsideDown; }
     int getRedrawStep() const noexcept { return redrawStep; }
+    bool isBackgroundOnly() const noexcept { return backgroundOnly; }
+    bool isWindowHighlighted() const noexcept { return windowHighlighted; }
+    bool isMarkerShown() const noexcept { return markerShown; }
+    double getMarkerTime() const noexcept { return markerTime; }
+    double getGrainLength() const noexcept { return grainLength; }
+    double getMediaLength() const noexcept { return mediaLength; }
+    double getWindowLength() const noexcept { return windowLength; }
+    bool isWindowCentred() const noexcept { return windowCentred; }
+    bool isLevelShown() const noexcept { return levelShown; }
+    bool isRiseShown() const noexcept { return riseShown; }
 
 protected:
     void paintImpl (juce::Graphics& g, const juce::Rectangle<int>& area, double start, double length) override;

@@ -5,7 +5,8 @@
 // moving tempo, the previewer playing, a recording running and then one waiting for
 // line A to start it, a listener on every processor and deck, faders moving and deck B
 // seeking), the callback allocates nothing, makes no system call and takes only the
-// declared locks; so too while deck B loads tracks and their tags are written.
+// declared locks; so too while deck B loads tracks and their tags are written, and while
+// a MIDI jog scratches deck A through its deck panel, turned on another thread.
 //
 // The C library's functions are interposed here (support/orvatest_RealTimeProbe.h);
 // a thread-local flag marks the callback, and every offending call's stack is printed.
@@ -23,17 +24,25 @@
 #include "orva/engine/main/orva_AudioIO.h"
 #include "orva/engine/player/orva_Player.h"
 #include "orva/engine/settings/orva_KestruneSettingsProvider.h"
+#include "orva/engine/settings/orva_MidiMappingSet.h"
+#include "orva/midi/orva_MidiControllersMappings.h"
+#include "orva/midi/orva_ParametersCommandsManager.h"
 #include "orva/engine/utility/orva_Recorder.h"
 #include "orva/ui/mixer/orva_ContinuousStereoClippingVuMeter.h"
 #include "orva/ui/mixer/orva_ContinuousStereoVuMeter.h"
 #include "orva/ui/mixer/orva_MixerComponent.h"
 #include "orva/ui/player/orva_ActiveMediaWaveform.h"
+#include "orva/ui/player/orva_DefaultPlayerSkin.h"
+#include "orva/ui/player/orva_PlayerComponent.h"
+#include "orva/ui/utility/orva_ColourPalette.h"
+#include "orva/utility/orva_UtilityFunctions.h"
 #include "orva/ui/player/orva_WaveformView.h"
 #include "recording/rec_RecorderThread.h"
 
 #include "support/EncodedAudioFixtures.h"
 #include "support/MediaSourceFixtures.h"
 #include "support/analysis_SettingsEnvironment.h"
+#include "support/midi_CommandFixtures.h"
 #include "support/orva_FakeAudioDevice.h"
 #include "support/orvatest_JackDummyServer.h"
 #include "support/orvatest_TwoToneWav.h"
@@ -198,6 +207,117 @@ private:
     orva::Player& deck;
     orva::WaveformView view;
     int x = 360;
+};
+
+/** A MIDI jog scratching deck A through its deck panel, focused: at each touch the panel
+    claims the deck's scratch source and at each release gives it back, while blocks run;
+    another thread, as a MIDI input's, turns deck A's jog and the focused deck's, and the
+    blocks take both sums. */
+class JogScratch
+{
+public:
+    static constexpr const char* inputName = "Road Jog";
+    // Controllers no other mapping of the program's set answers.
+    static constexpr int deckAJog = 118, focusJog = 119;
+
+    JogScratch (orva::Player& d, bool turnOnAThread)
+        : deck (d), panel (&d, 2, orva::ksYellow(), "Player A", orva::DefaultPlayerSkin()), set (orva::getMidiMappingSet())
+    {
+        // The panel starts its deck in hybrid mode; the road's deck A stretches.
+        deck.setPitchMode (orva::PlayerAudioProcessor::stretch);
+        deck.setVinylMode (orva::PlayerAudioProcessor::VinylMode (0));
+        panel.getFocusIndicator()->setState (1, false); // focused: the focus sum counts too
+
+        // The panel registers its focus words; its own channel's the session lists, and
+        // the mapping set maps only words the command manager knows.
+        if (auto* commands = orva::getCommandManager(); commands != nullptr && commands->getCommandForID (jogA) == nullptr)
+        {
+            juce::ApplicationCommandInfo info (jogA);
+            panel.getCommandInfo (jogA, info);
+            commands->registerCommand (info);
+        }
+
+        auto* registry = orva::MidiControllersMappings::getInstance();
+        registry->setJogHandler (orva::MidiControllersMappings::VCI100KSOldFirmware, inputName);
+        set->addMidiEvent (jogA, jogEvent (deckAJog));
+        set->addMidiEvent (jogFocus, jogEvent (focusJog));
+
+        if (turnOnAThread)
+            feeder = std::thread ([this]
+                                  {
+                                      for (int i = 0; turning.load(); ++i)
+                                      {
+                                          turn (64 + (i % 5) - 2, 64 + (i % 3) - 1);
+                                          std::this_thread::sleep_for (std::chrono::microseconds (700));
+                                      }
+                                  });
+    }
+
+    ~JogScratch()
+    {
+        turning = false;
+        if (feeder.joinable())
+            feeder.join();
+        touch (false);
+        set->removeMidiEvent (jogEvent (deckAJog));
+        set->removeMidiEvent (jogEvent (focusJog));
+    }
+
+    /** Both jogs move by their relative values (64 stands still). */
+    void turn (int deckAValue, int focusValue)
+    {
+        const double now = juce::Time::getMillisecondCounterHiRes() / 1000.0;
+        set->handleIncomingMidiMessageFrom (inputName, miditest::controller (1, deckAJog, deckAValue, now));
+        set->handleIncomingMidiMessageFrom (inputName, miditest::controller (1, focusJog, focusValue, now));
+        ++turns;
+    }
+
+    /** The touch as the MIDI layer delivers it: a momentary press or release. */
+    void touch (bool down)
+    {
+        juce::ApplicationCommandTarget::InvocationInfo info (touchA);
+        info.invocationMethod = juce::ApplicationCommandTarget::InvocationInfo::direct;
+        info.isKeyDown = down;
+        panel.perform (info);
+    }
+
+    void step (int n)
+    {
+        if (n % 40 == 39)
+            touch (false);
+        if (! held())
+        {
+            touch (true);
+            presses += held();
+        }
+        scratchingSteps += held() && deck.isScratching();
+    }
+
+    bool held() const
+    {
+        return deck.scratchRelativeCallback.load() == &orva::PlayerComponent::getScratchRelativeCallback
+               && deck.scratchRelativeCallbackData.load() == &panel;
+    }
+
+    int presses = 0, scratchingSteps = 0;
+    std::atomic<int> turns { 0 };
+
+private:
+    using Words = orva::ParametersCommandsManager;
+    static constexpr juce::CommandID jogA = Words::makeParameterCommand (15, 2, 57, 0);
+    static constexpr juce::CommandID jogFocus = Words::makeParameterCommand (15, 0, 57, 0);
+    static constexpr juce::CommandID touchA = Words::makeParameterCommand (7, 2, 56, 0);
+
+    static orva::MidiEvent jogEvent (int number)
+    {
+        return orva::MidiEvent (number, 1, -1, orva::MidiEvent::continuousController, inputName);
+    }
+
+    orva::Player& deck;
+    orva::PlayerComponent panel;
+    orva::MidiMappingSet* set;
+    std::atomic<bool> turning { true };
+    std::thread feeder;
 };
 
 class WaveformLayers
@@ -424,19 +544,29 @@ protected:
     /** What the panels do meanwhile, on the message thread: the pitch fader and the
         crossfader move, deck B seeks, the recording turns into one waiting for line A
         once halfway holds, and the message loop runs. */
-    void moveControlsWhile (const std::function<bool()>& running, const std::function<bool()>& halfway)
+    void moveControlsWhile (const std::function<bool()>& running, const std::function<bool()>& halfway,
+                            bool jogInsteadOfMouse = false)
     {
         auto& deckA = session->getDeckA();
         auto& deckB = session->getDeckB();
         const float basePitch = deckA.getParameter (deckA.pitchValueIndex);
         bool armed = false;
         WaveformLayers waveforms (controllers);
-        MouseScratch scratch (*controllers[0]);
+        // One scratch gesture holds a deck at a time: the mouse's or the jog's.
+        std::unique_ptr<MouseScratch> scratch;
+        std::unique_ptr<JogScratch> jog;
+        if (jogInsteadOfMouse)
+            jog = std::make_unique<JogScratch> (*controllers[0], true);
+        else
+            scratch = std::make_unique<MouseScratch> (*controllers[0]);
 
         for (int step = 0; running(); ++step)
         {
             waveforms.step();
-            scratch.step (step);
+            if (jog != nullptr)
+                jog->step (step);
+            else
+                scratch->step (step);
             if (! armed && halfway())
             {
                 armWaitingRecording();
@@ -456,8 +586,17 @@ protected:
 
         EXPECT_GT (waveforms.rounds, 1);
         EXPECT_TRUE (waveforms.settle ([this] { pump (5); })) << "the waveform layers read nothing";
-        EXPECT_GT (scratch.presses, 1) << "the mouse never took deck A twice";
-        EXPECT_GT (scratch.consumed, 0) << "no block asked the mouse scratch";
+        if (jog != nullptr)
+        {
+            EXPECT_GT (jog->presses, 1) << "the jog never took deck A twice";
+            EXPECT_GT (jog->scratchingSteps, 0) << "deck A never scratched under the jog";
+            EXPECT_GT (jog->turns.load(), 0);
+        }
+        else
+        {
+            EXPECT_GT (scratch->presses, 1) << "the mouse never took deck A twice";
+            EXPECT_GT (scratch->consumed, 0) << "no block asked the mouse scratch";
+        }
     }
 
     /** Everything started on a device of the test's own, whose blocks `runOwnBlock`
@@ -585,6 +724,57 @@ TEST_F (RealTimeRoad, TheCallbackOnAThreadOfItsOwnNeitherAllocatesNorCallsTheKer
 
     expectRealTimeSafe (marked);
     EXPECT_GT (pushedLevel, 0.0f) << "the displays were pushed levels while the blocks ran";
+    io->audioDeviceStopped();
+}
+
+TEST_F (RealTimeRoad, AJogScratchOnDeckATurnedOnAnotherThreadLeavesTheCallbackAsItWas)
+{
+    auto& marked = startOnOwnDevice();
+    ASSERT_FALSE (HasFatalFailure());
+    const auto runBlocks = [this] (int n)
+    {
+        std::thread audio ([this, n] { for (int i = 0; i < n; ++i) runOwnBlock(); });
+        audio.join();
+    };
+
+    // While the jog holds deck A the blocks take both sums; once it lets go nobody does.
+    {
+        auto* set = orva::getMidiMappingSet();
+        ASSERT_NE (set, nullptr);
+        JogScratch jog (*controllers[0], false);
+        jog.touch (true);
+        ASSERT_TRUE (jog.held());
+        runBlocks (4);
+        EXPECT_TRUE (controllers[0]->isScratching());
+        jog.turn (66, 62);
+        runBlocks (4);
+        EXPECT_EQ (set->takeJogDelta (2), 0.0);
+        EXPECT_EQ (set->takeJogDelta (0), 0.0);
+        jog.touch (false);
+        EXPECT_FALSE (jog.held());
+        jog.turn (66, 62);
+        runBlocks (4);
+        EXPECT_GT (set->takeJogDelta (2), 0.0);
+        EXPECT_LT (set->takeJogDelta (0), 0.0);
+    }
+
+    Probe::reset();
+    marked.watching = true;
+    std::atomic<bool> done { false };
+    std::thread audio ([&]
+                       {
+                           for (int i = 0; i < numWatchedBlocks; ++i)
+                           {
+                               runOwnBlock();
+                               std::this_thread::sleep_for (std::chrono::microseconds (2900));
+                           }
+                           done = true;
+                       });
+    moveControlsWhile ([&] { return ! done.load(); }, [&] { return marked.watchedBlocks.load() >= numWatchedBlocks / 2; }, true);
+    audio.join();
+    marked.watching = false;
+
+    expectRealTimeSafe (marked);
     io->audioDeviceStopped();
 }
 

@@ -74,6 +74,9 @@ TEST (SessionCommands, FocusBroadcastAndChannelCommandsReachTheirPanels)
 {
     orva::SessionComponent session;
     auto& box = session.getSessionBox();
+    // The session's own deck panels leave the decks' channels to the test's.
+    box.findSlot ("playerA")->setComponent (nullptr);
+    box.findSlot ("playerB")->setComponent (nullptr);
     auto* deckA = new TestPanel (2, true);
     auto* deckB = new TestPanel (3, true);
     // The session's own mixer panel leaves the mixer's channel to the test's.
@@ -196,6 +199,8 @@ TEST (SessionCommands, TabSwitchesTheFocusedDeckAndAMomentaryControlEndsWhereItB
     juce::Component outside;
     outside.setWantsKeyboardFocus (true);
     orva::SessionComponent session;
+    session.getSessionBox().findSlot ("playerA")->setComponent (nullptr);
+    session.getSessionBox().findSlot ("playerB")->setComponent (nullptr);
     auto* deckA = new TestPanel (2, true);
     auto* deckB = new TestPanel (3, true);
     for (auto* deck : { deckA, deckB })
@@ -269,7 +274,7 @@ TEST (SessionCommands, OnceTheSessionIsGoneItsAccessorsAnswerNone)
         orva::SessionComponent session;
         EXPECT_EQ (orva::getPlayer (0), &session.getPlayer (0));
         EXPECT_EQ (orva::getPlayer (2), nullptr);
-        EXPECT_EQ (orva::getBeatMatcherComponent(), nullptr) << "no beat-matcher view yet";
+        EXPECT_EQ (orva::getBeatMatcherComponent(), nullptr) << "no bar, no beat-matcher view";
         EXPECT_EQ (commands->getFirstCommandTarget (0), &session) << "every command starts at the session";
     }
     EXPECT_EQ (orva::getPlayer (0), nullptr);
@@ -320,6 +325,8 @@ TEST (SessionCommands, EveryCommandStartsAtTheSessionWhateverPanelHoldsTheKeyboa
     commands->registerAllCommandsForTarget (application.get());
     auto main = std::make_unique<orva::MainComponent>();
     auto& session = *main->getSessionView().getSessionComponent();
+    session.getSessionBox().findSlot ("playerA")->setComponent (nullptr);
+    session.getSessionBox().findSlot ("playerB")->setComponent (nullptr);
     auto* deckA = new DeadEndDeckPanel (2);
     auto* deckB = new DeadEndDeckPanel (3);
     session.getSessionBox().findSlot ("mixer")->setComponent (nullptr);

@@ -39,6 +39,10 @@ protected:
         deckA = &session->getPlayer (0);
         deckB = &session->getPlayer (1);
         matcher = &session->getBeatMatcher();
+        // The deck panels start both decks in hybrid mode; these measures are of speed mode.
+        playertest::pump (50);
+        for (auto* d : { deckA, deckB })
+            d->setPitchMode (PlayerAudioProcessor::resample);
         blocks.start();
     }
 
