@@ -307,7 +307,6 @@ void ElastiqueAudioSource::releaseResources()
 
 void ElastiqueAudioSource::getNextAudioBlock (const juce::AudioSourceChannelInfo& info)
 {
-    framesTaken = 0;
     if (! prepared || source == nullptr)
     {
         info.clearActiveBufferRegion();
@@ -317,10 +316,7 @@ void ElastiqueAudioSource::getNextAudioBlock (const juce::AudioSourceChannelInfo
     elastique.setSpeed (speed);
     elastique.setPitch (pitch);
 
-    if (! inputStill)
-        stillFrames = 0.0;
-
-    passingThrough = inputStill || (speed == 1.0f && pitch == 1.0f);
+    passingThrough = speed == 1.0f && pitch == 1.0f;
     if (passingThrough)
         passThrough (info);
     else
@@ -338,7 +334,6 @@ void ElastiqueAudioSource::passThrough (const juce::AudioSourceChannelInfo& info
 
     source->getNextAudioBlock (juce::AudioSourceChannelInfo (&inputBuffer, 0, frames));
     history.push (inputBuffer, 0, frames);
-    framesTaken = frames;
 
     const int delay = getPendingFrames();
     for (int channel = 0; channel < info.buffer->getNumChannels(); ++channel)
@@ -349,15 +344,6 @@ void ElastiqueAudioSource::passThrough (const juce::AudioSourceChannelInfo& info
 
     if (frames < info.numSamples)
         info.buffer->clear (info.startSample + frames, info.numSamples - frames);
-
-    if (inputStill)
-    {
-        // Once all the delayed frames were taken while still, they are silence: dropping
-        // them skips nothing that would be heard.
-        stillFrames += frames;
-        if (pendingFrames <= stillFrames)
-            pendingFrames = 0.0;
-    }
 }
 
 void ElastiqueAudioSource::stretch (const juce::AudioSourceChannelInfo& info)
@@ -379,7 +365,6 @@ void ElastiqueAudioSource::stretch (const juce::AudioSourceChannelInfo& info)
     {
         source->getNextAudioBlock (juce::AudioSourceChannelInfo (&inputBuffer, 0, needed));
         history.push (inputBuffer, 0, needed);
-        framesTaken = needed;
     }
 
     const bool stretched = elastique.processBlock (juce::AudioSourceChannelInfo (&inputBuffer, 0, needed), info);

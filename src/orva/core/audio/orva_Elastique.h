@@ -146,23 +146,6 @@ public:
     /** Input frames taken but not heard yet, which the pass-through delays by. */
     int getPendingFrames() const { return (int) std::lround (pendingFrames); }
 
-    /** Audio thread: the input stands still (a paused deck), so its blocks hold nothing
-        of the track. They pass through rather than fill the engine with silence, which
-        would count as taken ahead and delay the track when it moves again; once the
-        frames taken before it stopped have been heard, nothing is held ahead. */
-    void setInputStill (bool still) { inputStill = still; }
-    /** The input frames the last block took (0 when the engine asked for none). */
-    int getFramesTaken() const { return framesTaken; }
-    /** Audio thread: forgets what was taken ahead, as a jump of a still input does: the
-        next blocks play from where the input now stands. */
-    void dropPendingFrames() { pendingFrames = 0.0; }
-    /** Input frames of the track taken but not heard yet: the pending frames, less those
-        taken while the input stood still. */
-    int getFramesAhead() const
-    {
-        return (int) std::lround (inputStill ? juce::jmax (0.0, pendingFrames - stillFrames) : pendingFrames);
-    }
-
     Elastique& getElastique() { return elastique; }
 
     /** Prepares the engine, sizes the input buffer for the largest request and prepares
@@ -190,9 +173,6 @@ private:
     bool restartNeeded = false;   // the engine has not been fed since the last pass-through
     int engineGeneration = -1;    // the engine that was last restarted
     double primedSilence = 0.0;   // what priming left in a new engine, not yet counted
-    bool inputStill = false;      // the input stands still: pass it through
-    double stillFrames = 0.0;     // frames taken since it stood still
-    int framesTaken = 0;          // by the last block
 
     JUCE_DECLARE_NON_COPYABLE (ElastiqueAudioSource)
 };

@@ -155,30 +155,14 @@ void WarpingAudioSource::updateHeardPosition()
     // the frames a pass-through delays by), which the engine in use decides: the position
     // is where the audio being heard was read, so that it does not move when the engine
     // changes or the stage stops or starts stretching.
-    const auto ahead = framesAhead();
+    const auto ahead = (juce::int64) std::llround (elastiqueSource->getPendingFrames() * (double) scratchSource->getSpeed());
     const auto read = connector.getNextReadPosition();
     positionCache.store (juce::jmax ((juce::int64) 0, connector.isReversed() ? read + ahead : read - ahead));
 }
 
-juce::int64 WarpingAudioSource::framesAhead() const
-{
-    if (scratching)
-        return 0;
-    return (juce::int64) std::llround (elastiqueSource->getFramesAhead() * (double) scratchSource->getSpeed());
-}
-
 void WarpingAudioSource::setNextReadPosition (juce::int64 newPosition)
 {
-    newPosition = juce::jmax ((juce::int64) 0, newPosition);
-
-    // A still input leaves nothing worth hearing in the stage. A moving one plays out
-    // what the stage holds first: the input goes on from beyond it, and the position is
-    // heard when asked, as in resample mode.
-    if (! scratching && inputStandsStill())
-        elastiqueSource->dropPendingFrames();
-    const auto ahead = framesAhead();
-    const auto read = connector.isReversed() ? newPosition - ahead : newPosition + ahead;
-    connector.setNextReadPosition (juce::jmax ((juce::int64) 0, read));
+    connector.setNextReadPosition (juce::jmax ((juce::int64) 0, newPosition));
 }
 
 void WarpingAudioSource::prepareToPlay (int samplesPerBlockExpected, double newSampleRate)
@@ -208,13 +192,7 @@ void WarpingAudioSource::getNextAudioBlock (const juce::AudioSourceChannelInfo& 
         scratchSource->setSpeed (parameters.getScratchSpeed());
         elastiqueSource->setSpeed (parameters.getElastiqueSpeed());
         elastiqueSource->setPitch (parameters.getElastiquePitch());
-        elastiqueSource->setInputStill (inputStandsStill());
-        const auto before = connector.getNextReadPosition();
         output->getNextAudioBlock (info);
-        // Still only when the resampler read enough to move the input by a whole chunk
-        // (32 frames): an engine that asked for little or nothing says nothing.
-        inputStood = elastiqueSource->getFramesTaken() * (double) scratchSource->getSpeed() >= 64.0
-                     && connector.getNextReadPosition() == before;
         updateHeardPosition();
     }
     else

@@ -91,9 +91,7 @@ public:
     void releaseResources() override;
     /** Audio thread. */
     void getNextAudioBlock (const juce::AudioSourceChannelInfo& info) override;
-    /** The position to be heard, raised to 0 when negative: the input goes on from
-        ahead of it by what the time-stretch stage holds, so that the position reads back
-        as set. Audio thread. */
+    /** The position, raised to 0 when negative, goes to the input. Audio thread. */
     void setNextReadPosition (juce::int64 newPosition) override;
     juce::int64 getNextReadPosition() const override { return positionCache.load(); }
     juce::int64 getTotalLength() const override { return connector.getTotalLength(); }
@@ -105,12 +103,6 @@ public:
 private:
     /** The input's position, less what the time-stretch stage took ahead of the output. */
     void updateHeardPosition();
-    /** What the time-stretch stage holds ahead of the output, in input frames. */
-    juce::int64 framesAhead() const;
-    /** The input did not move over the last block although it was read, and the deck is
-        not playing: a paused deck. Both must hold, as an engine may read nothing for a
-        block, and the playing flag comes from another thread. */
-    bool inputStandsStill() const { return inputStood && ! playing.load(); }
     void computeSplit();
     void updateSplitIfNeeded();
     void applyGlideTime (bool evenIfUnchanged = false);
@@ -138,7 +130,6 @@ private:
     bool scratching = false;
     bool scratchRequested = false;
     std::atomic<bool> playing { false };
-    bool inputStood = false; // the input did not move over the last normal block
     std::atomic<juce::int64> positionCache { 0 };
     MultiWarpingFunction warpingFunction;
 

@@ -25,10 +25,7 @@ public:
     void getNextAudioBlock (const juce::AudioSourceChannelInfo& info) override
     {
         ++reads;
-        if (stopped)
-            info.clearActiveBufferRegion(); // as a paused deck's transport: silent, standing
-        else
-            adapter.getNextAudioBlock (info);
+        adapter.getNextAudioBlock (info);
     }
     void setNextReadPosition (juce::int64 p) override { adapter.setNextReadPosition (p); }
     juce::int64 getNextReadPosition() const override { return adapter.getNextReadPosition(); }
@@ -49,7 +46,6 @@ public:
     };
     std::vector<Turn> turns;
     int reads = 0;
-    bool stopped = false;
 
 private:
     struct Smooth : juce::PositionableAudioSource
@@ -527,74 +523,3 @@ TEST_P (WarpingEngineTable, StretchKeepsThePitchAndRunsAtTheSpeedAndHybridSplits
 INSTANTIATE_TEST_SUITE_P (Engines, WarpingEngineTable,
                           testing::Values (orva::TimeStretchEngine::lowLatencyMode, orva::TimeStretchEngine::finerMode,
                                            orva::TimeStretchEngine::fasterMode));
-
-TEST (WarpingAudioSourceTest, AStandingDeckKeepsItsPositionWhenItStartsStretchingAndPlaysFromItAtOnce)
-{
-    // Hybrid at speed 1 passes through; the tempo of another deck is stretched.
-    ToneDeck deck;
-    deck.track.stopped = true;
-    deck.warping.setPlaying (false);
-    for (int i = 0; i < 4; ++i)
-        deck.render();
-    const auto standing = deck.warping.getNextReadPosition();
-    EXPECT_EQ (standing, 1000000);
-
-    deck.warping.setSpeed (128.0f / 120.0f);
-    for (int i = 0; i < 20; ++i)
-    {
-        deck.render();
-        ASSERT_EQ (deck.warping.getNextReadPosition(), standing) << i;
-    }
-
-    // Played: the track is heard from the second block on, and the position runs on from
-    // where it stood at the speed.
-    deck.track.stopped = false;
-    deck.warping.setPlaying (true);
-    deck.render();
-    EXPECT_GT (deck.render().getMagnitude (0, 0, 512), 0.4f);
-    for (int i = 0; i < 38; ++i)
-        deck.render();
-    EXPECT_NEAR ((double) (deck.warping.getNextReadPosition() - standing), 40 * 512 * 128.0 / 120.0, 512.0);
-
-    // Paused while stretching: once what the stage held has been heard, the position
-    // stands where the input stands, and a seek lands where asked.
-    deck.track.stopped = true;
-    deck.warping.setPlaying (false);
-    for (int i = 0; i < 20; ++i)
-        deck.render();
-    EXPECT_EQ (deck.warping.getNextReadPosition(), deck.track.getNextReadPosition());
-    deck.warping.setNextReadPosition (2000000);
-    deck.render();
-    EXPECT_EQ (deck.warping.getNextReadPosition(), 2000000);
-}
-
-TEST (WarpingAudioSourceTest, ASeekWhileStretchingMovesTheHeardPositionByWhatWasAsked)
-{
-    // Two decks on the same 441 Hz tone (100 samples a period), one of which seeks by a
-    // whole number of periods relative to the position it reports, as a deck's relative
-    // seek does; what the stretch stage holds ahead of the output must not be lost.
-    const double step = 2.0 * juce::MathConstants<double>::pi / 100.0;
-    Deck reference (512, step), seeking (512, step);
-    for (auto* deck : { &reference, &seeking })
-    {
-        deck->warping.setNextReadPosition (1000000);
-        deck->warping.setPlaying (true);
-        deck->warping.setSpeed (128.0f / 120.0f);
-    }
-
-    for (int i = 0; i < 40; ++i)
-    {
-        reference.render();
-        seeking.render();
-    }
-    EXPECT_GT (seeking.warping.getElastiqueSource().getPendingFrames(), 0);
-    EXPECT_EQ (seeking.warping.getNextReadPosition(), reference.warping.getNextReadPosition());
-
-    seeking.warping.setNextReadPosition (seeking.warping.getNextReadPosition() + 44100);
-    for (int i = 0; i < 4; ++i)
-    {
-        reference.render();
-        seeking.render();
-        EXPECT_EQ (seeking.warping.getNextReadPosition() - reference.warping.getNextReadPosition(), 44100) << i;
-    }
-}
