@@ -202,8 +202,22 @@ void SessionComponent::switchFocusedPlayer()
     setFocused (next);
 }
 
-void SessionComponent::globalFocusChanged (juce::Component*)
+void SessionComponent::globalFocusChanged (juce::Component* focused)
 {
+    // The window itself took the keyboard: on X11 its focus event can come after the
+    // session gave the keyboard to deck A at start-up, and a click on the window's frame
+    // does the same. The focused deck takes it back, so its keys act without a click.
+    if (focused != nullptr && focused != this && focused == getTopLevelComponent())
+    {
+        if (auto* panel = focusedDeckPanel.getComponent();
+            panel != nullptr && panel->isShowing() && panel->getWantsKeyboardFocus())
+        {
+            panel->grabKeyboardFocus();
+            if (panel->hasKeyboardFocus (true))
+                return;
+        }
+    }
+
     if (holdsFocus (getDeckPanel (0)))
         setFocused (0);
     if (holdsFocus (getDeckPanel (1)))

@@ -365,6 +365,15 @@ TEST (SessionCommands, EveryCommandStartsAtTheSessionWhateverPanelHoldsTheKeyboa
 
     ASSERT_TRUE (takeFocusUntilItStays (*deckA));
 
+    // The window itself taking the keyboard (its late focus event at start-up, a click on
+    // its frame) hands it back to the focused deck.
+    window.getWindow().grabKeyboardFocus();
+    const auto handedBack = juce::Time::getMillisecondCounterHiRes() + 10000.0;
+    while (! deckA->hasKeyboardFocus (true) && juce::Time::getMillisecondCounterHiRes() < handedBack)
+        pump();
+    EXPECT_TRUE (deckA->hasKeyboardFocus (true)) << "the window kept the keyboard";
+    ASSERT_TRUE (takeFocusUntilItStays (*deckA));
+
     struct Row
     {
         const char* what;
