@@ -423,7 +423,10 @@ bool MediaSource::executeNextJob()
 
 void MediaSource::completeAnalysis()
 {
-    peak->normalize (1);
+    {
+        const juce::ScopedLock sl (peakRewriteLock);
+        peak->normalize (1);
+    }
 
     const double bpm = getBpm();
     firstBeatFinder->setBpm (bpm);

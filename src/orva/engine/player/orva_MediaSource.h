@@ -149,6 +149,11 @@ public:
     /** The peak data is whole: loaded from the peak file or fully analysed. */
     bool isPeakComplete() const noexcept { return peakLoaded.load(); }
 
+    /** Held by the analysis while it rescales the whole peak buffer in place at its end;
+        a reader on the message thread takes it with a try-lock and lets a progress notice
+        go when it is held (the "done" notice follows the rescale). */
+    const juce::CriticalSection& getPeakRewriteLock() const noexcept { return peakRewriteLock; }
+
     /** Message thread: loads the peak file and starts the background analysis. */
     void startPeak (bool loadPeakFile, bool resetPeak);
     /** With now, writes at once; without, within about saveRetryMs, retried until it works. */
@@ -211,6 +216,7 @@ private:
     std::atomic<double> position { 0.0 };
     std::atomic<bool> loopSet { false };
     std::atomic<bool> peakLoaded { false };
+    juce::CriticalSection peakRewriteLock;
     std::unique_ptr<Peak> peak;
     std::unique_ptr<Bpm> tempoDetector;
     std::unique_ptr<FirstBeatFinder> firstBeatFinder;

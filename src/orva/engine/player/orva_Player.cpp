@@ -1671,6 +1671,16 @@ void Player::sendLoopChangedInternal (int loop, const Loop& value)
 
 void Player::sendPeakBufferChangeInternal()
 {
+    // Listeners read the buffer's bytes: not while the analysis rescales them at its end.
+    // That notice is let go, as the analysis's "done" follows the rescale.
+    if (loadedSource != nullptr)
+    {
+        const juce::ScopedTryLock sl (loadedSource->getPeakRewriteLock());
+        if (! sl.isLocked())
+            return;
+        forEachListener ([this] (PlayerListener& l) { l.peakBufferChanged (this, static_cast<float> (getPeakProgress())); });
+        return;
+    }
     forEachListener ([this] (PlayerListener& l) { l.peakBufferChanged (this, static_cast<float> (getPeakProgress())); });
 }
 
