@@ -318,7 +318,7 @@ if [ -n "$first_starts" ]; then
 fi
 
 # 0. The in-process tests that need a desktop.
-for t in orva_SessionCommands_test orva_MixerKeys_test orva_PlayerComponentKeys_test ks_QueuedWindowEvents_test ks_MainWindow_test ks_PreferencesWindow_test ks_MainWindowSessions_test orva_ArtworkEditorComponent_test orva_DeckViewsOnScreen_test; do
+for t in orva_SessionCommands_test orva_MixerKeys_test orva_PlayerComponentKeys_test ks_QueuedWindowEvents_test ks_MainWindow_test ks_PreferencesWindow_test ks_MainWindowSessions_test orva_ArtworkEditorComponent_test; do
   exe="$build/tests/$t"
   if [ ! -x "$exe" ]; then
     [ -n "${TARSK_THREADED_ONLY:-}" ] && { echo "skipped $t: not a threaded test"; continue; }

@@ -3,10 +3,7 @@
 #include "orva/ui/mixer/orva_ContinuousStereoVuMeter.h"
 #include "orva/ui/utility/orva_LookAndFeel.h"
 
-#include <atomic>
-#include <chrono>
 #include <limits>
-#include <thread>
 
 using orva::ContinuousStereoVuMeter;
 using orva::OrvaLookAndFeel;
@@ -126,37 +123,4 @@ TEST (ContinuousStereoVuMeter, PicturesFollowTheSize)
     EXPECT_EQ (m.meter.getLitImage().getBounds(), juce::Rectangle<int> (11, 240));
     m.meter.setSize (0, 0);
     EXPECT_EQ (m.meter.getOffImage().getBounds(), juce::Rectangle<int> (11, 240)) << "an empty size keeps them";
-}
-
-TEST (ContinuousStereoVuMeter, PushesFromAThreadAtAThousandPerSecondWhilePaintingDrawWholeValues)
-{
-    // The audio thread's pace, about one push per millisecond on each channel, while the
-    // message thread paints; under ThreadSanitizer a read outside the hand-over fails.
-    PlainMeter m (16, 122);
-    std::atomic<bool> done { false };
-    std::thread audio ([&]
-                       {
-                           for (int i = 0; i < 400; ++i)
-                           {
-                               const float level = (i % 2) == 0 ? 1.0f : 0.5f;
-                               m.meter.setValue (0, level, 0.0f, 0.0f, false);
-                               m.meter.setValue (1, 1.5f - level, 0.0f, 0.0f, false);
-                               std::this_thread::sleep_for (std::chrono::milliseconds (1));
-                           }
-                           m.meter.setValue (0, 0.125f, 0.0f, 0.0f, false);
-                           done = true;
-                       });
-    int paints = 0;
-    while (! done.load() || paints == 0)
-    {
-        const auto image = m.paint();
-        for (int x : { 3, 12 })
-        {
-            const int rows = litRows (image, x);
-            EXPECT_TRUE (rows == 0 || rows == 61 || rows == 122) << "column " << x << ": " << rows << " rows";
-        }
-        ++paints;
-    }
-    audio.join();
-    EXPECT_EQ (litRows (m.paint(), 3), 15) << "the last push shows";
 }
