@@ -1,5 +1,7 @@
 #include "orva/engine/player/orva_Player.h"
 
+#include <optional>
+
 #include "orva/core/audio/orva_Peak.h"
 #include "orva/core/audio/orva_StutteringAudioSource.h"
 #include "orva/core/media/orva_MediaReference.h"
@@ -1673,14 +1675,9 @@ void Player::sendPeakBufferChangeInternal()
 {
     // Listeners read the buffer's bytes: not while the analysis rescales them at its end.
     // That notice is let go, as the analysis's "done" follows the rescale.
-    if (loadedSource != nullptr)
-    {
-        const juce::ScopedTryLock sl (loadedSource->getPeakRewriteLock());
-        if (! sl.isLocked())
-            return;
-        forEachListener ([this] (PlayerListener& l) { l.peakBufferChanged (this, static_cast<float> (getPeakProgress())); });
+    std::optional<juce::ScopedTryLock> rewrite;
+    if (loadedSource != nullptr && ! rewrite.emplace (loadedSource->getPeakRewriteLock()).isLocked())
         return;
-    }
     forEachListener ([this] (PlayerListener& l) { l.peakBufferChanged (this, static_cast<float> (getPeakProgress())); });
 }
 

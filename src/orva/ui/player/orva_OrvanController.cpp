@@ -381,10 +381,8 @@ void OrvanController::changeCurrentActiveAutoLoopButton (int id, bool on)
         extend->setEnabled (current < lastBeatButton);
 }
 
-void OrvanController::decrementLoop()
+void OrvanController::selectAutoLoop (int target)
 {
-    const int k = getCurrentAutoLoopLengthId();
-    const int target = (k == 0 || k == firstBeatButton) ? lastBeatButton : k - 1;
     auto* button = getButton (target);
 
     if (autoLoopRunning)
@@ -398,21 +396,18 @@ void OrvanController::decrementLoop()
     }
 }
 
+void OrvanController::decrementLoop()
+{
+    const int k = getCurrentAutoLoopLengthId();
+    const int target = (k == 0 || k == firstBeatButton) ? lastBeatButton : k - 1;
+    selectAutoLoop (target);
+}
+
 void OrvanController::incrementLoop()
 {
     const int k = getCurrentAutoLoopLengthId();
     const int target = k == 0 ? lastBeatButton : (k == lastBeatButton ? firstBeatButton : k + 1);
-    auto* button = getButton (target);
-
-    if (autoLoopRunning)
-    {
-        if (button != nullptr)
-            button->triggerClick();
-    }
-    else
-    {
-        changeCurrentActiveAutoLoopButton (target, button != nullptr && button->getToggleState());
-    }
+    selectAutoLoop (target);
 }
 
 void OrvanController::triggerActiveAutoLoopButton()

@@ -111,6 +111,8 @@ public:
     TriggerButtonManager& getTriggerButtonManager() noexcept { return triggerManager; }
 
 private:
+    /** Auto-loop length `target`: clicked while an auto-loop runs, else only made current. */
+    void selectAutoLoop (int target);
     juce::Button* getButton (int id) const noexcept;
     bool hasTrack() const;
     bool isLocatorSet (int n) const;
