@@ -58,13 +58,18 @@ juce::String MediaAnalysis::progressMessage (int id, double progress)
 
 void MediaAnalysis::cancel()
 {
+    const auto count = media.size();
+
+    // The worker also stops the task once its list is used up: that end is no cancel,
+    // and the last progress it posted, still queued, must reach its listeners.
+    if (nextIndexShared.load() > count)
+        return;
+
     live->store (false);
     removeAllActionListeners();
 
     // Runs on the message thread while a job may run; the marks are the message
-    // thread's. Once the list is used up (also when the worker itself stops the task)
-    // there is nothing left to clear.
-    const auto count = media.size();
+    // thread's.
 
     for (int i = juce::jmax (0, nextIndexShared.load() - 1); i < count; ++i)
         if (auto* reference = media[i]; reference != nullptr && reference->exists())

@@ -186,6 +186,34 @@ TEST_F (MediaAnalysisTest, AThreeSecondTrackTakesFiveBlocksAndReportsEachOne)
     EXPECT_EQ (reference->updateState(), MediaStateMonitor::fileAnalysed);
 }
 
+TEST_F (MediaAnalysisTest, ItsLastMessagesArriveAfterTheWorkerEndedIt)
+{
+    // The worker stops a task whose list is used up; the messages it posted just before
+    // are still queued then, and must not be lost with that stop.
+    const auto file = temp.get().getChildFile ("end.wav");
+    ASSERT_TRUE (fixtures::writeWav (file, fixtures::makeTone (2, 40000, 44100.0), 44100.0));
+    auto* reference = add (file, 23);
+    ASSERT_NE (reference, nullptr);
+
+    MediaAnalysis analysis (listOf ({ reference }), true, true);
+    MessageLog log;
+    analysis.addActionListener (&log);
+    analysis.start();
+
+    // No message is delivered while the worker runs to the end.
+    const auto deadline = juce::Time::getMillisecondCounter() + 60000;
+    while (analysis.isActive() && juce::Time::getMillisecondCounter() < deadline)
+        juce::Thread::sleep (5);
+    ASSERT_FALSE (analysis.isActive());
+    pump();
+
+    juce::StringArray expected;
+    expected.add (MediaAnalysis::progressMessage (23, 32768.0 / 40000.0));
+    expected.add ("23p1");
+    EXPECT_EQ (log.messages, expected);
+    EXPECT_FALSE (marked (reference));
+}
+
 TEST_F (MediaAnalysisTest, AMarkChangeArrivingAfterItsMediumWentTouchesNothing)
 {
     const auto file = temp.get().getChildFile ("short.wav");
