@@ -154,6 +154,20 @@ wait_window() {
   return 1
 }
 
+# Runs "$@" every 0.2 s until it succeeds, for up to $1 s, while Tarsk runs: a hang-only
+# deadline for what the program shows once its window maps, however slow the build (the
+# ThreadSanitizer program takes seconds more than the others to lay out its panels).
+wait_for() {
+  local end=$(( $(date +%s) + $1 )); shift
+  until "$@"; do
+    [ "$(date +%s)" -lt "$end" ] && kill -0 "$tarsk_pid" 2>/dev/null || return 1
+    sleep 0.2
+  done
+}
+
+# Whether the crop $2 of the image $1 is one plain colour (nothing painted there yet).
+plain() { [ "$(convert "$1" -crop "$2" +repage -colorspace gray -format '%[fx:standard_deviation < 0.01 ? 1 : 0]' info:)" = 1 ]; }
+
 # Waits up to $1 s for Tarsk to end; its exit status in $exit_status.
 wait_exit() {
   for _ in $(seq $(($1 * 10))); do
@@ -339,21 +353,31 @@ fi
 # 1. First run.
 start_jack
 start_tarsk
+# The bar: 98 rows below the window's 22 of menu bar. The logo on the left shows its
+# orange label, the system monitor on the right its light clock, and neither slot
+# paints its name (a slot with nothing in it writes that in #D3D3D3, with an outline).
+count() { convert "$work/bar.png" -crop "$1" +repage -fill black +opaque "$2" -fill white -opaque "$2" -format '%[fx:round(mean*w*h)]' info:; }
+clock_light() { convert "$work/bar.png" -crop 101x98+1179+0 +repage -colorspace gray -threshold 60% -format '%[fx:round(mean*w*h)]' info:; }
+# The window where and as large as it should be, its bar painted: the screen in
+# $work/screen.png and the bar in $work/bar.png.
+first_screen_up() {
+  read -r pos size <<<"$(geometry)"
+  [ "$pos" = "0,44" ] && [ "$size" = "1280x980" ] || return 1
+  import -window root "$work/screen.png" && convert "$work/screen.png" -crop 1280x98+0+66 +repage "$work/bar.png" || return 1
+  [ "$(count 101x98+0+0 '#F08730')" -gt 100 ] && [ "$(clock_light)" -gt 20 ]
+}
+# A window mapped and laid out at the size the settings keep.
+window_sized() { [ "$(geometry | cut -d' ' -f2)" = "$1" ]; }
 if wait_window; then
-  sleep 2
+  wait_for 60 first_screen_up || echo "the first screen was not up within 60 s; its last look is checked below"
   read -r pos size <<<"$(geometry)"
   [ "$pos" = "0,44" ] || fail "the window is at $pos, not 0,44"
   [ "$size" = "1280x980" ] || fail "the window is $size, not 1280x980"
   ports=$(jack_lsp 2>/dev/null)
   echo "$ports" | grep -q '^Tarsk:' || fail "jack_lsp lists no port of Tarsk: $ports"
-  import -window root "$work/screen.png" && cp "$work/screen.png" "$keep/ks_TarskOnScreen.png"
-  # The bar: 98 rows below the window's 22 of menu bar. The logo on the left shows its
-  # orange label, the system monitor on the right its light clock, and neither slot
-  # paints its name (a slot with nothing in it writes that in #D3D3D3, with an outline).
-  convert "$work/screen.png" -crop 1280x98+0+66 +repage "$work/bar.png" && cp "$work/bar.png" "$keep/ks_TarskBar.png"
-  count() { convert "$work/bar.png" -crop "$1" +repage -fill black +opaque "$2" -fill white -opaque "$2" -format '%[fx:round(mean*w*h)]' info:; }
+  cp "$work/screen.png" "$keep/ks_TarskOnScreen.png"; cp "$work/bar.png" "$keep/ks_TarskBar.png"
   [ "$(count 101x98+0+0 '#F08730')" -gt 100 ] || fail "no logo in the bar's slot logoComponent"
-  light=$(convert "$work/bar.png" -crop 101x98+1179+0 +repage -colorspace gray -threshold 60% -format '%[fx:round(mean*w*h)]' info:)
+  light=$(clock_light)
   [ "$light" -gt 20 ] || fail "no clock in the bar's slot systemMonitor ($light light pixels)"
   for slot in 101x98+0+0 101x98+1179+0; do
     [ "$(count $slot '#D3D3D3')" = "0" ] || fail "the bar's slot at $slot paints its name"
@@ -397,12 +421,14 @@ grep -q 'KSSession.tlx' "$settings" || fail "the settings list no recent session
 # 2. The size kept: resized to 800 x 600, it starts so again.
 start_tarsk
 if wait_window; then
-  sleep 1
-  xdotool windowsize "$window" 800 600; sleep 1
+  wait_for 60 window_sized 1280x980 || fail "the second run's window never reached its kept 1280x980"
+  # The server has the new size before the key below: Tarsk hears of it first.
+  xdotool windowsize "$window" 800 600
+  wait_for 30 window_sized 800x600 || fail "the window did not take 800x600"
   quit_with_ctrl_q || fail "Ctrl+Q did not end the second run"
   start_tarsk
   if wait_window; then
-    sleep 1
+    wait_for 60 window_sized 800x600
     read -r pos size <<<"$(geometry)"
     [ "$size" = "800x600" ] || fail "restarted at $size, not 800x600"
     [ "$(count_windows)" = "1" ] || fail "a message came up when the session was opened again"
@@ -627,10 +653,17 @@ shot_at() { # $1 name: the screen into $work/$1.png, the moments before and afte
 deck_a_elapsed=140x30+30+398 deck_a_remaining=140x30+205+398 deck_a_pitch=45x30+455+398
 deck_a_wave=400x170+10+200 deck_a_play=60x38+430+436 deck_b=497x366+783+164
 start_tarsk
+# Deck A's empty panel painted and still, and the collection's first row written: two
+# shots 0.3 s apart alike there, and neither place one plain colour.
+decks_shown() {
+  shot_at empty; sleep 0.3; shot_at empty_again
+  for place in $deck_a_remaining $deck_a_play 200x16+90+582; do
+    plain "$work/empty.png" $place && return 1
+    [ "$(pixels "$work/empty.png" $place)" = "$(pixels "$work/empty_again.png" $place)" ] || return 1
+  done
+}
 if wait_window; then
-  sleep 3
-  wait_window
-  shot_at empty
+  wait_for 60 decks_shown || fail "deck A's panel and the collection's first row were not shown and still within 60 s"
   # The drag: pressed on the row, moved over deck A's waveform in steps, released.
   xdotool mousemove 160 590 mousedown 1
   for step in $(seq 1 10); do xdotool mousemove $((160 + step * 4)) $((590 - step * 30)); sleep 0.05; done
@@ -831,9 +864,15 @@ type_in_search() { # clicks into the rack's search field and types the text, the
 # rack's header, the table's first row, the rack's label and header row on screen.
 search_x=1045 search_y=501 row_x=160 row_y=546
 crop_count() { convert "$1" -crop "$2" +repage -fill black +opaque "$3" -fill white -opaque "$3" -format '%[fx:round(mean*w*h)]' info:; }
+# The rack up with the session's tracks: its light grey label painted and the table's
+# first row written (not one plain colour), in $work/up.png.
+rack_shown() {
+  import -window root "$work/up.png" || return 1
+  [ "$(crop_count "$work/up.png" 200x20+90+537 '#C6CED9')" -gt 30 ] && ! plain "$work/up.png" 200x16+90+582
+}
 start_tarsk
 if wait_window; then
-  sleep 3
+  wait_for 60 rack_shown || fail "the rack did not show the session's tracks within 60 s"
   wait_window # mapped anew while starting: the id found first may be gone
   import -window root "$work/collection.png" && cp "$work/collection.png" "$keep/ks_TarskCollection.png"
   # The label "Collection (302 medias)" in light grey, the table's header row in several
@@ -863,7 +902,7 @@ tlx_track zed.mp3 | grep -q '^LastPlayed=[0-9]' || fail "the session holds no La
 # row goes with Delete, zed loads onto deck B and the program quits 100 ms later.
 start_tarsk
 if wait_window; then
-  sleep 3
+  wait_for 60 rack_shown || fail "the rack did not show the session's tracks within 60 s"
   wait_window # mapped anew while starting: the id found first may be gone
   focus_window "$window"
   type_in_search "Quill"
@@ -940,7 +979,7 @@ PY
 row_x=146 row1_y=590 row2_y=608 row3_y=626
 start_tarsk
 if wait_window; then
-  sleep 3
+  wait_for 60 rack_shown || fail "the rack did not show the session's tracks within 60 s"
   wait_window # mapped anew while starting: the id found first may be gone
   focus_window "$window"
   xdotool mousemove 72 622 click 1; sleep 1
