@@ -143,10 +143,22 @@ show_logs() {
   kill -0 "$xvfb" 2>/dev/null || { echo "Xvfb has gone; it said:"; cat "$xvfb_log"; }
 }
 
+# The largest mapped window named "Kestrune Tarsk": the main window, as the program's
+# alerts and progress windows bear that title too, and a slow build can show one while
+# the main window is up.
+main_window() {
+  local id best= area=0 w h
+  for id in $(xdotool search --onlyvisible --name '^Kestrune Tarsk$' 2>/dev/null); do
+    read -r w h <<<"$(xdotool getwindowgeometry "$id" 2>/dev/null | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')"
+    [ -n "$w" ] && [ $((w * h)) -gt "$area" ] && { area=$((w * h)); best=$id; }
+  done
+  echo "$best"
+}
+
 # The window id of "Kestrune Tarsk" once mapped, within 30 s.
 wait_window() {
   for _ in $(seq 300); do
-    window=$(xdotool search --onlyvisible --name '^Kestrune Tarsk$' 2>/dev/null | head -1)
+    window=$(main_window)
     [ -n "$window" ] && return 0
     kill -0 "$tarsk_pid" 2>/dev/null || return 1
     sleep 0.1
@@ -189,6 +201,7 @@ focus_window() {
 }
 
 quit_with_ctrl_q() {
+  wait_window || return 1
   focus_window "$window" || return 1
   # Typed through XTEST into the focused window, as Ctrl+comma is. An event sent to the window
   # carries Control only in itself, while JUCE takes its modifier state again from each pointer
@@ -332,7 +345,7 @@ if [ -n "$first_starts" ]; then
 fi
 
 # 0. The in-process tests that need a desktop.
-for t in orva_SessionCommands_test orva_MixerKeys_test orva_PlayerComponentKeys_test ks_QueuedWindowEvents_test ks_MainWindow_test ks_PreferencesWindow_test ks_MainWindowSessions_test orva_ArtworkEditorComponent_test; do
+for t in orva_SessionCommands_test orva_MixerKeys_test orva_PlayerComponentKeys_test ks_QueuedWindowEvents_test ks_MainWindow_test ks_PreferencesWindow_test ks_MainWindowSessions_test orva_ArtworkEditorComponent_test orva_DeckViewsOnScreen_test; do
   exe="$build/tests/$t"
   if [ ! -x "$exe" ]; then
     [ -n "${TARSK_THREADED_ONLY:-}" ] && { echo "skipped $t: not a threaded test"; continue; }
@@ -341,14 +354,6 @@ for t in orva_SessionCommands_test orva_MixerKeys_test orva_PlayerComponentKeys_
   ORVA_TEST_EXPECT_DISPLAY=1 "$exe" --gtest_color=no >"$work/$t.log" 2>&1 || { fail "$t"; cat "$work/$t.log"; }
 done
 
-# The real program's runs below are not made in the ThreadSanitizer build: since the deck
-# panels are built, that program takes longer to show its panels than the fixed waits
-# after its window maps (sections 1, 2 and the decks' run), and they fail there. The
-# AddressSanitizer build runs them all.
-if [ -n "${TARSK_THREADED_ONLY:-}" ]; then
-  echo "skipped the real program's runs: ThreadSanitizer build"
-  exit $status
-fi
 
 # 1. First run.
 start_jack
