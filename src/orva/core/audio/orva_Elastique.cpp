@@ -305,8 +305,17 @@ void ElastiqueAudioSource::releaseResources()
         source->releaseResources();
 }
 
+void ElastiqueAudioSource::forgetInput()
+{
+    history.forget();
+    pendingFrames = 0.0;
+    stillFrames = 0.0;
+    restartNeeded = true;
+}
+
 void ElastiqueAudioSource::getNextAudioBlock (const juce::AudioSourceChannelInfo& info)
 {
+    framesTaken = 0;
     if (! prepared || source == nullptr)
     {
         info.clearActiveBufferRegion();
@@ -316,11 +325,22 @@ void ElastiqueAudioSource::getNextAudioBlock (const juce::AudioSourceChannelInfo
     elastique.setSpeed (speed);
     elastique.setPitch (pitch);
 
-    passingThrough = speed == 1.0f && pitch == 1.0f;
+    // Frames taken while the input stands still are the newest: when they are all that
+    // is pending, the track's frames have been heard and the rest is silence to drop.
+    if (! inputStill)
+        stillFrames = 0.0;
+    const bool settled = inputStill && pendingFrames <= stillFrames;
+    if (settled)
+        pendingFrames = stillFrames = 0.0;
+
+    passingThrough = settled || (speed == 1.0f && pitch == 1.0f);
     if (passingThrough)
         passThrough (info);
     else
         stretch (info);
+
+    if (inputStill)
+        stillFrames += framesTaken;
 }
 
 void ElastiqueAudioSource::passThrough (const juce::AudioSourceChannelInfo& info)
@@ -334,6 +354,7 @@ void ElastiqueAudioSource::passThrough (const juce::AudioSourceChannelInfo& info
 
     source->getNextAudioBlock (juce::AudioSourceChannelInfo (&inputBuffer, 0, frames));
     history.push (inputBuffer, 0, frames);
+    framesTaken = frames;
 
     const int delay = getPendingFrames();
     for (int channel = 0; channel < info.buffer->getNumChannels(); ++channel)
@@ -365,6 +386,7 @@ void ElastiqueAudioSource::stretch (const juce::AudioSourceChannelInfo& info)
     {
         source->getNextAudioBlock (juce::AudioSourceChannelInfo (&inputBuffer, 0, needed));
         history.push (inputBuffer, 0, needed);
+        framesTaken = needed;
     }
 
     const bool stretched = elastique.processBlock (juce::AudioSourceChannelInfo (&inputBuffer, 0, needed), info);

@@ -122,7 +122,9 @@ private:
     delayed by the frames the engine had taken ahead of what was heard, so the audio goes
     on where the engine left it. The stage keeps the last frames of its input, and when
     the engine is needed again (or a new one was handed over) restarts it from them: the
-    first stretched block follows the last passed-through one. */
+    first stretched block follows the last passed-through one. A still input (a paused
+    deck) passes through too once what was taken before it stopped has been heard, and a
+    jump of the input drops what the stage held. */
 class ElastiqueAudioSource : public juce::AudioSource
 {
 public:
@@ -145,6 +147,24 @@ public:
     bool isPassingThrough() const { return passingThrough; }
     /** Input frames taken but not heard yet, which the pass-through delays by. */
     int getPendingFrames() const { return (int) std::lround (pendingFrames); }
+
+    /** Audio thread: the input stands still (a paused deck) and gives silence. Once what
+        the stage took before it stopped has been heard, the blocks pass through: fed to
+        the engine, that silence would count as taken ahead, and the track would be heard
+        that much later than its position when the deck plays. */
+    void setInputStill (bool still) { inputStill = still; }
+    /** The input frames the last block took. */
+    int getFramesTaken() const { return framesTaken; }
+    /** Input frames of the track taken but not heard yet: the pending frames, less the
+        silence taken while the input stood still. */
+    int getFramesAhead() const
+    {
+        return (int) std::lround (inputStill ? juce::jmax (0.0, pendingFrames - stillFrames) : pendingFrames);
+    }
+    /** Audio thread: the input jumped (a seek or a new track). What the stage holds
+        belongs to the old place and is dropped: the next block plays from the new one,
+        and the engine restarts there as a fresh one would. */
+    void forgetInput();
 
     Elastique& getElastique() { return elastique; }
 
@@ -173,6 +193,9 @@ private:
     bool restartNeeded = false;   // the engine has not been fed since the last pass-through
     int engineGeneration = -1;    // the engine that was last restarted
     double primedSilence = 0.0;   // what priming left in a new engine, not yet counted
+    bool inputStill = false;      // the input stands still and gives silence
+    double stillFrames = 0.0;     // frames taken since it stood still
+    int framesTaken = 0;          // by the last block
 
     JUCE_DECLARE_NON_COPYABLE (ElastiqueAudioSource)
 };

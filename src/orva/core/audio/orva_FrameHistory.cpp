@@ -12,6 +12,7 @@ void FrameHistory::clear()
 {
     ring.clear();
     writeIndex = 0;
+    filled = 0;
 }
 
 void FrameHistory::push (const juce::AudioBuffer<float>& source, int startSample, int numFrames)
@@ -36,6 +37,7 @@ void FrameHistory::push (const juce::AudioBuffer<float>& source, int startSample
             ring.copyFrom (channel, 0, source, channel, startSample + first, numFrames - first);
     }
     writeIndex = (writeIndex + numFrames) % capacity;
+    filled = juce::jmin (capacity, filled + numFrames);
 }
 
 void FrameHistory::copyTo (juce::AudioBuffer<float>& dest, int destStart, int framesBack, int numFrames) const
@@ -44,6 +46,17 @@ void FrameHistory::copyTo (juce::AudioBuffer<float>& dest, int destStart, int fr
     const int channels = juce::jmin (ring.getNumChannels(), dest.getNumChannels());
     numFrames = juce::jmin (numFrames, framesBack, capacity);
     if (numFrames <= 0 || framesBack > capacity)
+        return;
+
+    // Frames from before what was pushed (or forgotten) are silence.
+    const int silent = juce::jlimit (0, numFrames, framesBack - filled);
+    if (silent > 0)
+        for (int channel = 0; channel < channels; ++channel)
+            dest.clear (channel, destStart, silent);
+    destStart += silent;
+    framesBack -= silent;
+    numFrames -= silent;
+    if (numFrames <= 0)
         return;
 
     const int readIndex = ((writeIndex - framesBack) % capacity + capacity) % capacity;

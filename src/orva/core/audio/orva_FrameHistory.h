@@ -17,6 +17,9 @@ public:
     /** Message thread: a new capacity, all silence. */
     void setSize (int numChannels, int capacityInFrames);
     void clear();
+    /** Audio thread: everything pushed so far reads as silence from now on, as after a
+        clear, without touching the ring (the input jumped: its past is not this place's). */
+    void forget() noexcept { filled = 0; }
 
     /** Audio thread: appends frames of the source's channels (as many as both have). */
     void push (const juce::AudioBuffer<float>& source, int startSample, int numFrames);
@@ -30,5 +33,6 @@ public:
 private:
     juce::AudioBuffer<float> ring;
     int writeIndex = 0;
+    int filled = 0; // the newest frames that hold what was pushed; older ones read as silence
 };
 } // namespace orva

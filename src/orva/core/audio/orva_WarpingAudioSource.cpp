@@ -42,7 +42,7 @@ WarpingAudioSource::~WarpingAudioSource()
 void WarpingAudioSource::setWarpedSource (ReversibleAudioSource* source, bool prepare)
 {
     connector.setInputSource (source, prepare);
-    elastiqueSource->clearHistory();
+    elastiqueSource->forgetInput();
 }
 
 void WarpingAudioSource::computeSplit()
@@ -155,14 +155,17 @@ void WarpingAudioSource::updateHeardPosition()
     // the frames a pass-through delays by), which the engine in use decides: the position
     // is where the audio being heard was read, so that it does not move when the engine
     // changes or the stage stops or starts stretching.
-    const auto ahead = (juce::int64) std::llround (elastiqueSource->getPendingFrames() * (double) scratchSource->getSpeed());
+    const auto ahead = (juce::int64) std::llround (elastiqueSource->getFramesAhead() * (double) scratchSource->getSpeed());
     const auto read = connector.getNextReadPosition();
     positionCache.store (juce::jmax ((juce::int64) 0, connector.isReversed() ? read + ahead : read - ahead));
 }
 
 void WarpingAudioSource::setNextReadPosition (juce::int64 newPosition)
 {
+    // What the stretch stage holds is of the old place: heard first, it would put the
+    // heard position short of the one asked for by as much.
     connector.setNextReadPosition (juce::jmax ((juce::int64) 0, newPosition));
+    elastiqueSource->forgetInput();
 }
 
 void WarpingAudioSource::prepareToPlay (int samplesPerBlockExpected, double newSampleRate)
@@ -183,7 +186,9 @@ void WarpingAudioSource::getNextAudioBlock (const juce::AudioSourceChannelInfo& 
     if (modeChanged)
     {
         scratching = scratchRequested;
-        elastiqueSource->clearHistory();
+        // The scratch moves the input past the stretch stage: what the stage held is of
+        // before it.
+        elastiqueSource->forgetInput();
     }
 
     if (! scratching)
@@ -192,11 +197,20 @@ void WarpingAudioSource::getNextAudioBlock (const juce::AudioSourceChannelInfo& 
         scratchSource->setSpeed (parameters.getScratchSpeed());
         elastiqueSource->setSpeed (parameters.getElastiqueSpeed());
         elastiqueSource->setPitch (parameters.getElastiquePitch());
+        // A paused deck: the playing flag alone may run ahead of the transport's fade.
+        elastiqueSource->setInputStill (inputStood && ! playing.load());
+        const auto before = connector.getNextReadPosition();
         output->getNextAudioBlock (info);
+        // The resampler reads whole chunks of 32 frames: only a block that took two of
+        // them shows whether the input stands (a block the engine fed from what it had
+        // says nothing).
+        if (elastiqueSource->getFramesTaken() * (double) scratchSource->getSpeed() >= 64.0)
+            inputStood = connector.getNextReadPosition() == before;
         updateHeardPosition();
     }
     else
     {
+        inputStood = false;
         renderScratch (info);
     }
 

@@ -91,7 +91,8 @@ public:
     void releaseResources() override;
     /** Audio thread. */
     void getNextAudioBlock (const juce::AudioSourceChannelInfo& info) override;
-    /** The position, raised to 0 when negative, goes to the input. Audio thread. */
+    /** The position, raised to 0 when negative, goes to the input, and the time-stretch
+        stage drops what it held: the position is heard from the next block. Audio thread. */
     void setNextReadPosition (juce::int64 newPosition) override;
     juce::int64 getNextReadPosition() const override { return positionCache.load(); }
     juce::int64 getTotalLength() const override { return connector.getTotalLength(); }
@@ -101,7 +102,7 @@ public:
     void setReverse (bool shouldBeReversed) override;
 
 private:
-    /** The input's position, less what the time-stretch stage took ahead of the output. */
+    /** The input's position, less what the time-stretch stage took of the track ahead of the output. */
     void updateHeardPosition();
     void computeSplit();
     void updateSplitIfNeeded();
@@ -130,6 +131,7 @@ private:
     bool scratching = false;
     bool scratchRequested = false;
     std::atomic<bool> playing { false };
+    bool inputStood = false; // the last normal block that read the input left it where it was
     std::atomic<juce::int64> positionCache { 0 };
     MultiWarpingFunction warpingFunction;
 

@@ -88,6 +88,16 @@ TEST (FrameHistoryTest, FramesOlderThanAnythingPushedAreSilent)
     // A clear forgets everything.
     history.clear();
     EXPECT_EQ (read (history, 3, 3), Frames (3, 0.0f));
+
+    // So does a forget, which leaves the ring as it is: only what comes after it is heard,
+    // also across the ring's end.
+    history.push (ramp (1, 7), 0, 7);
+    history.forget();
+    EXPECT_EQ (read (history, 8, 8), Frames (8, 0.0f));
+    history.push (ramp (50, 3), 0, 3);
+    EXPECT_EQ (read (history, 6, 6), (Frames { 0, 0, 0, 50, 51, 52 }));
+    history.push (ramp (53, 6), 0, 6);
+    EXPECT_EQ (read (history, 8, 8), (Frames { 51, 52, 53, 54, 55, 56, 57, 58 }));
 }
 
 TEST (FrameHistoryTest, AReadStopsAtTheNewestFrameAndReachesNoFurtherBackThanTheRing)

@@ -25,7 +25,10 @@ public:
     void getNextAudioBlock (const juce::AudioSourceChannelInfo& info) override
     {
         ++reads;
-        adapter.getNextAudioBlock (info);
+        if (stopped)
+            info.clearActiveBufferRegion(); // as a paused deck's transport: silent, standing
+        else
+            adapter.getNextAudioBlock (info);
     }
     void setNextReadPosition (juce::int64 p) override { adapter.setNextReadPosition (p); }
     juce::int64 getNextReadPosition() const override { return adapter.getNextReadPosition(); }
@@ -46,6 +49,7 @@ public:
     };
     std::vector<Turn> turns;
     int reads = 0;
+    bool stopped = false;
 
 private:
     struct Smooth : juce::PositionableAudioSource
@@ -523,3 +527,146 @@ TEST_P (WarpingEngineTable, StretchKeepsThePitchAndRunsAtTheSpeedAndHybridSplits
 INSTANTIATE_TEST_SUITE_P (Engines, WarpingEngineTable,
                           testing::Values (orva::TimeStretchEngine::lowLatencyMode, orva::TimeStretchEngine::finerMode,
                                            orva::TimeStretchEngine::fasterMode));
+
+class StretchingModeTable : public testing::TestWithParam<Mode>
+{
+};
+
+TEST_P (StretchingModeTable, APausedDeckKeepsItsPositionThroughATempoChangeAndPlaysFromItAtOnce)
+{
+    // At speed 1 the stage passes through; the tempo another deck asks for is stretched.
+    ToneDeck deck;
+    deck.warping.setWarpingMode (GetParam());
+    deck.track.stopped = true;
+    deck.warping.setPlaying (false);
+    for (int i = 0; i < 4; ++i)
+        deck.render();
+    const auto standing = deck.warping.getNextReadPosition();
+    ASSERT_EQ (standing, 1000000);
+
+    const float tempo = 128.0f / 120.0f;
+    deck.warping.setSpeed (tempo);
+    for (int i = 0; i < 20; ++i)
+    {
+        deck.render();
+        ASSERT_EQ (deck.warping.getNextReadPosition(), standing) << i;
+    }
+
+    // Played: the track is heard from the second block on (nothing of the pause is held
+    // ahead of it), and the position runs on from where it stood at the speed.
+    deck.track.stopped = false;
+    deck.warping.setPlaying (true);
+    deck.render();
+    EXPECT_GT (deck.render().getMagnitude (0, 0, 512), 0.4f);
+    for (int i = 0; i < 38; ++i)
+        deck.render();
+    EXPECT_NEAR ((double) (deck.warping.getNextReadPosition() - standing), 40 * 512 * tempo, 44.1);
+
+    // Paused while stretching: once the stage has played out what it held, the position
+    // is where the input stopped, a tempo change leaves it there, and a seek lands as asked.
+    deck.track.stopped = true;
+    deck.warping.setPlaying (false);
+    for (int i = 0; i < 20; ++i)
+        deck.render();
+    const auto paused = deck.warping.getNextReadPosition();
+    EXPECT_EQ (paused, deck.track.getNextReadPosition());
+    for (float speed : { 1.0f, 0.9f, tempo })
+    {
+        deck.warping.setSpeed (speed);
+        for (int i = 0; i < 10; ++i)
+        {
+            deck.render();
+            ASSERT_EQ (deck.warping.getNextReadPosition(), paused) << speed << " " << i;
+        }
+    }
+    deck.warping.setNextReadPosition (2000000);
+    for (int i = 0; i < 10; ++i)
+    {
+        deck.render();
+        ASSERT_EQ (deck.warping.getNextReadPosition(), 2000000) << i;
+    }
+}
+
+TEST_P (StretchingModeTable, ASeekOnAPlayingStretchingDeckLandsWhereAsked)
+{
+    // Two decks on the same 441 Hz tone (100 samples a period), one of which seeks by a
+    // whole number of periods from the position it reports, as a relative seek does:
+    // what the stretch stage holds ahead of the output must not shorten the jump.
+    const double step = 2.0 * juce::MathConstants<double>::pi / 100.0;
+    Deck reference (512, step), seeking (512, step);
+    for (auto* deck : { &reference, &seeking })
+    {
+        deck->warping.setWarpingMode (GetParam());
+        deck->warping.setNextReadPosition (1000000);
+        deck->warping.setPlaying (true);
+        deck->warping.setSpeed (128.0f / 120.0f);
+    }
+
+    for (int i = 0; i < 40; ++i)
+    {
+        reference.render();
+        seeking.render();
+    }
+    ASSERT_GT (seeking.warping.getElastiqueSource().getPendingFrames(), 1000);
+    ASSERT_EQ (seeking.warping.getNextReadPosition(), reference.warping.getNextReadPosition());
+
+    for (int jump : { 44100, -88200 })
+    {
+        seeking.warping.setNextReadPosition (seeking.warping.getNextReadPosition() + jump);
+        for (int i = 0; i < 20; ++i)
+        {
+            reference.render();
+            const auto& block = seeking.render();
+            ASSERT_NEAR ((double) (seeking.warping.getNextReadPosition() - reference.warping.getNextReadPosition()),
+                         (double) jump, 2.0)
+                << jump << " " << i;
+            // The new place is heard from the first block, without a gap.
+            EXPECT_GT (block.getMagnitude (0, 0, 512), 0.4f) << jump << " " << i;
+        }
+        reference.warping.setNextReadPosition (reference.warping.getNextReadPosition() + jump);
+        for (int i = 0; i < 4; ++i)
+        {
+            reference.render();
+            seeking.render();
+        }
+    }
+}
+
+TEST_P (StretchingModeTable, AfterAScratchThePositionGoesOnFromWhereTheScratchLeftTheTrack)
+{
+    const float tempo = 128.0f / 120.0f;
+    ToneDeck deck;
+    deck.warping.setWarpingMode (GetParam());
+    deck.warping.setPlaying (true);
+    deck.warping.setSpeed (tempo);
+    for (int i = 0; i < 40; ++i)
+        deck.render();
+    ASSERT_GT (deck.warping.getElastiqueSource().getPendingFrames(), 1000);
+
+    // A forward scratch at half speed, then back to the mode and tempo, as the deck does.
+    deck.warping.beginScratch();
+    for (int i = 0; i < 20; ++i)
+        deck.scratchAt (0.5f, 512);
+    deck.warping.stopScratch();
+    deck.warping.setWarpingMode (GetParam());
+    deck.warping.setSpeed (tempo);
+    auto position = deck.warping.getNextReadPosition();
+
+    // What the stretch stage held from before the scratch is neither heard after it nor
+    // counted in the position: the position does not step back, and once the resampler's
+    // glide is over it runs on at the tempo; the audio has no gap.
+    Played played;
+    for (int i = 0; i < 10; ++i)
+    {
+        played.add (deck.render(), deck.warping.getNextReadPosition());
+        const auto next = played.positions.back();
+        EXPECT_GT ((double) (next - position), -44.1) << i;
+        if (i >= 2)
+            EXPECT_NEAR ((double) (next - position), 512.0 * tempo, 44.1) << i;
+        position = next;
+    }
+    EXPECT_LT (played.longestSilence (0), 44);
+}
+
+INSTANTIATE_TEST_SUITE_P (Modes, StretchingModeTable,
+                          testing::Values (orva::WarpingAudioSource::stretch, orva::WarpingAudioSource::hybrid));

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <iostream>
 
+#include "orva/core/audio/orva_WarpingAudioSource.h"
 #include "orva/engine/main/orva_SessionComponent.h"
 #include "orva/engine/player/orva_MediaSource.h"
 #include "support/analysis_MusicGenerator.h"
@@ -39,10 +40,12 @@ protected:
         deckA = &session->getPlayer (0);
         deckB = &session->getPlayer (1);
         matcher = &session->getBeatMatcher();
-        // The deck panels start both decks in hybrid mode; these measures are of speed mode.
+        // Both decks in hybrid mode, as the deck panels start them: a tempo near the
+        // track's own is time-stretched, and what the stretch stage holds ahead of the
+        // output must show neither in the positions nor in where a seek lands.
         playertest::pump (50);
         for (auto* d : { deckA, deckB })
-            d->setPitchMode (PlayerAudioProcessor::resample);
+            ASSERT_EQ (d->getPlayerAudioProcessor()->getWarpingSource().getWarpingMode(), WarpingAudioSource::hybrid);
         blocks.start();
     }
 
@@ -145,6 +148,7 @@ TEST_F (BeatMatcherTest, CorrelationMethodsSyncTempoAndPlayStateButNeverSeek)
         deckB->seekTo (5123.0, false, false);
         playertest::pump (100);
         const auto positionB = deckB->getCurrentPositionInMilliseconds();
+        EXPECT_NEAR (positionB, 5123.0, 0.05); // a seek lands where it was asked to
 
         matcher->matchWithA (false);
         playertest::pump (100);
@@ -181,6 +185,7 @@ TEST_F (BeatMatcherTest, FullMatchWithMaximumLinesUpTheBeats)
 
         std::cout << "[ report ] round " << round << ": beat offset " << beatOffsetMs()
                   << " ms (target 10 ms or less), request " << elapsed << " ms\n";
+        EXPECT_LE (std::abs (beatOffsetMs()), 10.0);
         // The tries refine on the positions their seeks lead to: what is left to move
         // is within a grain.
         const auto residual = matcher->match (deckA, deckB, BeatMatching::maximum);
