@@ -62,6 +62,7 @@ void MatcherTimeLine::peakBufferChanged (const Player* changed, float)
     // The deck's own buffer, paired with the same track's grain count: the processor's
     // names the previous track until the audio thread adopts the new one.
     const auto* source = deck->getMediaSource();
-    peakLayer.setPeakBuffer (deck->getPeakBuffer(), source != nullptr ? source->getComputedPeakSize() : 0);
+    peakLayer.setPeakBuffer (deck->getPeakBuffer(), source != nullptr ? source->getComputedPeakSize() : 0,
+                             source != nullptr ? &source->getPeakRewriteLock() : nullptr);
 }
 } // namespace orva

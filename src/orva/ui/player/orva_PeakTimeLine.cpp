@@ -6,12 +6,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace orva
 {
 PeakTimeLine::PeakTimeLine() : peakColour (ksOrange()) {}
 
-void PeakTimeLine::setPeakBuffer (const SampleBuffer<unsigned char>* buffer, int n)
+void PeakTimeLine::setPeakBuffer (const SampleBuffer<unsigned char>* buffer, int n, const juce::CriticalSection* rewriteLock)
 {
     int fresh = n;
     bool ready = true;
@@ -21,6 +22,7 @@ void PeakTimeLine::setPeakBuffer (const SampleBuffer<unsigned char>* buffer, int
         ready = fresh >= static_cast<int> (std::ceil (getTimeScale() / grainLength * redrawStep));
     }
 
+    peakRewriteLock = buffer != nullptr ? rewriteLock : nullptr;
     if (buffer == peakBuffer && ! ready)
         return;
 
@@ -33,6 +35,9 @@ void PeakTimeLine::setPeakBuffer (const SampleBuffer<unsigned char>* buffer, int
     }
     else
     {
+        std::optional<juce::ScopedLock> rewrite;
+        if (peakRewriteLock != nullptr)
+            rewrite.emplace (*peakRewriteLock);
         const auto length = static_cast<int> (std::min<juce::int64> (peakBuffer->getNumSamples(), n));
         const int first = std::max (0, n - fresh);
         auto raise = [&] (int channel, float& maximum)
@@ -168,6 +173,12 @@ int PeakTimeLine::updateDisplayTabs (IntRange& columns, int total)
     workValues.assign (n, 0.0f);
     levelValues.resize (n, 0.0f);
     riseValues.resize (n, 0.0f);
+
+    // A rescale in place lasts a moment (one pass over the grains, on the worker): the
+    // paint waits for it rather than read bytes half rewritten.
+    std::optional<juce::ScopedLock> rewrite;
+    if (peakRewriteLock != nullptr)
+        rewrite.emplace (*peakRewriteLock);
 
     // A hidden curve is not resampled: each channel costs a filter pass over every grain
     // in view, and the overview shows the level only. Its values read 0 and its maximum

@@ -18,8 +18,11 @@ public:
     PeakTimeLine();
 
     /** n: the grains computed so far. A growing buffer asks for a redraw only every
-        redraw step's worth of pixels of new grains. */
-    void setPeakBuffer (const SampleBuffer<unsigned char>* buffer, int n);
+        redraw step's worth of pixels of new grains. rewriteLock: held by whoever rewrites
+        the buffer's bytes in place (the analysis rescales them at its end); the layer
+        reads them under it. */
+    void setPeakBuffer (const SampleBuffer<unsigned char>* buffer, int n,
+                        const juce::CriticalSection* rewriteLock = nullptr);
 
     void setBackgroundOnly (bool shouldDrawBackgroundOnly);
     void setAlignment (bool shouldBeEdgeAligned, bool shouldBeUpsideDown);
@@ -72,6 +75,7 @@ private:
     bool upsideDown = false;
     juce::Colour peakColour;
     const SampleBuffer<unsigned char>* peakBuffer = nullptr;
+    const juce::CriticalSection* peakRewriteLock = nullptr;
     float levelMaximum = 0.0f, riseMaximum = 0.0f;
     std::vector<float> levelValues, riseValues, workValues;
     std::vector<unsigned char> paddedGrains; // finished grains followed by zeros

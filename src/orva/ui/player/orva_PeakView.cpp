@@ -162,7 +162,8 @@ void PeakView::peakBufferChanged (const Player*, float)
     if (deck == nullptr)
         return;
     // Buffer and count of the same track, the one the deck handed over.
-    peak.setPeakBuffer (deck->getPeakBuffer(), getComputedPeakSize());
+    const auto* source = deck->getMediaSource();
+    peak.setPeakBuffer (deck->getPeakBuffer(), getComputedPeakSize(), source != nullptr ? &source->getPeakRewriteLock() : nullptr);
 }
 
 void PeakView::endOfTrackAlarm (const Player* alarmed, bool on)

@@ -11,7 +11,9 @@
 #include "support/timeline_LayerPainting.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 using namespace orva;
@@ -403,4 +405,31 @@ TEST (PeakTimeLine, AHiddenRiseIsNotResampledAndTheLevelPictureIsTheResampledLev
         for (int x = 0; x < width; ++x)
             differing += shownLater.getPixelAt (x, y) != bothImage.getPixelAt (x, y);
     EXPECT_EQ (differing, 0);
+}
+
+TEST (PeakTimeLine, APaintWaitsForARescaleInPlaceAndDrawsItsResult)
+{
+    // The analysis rescales the bytes in place at its end, under the source's lock.
+    Envelope envelope (width, [] (int i) { return i < width / 2 ? 40 : 200; });
+    juce::CriticalSection rewriteLock;
+    PeakTimeLine layer;
+    prepare (layer, envelope);
+    layer.setPeakBuffer (&envelope.buffer, width, &rewriteLock);
+
+    std::atomic<bool> held { false };
+    std::thread rescale ([&]
+    {
+        const juce::ScopedLock sl (rewriteLock);
+        held = true;
+        juce::Thread::sleep (300);
+        for (int i = 0; i < width; ++i)
+            envelope.buffer.getWritePointer (0)[i] = static_cast<unsigned char> (i < width / 2 ? 250 : 10);
+    });
+    while (! held)
+        std::this_thread::yield();
+    const auto during = paint (layer);
+    rescale.join();
+
+    EXPECT_EQ (litRows (during, 10).second, litRows (paint (layer), 10).second) << "the rescaled left half";
+    EXPECT_GT (litRows (during, 10).second, litRows (during, 80).second);
 }
