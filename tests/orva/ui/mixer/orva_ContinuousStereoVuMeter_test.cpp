@@ -3,7 +3,11 @@
 #include "orva/ui/mixer/orva_ContinuousStereoVuMeter.h"
 #include "orva/ui/utility/orva_LookAndFeel.h"
 
+#include <atomic>
+#include <chrono>
 #include <limits>
+#include <set>
+#include <thread>
 
 using orva::ContinuousStereoVuMeter;
 using orva::OrvaLookAndFeel;
@@ -123,4 +127,55 @@ TEST (ContinuousStereoVuMeter, PicturesFollowTheSize)
     EXPECT_EQ (m.meter.getLitImage().getBounds(), juce::Rectangle<int> (11, 240));
     m.meter.setSize (0, 0);
     EXPECT_EQ (m.meter.getOffImage().getBounds(), juce::Rectangle<int> (11, 240)) << "an empty size keeps them";
+}
+
+TEST (ContinuousStereoVuMeter, PushesFromAThreadAtAThousandPerSecondWhilePaintingDrawWholePushes)
+{
+    // The audio thread's pace, about one push per millisecond on each channel, while the
+    // message thread paints; under ThreadSanitizer a read outside the hand-over fails.
+    // Each push holds its peak at its level, so a level and a peak taken from two pushes
+    // show as a lit mark above the bar.
+    struct Push { float left, right; };
+    const Push whole[] = { { 1.0f, 0.5f }, { 0.5f, 1.0f } };
+    const Push last { 0.125f, 1.0f }; // the thread's final push: 15 rows on the left
+    PlainMeter m (16, 122);
+    const auto push = [&m] (const Push& p)
+    {
+        m.meter.setValue (0, p.left, p.left, 1.0f, false);
+        m.meter.setValue (1, p.right, p.right, 1.0f, false);
+    };
+    std::atomic<bool> done { false };
+    std::thread audio ([&]
+                       {
+                           for (int i = 0; i < 400; ++i)
+                           {
+                               push (whole[i % 2]);
+                               std::this_thread::sleep_for (std::chrono::milliseconds (1));
+                           }
+                           push (last);
+                           done = true;
+                       });
+    // A paint may come between the final push and the done flag, so the final push's
+    // rows are among the answers, besides the untouched meter's 0.
+    const std::set<int> pushedRows[] = { { 0, 122, 61, 15 }, { 0, 61, 122 } };
+    int paints = 0;
+    while (! done.load() || paints == 0)
+    {
+        const auto image = m.paint();
+        for (int channel : { 0, 1 })
+        {
+            const int x = channel == 0 ? 3 : 12;
+            const int rows = litRows (image, x);
+            int litPixels = 0;
+            for (int y = 0; y < image.getHeight(); ++y)
+                litPixels += image.getPixelAt (x, y) == lit ? 1 : 0;
+            EXPECT_TRUE (pushedRows[channel].count (rows) == 1) << "column " << x << ": " << rows << " rows";
+            EXPECT_EQ (litPixels, rows) << "column " << x << ": a peak mark above the level";
+        }
+        ++paints;
+    }
+    audio.join();
+    const auto image = m.paint();
+    EXPECT_EQ (litRows (image, 3), 15) << "the last push shows";
+    EXPECT_EQ (litRows (image, 12), 122);
 }

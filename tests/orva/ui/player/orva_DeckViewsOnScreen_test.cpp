@@ -226,15 +226,35 @@ protected:
         // The frozen window read to its end and painted; a hang-only deadline.
         const auto& reader = views.waveform.getLayers().getWaveform().getReader();
         EXPECT_TRUE (pumpUntil ([&] { return ! reader.isReadInFlight() && reader.getUnreadRange().isEmpty(); }, 10000));
-        pump (300);
-        shot.windowStart = views.waveform.getTimeLinePlayer().getTimeLineView().getCurrentTime();
-        shot.headX = views.overview.getTimeLinePlayer().getPlayHead()->getX() + orva::TimeLinePlayer::playHeadWidth / 2;
+        EXPECT_FALSE (views.overview.isAlarmOn()) << "the red wash would hide the white head";
 
+        // The screen is taken until it shows the frozen frame: two shots alike, with the
+        // head where the view put it. A slow machine paints later, not differently; the
+        // deadline is one only a hang misses.
         const auto screen = folder.getChildFile ("screen-" + name + ".png");
-        EXPECT_EQ (fixtures::runTool ({ "import", "-window", "root", screen.getFullPathName() }), 0) << "ImageMagick's import";
-        const auto image = juce::ImageFileFormat::loadFrom (screen);
-        EXPECT_TRUE (image.isValid());
+        juce::Image image;
+        std::vector<float> previous;
         const auto crop = [&] (juce::Component& c) { return image.getClippedImage (c.getScreenBounds()).createCopy(); };
+        const auto settled = [&]
+        {
+            pump (50);
+            if (auto* peer = window.getWindow().getPeer())
+                peer->performAnyPendingRepaintsNow();
+            shot.windowStart = views.waveform.getTimeLinePlayer().getTimeLineView().getCurrentTime();
+            shot.headX = views.overview.getTimeLinePlayer().getPlayHead()->getX() + orva::TimeLinePlayer::playHeadWidth / 2;
+            screen.deleteFile();
+            if (fixtures::runTool ({ "import", "-window", "root", screen.getFullPathName() }) != 0)
+                return false;
+            image = juce::ImageFileFormat::loadFrom (screen);
+            if (! image.isValid())
+                return false;
+            auto now = Brightness (crop (window.getWindow())).values;
+            const bool alike = now == previous;
+            previous = std::move (now);
+            return alike && std::abs (whitestColumn (crop (views.overview)) - shot.headX) <= 1;
+        };
+        EXPECT_TRUE (pumpUntil (settled, 20000)) << "the frozen frame on screen (ImageMagick's import)";
+        EXPECT_TRUE (image.isValid()) << "ImageMagick's import";
         shot.window = crop (window.getWindow());
         shot.waveform = crop (views.waveform);
         shot.overview = crop (views.overview);
@@ -268,6 +288,9 @@ TEST_F (DeckViewsOnScreen, TwoFramesOneSecondApartShowTheWaveformAHundredPixelsO
     if (! display)
         GTEST_SKIP() << "the views on screen need a display (run under Xvfb)";
     ASSERT_NE (orva::AudioIO::getInstance()->getCurrentDevice(), nullptr);
+    // The default alarm, 30 s, covers the whole 30-s track: its red wash in the fast
+    // blinker's lit phases would tint the white head, depending on when a shot falls.
+    playertest::setSetting (playertest::Id::endOfTrackAlarm, 10);
 
     auto views = std::make_unique<DeckViews> (deck);
     juce::ApplicationCommandManager commands;
@@ -333,4 +356,5 @@ TEST_F (DeckViewsOnScreen, TwoFramesOneSecondApartShowTheWaveformAHundredPixelsO
 
     window.close();
     views.reset();
+    playertest::setSetting (playertest::Id::endOfTrackAlarm, 30);
 }
