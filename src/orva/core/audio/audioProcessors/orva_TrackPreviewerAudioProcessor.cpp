@@ -90,9 +90,9 @@ void TrackPreviewerAudioProcessor::setStartPosition (double relativePosition)
 
 void TrackPreviewerAudioProcessor::play()
 {
-    playing = true;
     transport.setNextReadPosition (static_cast<juce::int64> (std::llround (totalLength.load() * startPosition.load())));
     transport.start();
+    playing = true;
 }
 
 void TrackPreviewerAudioProcessor::stop()
@@ -131,13 +131,9 @@ void TrackPreviewerAudioProcessor::processBlock (juce::AudioBuffer<float>& buffe
     // must not be overwritten by this block's older one, or the next play starts there.
     double startBefore = startPosition.load();
 
-    // The framework's transport waits for the rendering thread when it is stopped, so it
-    // is stopped only by stop() on the message thread; here it is only started. The
-    // transport is asked first: stop() clears the wish before it stops the transport, so
-    // a stop in progress is never undone.
-    if (! transport.isPlaying() && playing.load())
-        transport.start();
-
+    // The transport is started and stopped on the message thread only: its start posts a
+    // change message, and its stop waits for this thread. A block that comes while a new
+    // file replaces the source, before play goes on, is silent.
     blockBuffer.setSize (2, numSamples, false, false, true);
     transport.getNextAudioBlock (juce::AudioSourceChannelInfo (&blockBuffer, 0, numSamples));
 
