@@ -13,6 +13,7 @@
 #include "orva/engine/settings/orva_KestruneSettingsProvider.h"
 #include "orva/engine/settings/orva_MidiMappingSet.h"
 #include "orva/engine/settings/orva_SettingsFile.h"
+#include "orva/ui/media/orva_MissingMediaManager.h"
 #include "orva/utility/orva_PropertyValueTypes.h"
 #include "orva/utility/orva_SafeXmlDocument.h"
 #include "orva/utility/orva_UtilityFunctions.h"
@@ -267,7 +268,7 @@ juce::PopupMenu MainWindow::getMenuForIndex (int index, const juce::String&)
         // The iTunes import is reached from the iTunes pane's "Load iTunes" button only.
         menu.addSubMenu (tr ("Import") + "...", imports);
         menu.addSeparator();
-        // "Manage Missing Medias" comes with the missing-media manager.
+        menu.addCommandItem (commands, launchMissingMediaManagerCommand);
         menu.addCommandItem (commands, reloadTagsCommand);
         menu.addSeparator();
 
@@ -318,7 +319,7 @@ void MainWindow::getAllCommands (juce::Array<juce::CommandID>& commands)
 {
     commands.add (newSessionCommand, openSessionCommand, saveCommand, saveAsCommand, importMediaCommand,
                   importDirectoryCommand, importITunesLibraryCommand, importPlaylistCommand);
-    commands.add (preferences, reloadTagsCommand, fullscreen, loadMidiMappingCommand, record);
+    commands.add (preferences, launchMissingMediaManagerCommand, reloadTagsCommand, fullscreen, loadMidiMappingCommand, record);
 }
 
 void MainWindow::getCommandInfo (juce::CommandID commandId, juce::ApplicationCommandInfo& info)
@@ -361,6 +362,10 @@ void MainWindow::getCommandInfo (juce::CommandID commandId, juce::ApplicationCom
             info.setInfo (tr ("Preferences") + "...", tr ("Show Preferences Window"), "General", hidden);
             info.addDefaultKeypress (',', command);
             return;
+        case launchMissingMediaManagerCommand:
+            info.setInfo (tr ("Manage Missing Medias"), tr ("Launch Missing Medias Manager"), "Tools", hidden);
+            info.addDefaultKeypress ('m', command);
+            return;
         case reloadTagsCommand:
             info.setInfo (tr ("Reload Tags"), tr ("Reload All tags"), "Tools", hidden);
             info.addDefaultKeypress ('r', command);
@@ -399,6 +404,7 @@ bool MainWindow::perform (const InvocationInfo& info)
             preferencesWindow->setVisible (true);
             preferencesWindow->toFront (true);
             return true;
+        case launchMissingMediaManagerCommand: launchMissingMediaManager(); return true;
         case reloadTagsCommand: reloadAllTags(); return true;
         case loadMidiMappingCommand: loadMidiMapping(); return true;
         default: break;
@@ -694,6 +700,11 @@ void MainWindow::loadITunesLibrary()
 {
     if (auto* iTunes = orva::ITunesManager::getInstance())
         iTunes->loadITunes();
+}
+
+void MainWindow::launchMissingMediaManager()
+{
+    orva::MissingMediaManagerWindow::showModally();
 }
 
 void MainWindow::reloadAllTags()

@@ -45,6 +45,7 @@ public:
     static constexpr juce::CommandID saveAsCommand = 0x20022;
     static constexpr juce::CommandID preferences = 0x20066;
     static constexpr juce::CommandID fullscreen = 0x20024;
+    static constexpr juce::CommandID launchMissingMediaManagerCommand = 0x20067;
     static constexpr juce::CommandID reloadTagsCommand = 0x20068;
     static constexpr juce::CommandID loadMidiMappingCommand = 0x20070;
     static constexpr juce::CommandID record = 0x30003;
@@ -107,6 +108,8 @@ public:
     bool loadMidiMapping();
     /** Imports the iTunes library behind its progress window; nothing while one runs. */
     void loadITunesLibrary();
+    /** Runs the missing-media manager's window modally until it closes. */
+    void launchMissingMediaManager();
     void reloadAllTags();
 
     /** The current session file; none after an unreadable file or a failed conversion. */

@@ -17,6 +17,7 @@
 #include "orva/engine/settings/orva_SettingsFile.h"
 #include "orva/engine/utility/orva_Recorder.h"
 #include "orva/ui/media/iTunes/orva_ITunesLoadingComponent.h"
+#include "orva/ui/media/orva_MissingMediaManager.h"
 #include "orva/utility/orva_UtilityFunctions.h"
 #include "support/EncodedAudioFixtures.h"
 #include "support/ITunesLibraryFixtures.h"
@@ -448,7 +449,8 @@ TEST_F (Sessions, TheOpenRecentItemsSkipMissingFilesAndOpenTheirFile)
         if (it.getItem().text == "Manage Collections")
             collections = it.getItem().subMenu.get();
     }
-    EXPECT_EQ (fileItems, juce::StringArray ({ "Import...", "-", "Reload Tags", "-", "Manage Collections", "Preferences...", "-" }))
+    EXPECT_EQ (fileItems, juce::StringArray ({ "Import...", "-", "Manage Missing Medias", "Reload Tags", "-", "Manage Collections",
+                                              "Preferences...", "-" }))
         << "without an application object the framework's Quit is not registered";
     ASSERT_NE (collections, nullptr);
 
@@ -485,7 +487,7 @@ TEST_F (Sessions, TheCommandsOfTheTable)
     juce::Array<juce::CommandID> ids;
     window->getAllCommands (ids);
     EXPECT_EQ (ids, juce::Array<juce::CommandID> ({ 0x20001, 0x20002, 0x20021, 0x20022, 0x20010, 0x20011, 0x20012, 0x20013,
-                                                     0x20066, 0x20068, 0x20024, 0x20070, 0x30003 }));
+                                                     0x20066, 0x20067, 0x20068, 0x20024, 0x20070, 0x30003 }));
 
     struct Row
     {
@@ -505,6 +507,7 @@ TEST_F (Sessions, TheCommandsOfTheTable)
         { 0x20013, "Playlist", "Import *.m3u or *.pls file", "General", {} },
         { 0x20021, "Save", "Save", "General", juce::KeyPress ('s', cmd, 0) },
         { 0x20022, "Save as...", "Save as", "General", juce::KeyPress ('s', cmd | juce::ModifierKeys::shiftModifier, 0) },
+        { 0x20067, "Manage Missing Medias", "Launch Missing Medias Manager", "Tools", juce::KeyPress ('m', cmd, 0) },
         { 0x20068, "Reload Tags", "Reload All tags", "Tools", juce::KeyPress ('r', cmd, 0) },
         { 0x20070, "(only DBG) Load MIDI mapping", "(only in DBG mode) Load a MIDI mapping", "Tools", {} },
     };
@@ -592,6 +595,24 @@ TEST_F (Sessions, ImportsFollowTheChooserAndReturnWhenDone)
     EXPECT_EQ (progressWindows[progressWindows.size() - 1], "Tags Reloading");
     EXPECT_EQ (orvatest::findProgressWindow(), nullptr);
     EXPECT_EQ (answers.getNumUnanswered(), 0);
+}
+
+TEST_F (Sessions, ManageMissingMediasRunsTheManagerUntilItsOkButton)
+{
+    DialogAnswerer answers;
+    int listed = -1;
+    answers.then ([&] (juce::Component& shown) {
+        auto* manager = dynamic_cast<orva::MissingMediaManagerWindow*> (&shown);
+        if (manager == nullptr)
+            return false;
+        listed = manager->getManager()->getTable()->getNumRows();
+        manager->getManager()->getOkButton()->triggerClick();
+        return true;
+    });
+    ASSERT_TRUE (perform (Window::launchMissingMediaManagerCommand));
+    EXPECT_EQ (answers.getShown(), juce::StringArray ({ "chooser: Missing Medias Manager" }));
+    EXPECT_EQ (listed, 0);
+    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
 }
 
 TEST_F (Sessions, TheLoadITunesButtonImportsTheLibraryThroughTheWindowsCommand)

@@ -78,7 +78,7 @@ TEST (MainWindow, TakesAndKeepsItsPlaceAndSizeAndTogglesFullscreen)
     EXPECT_FALSE (settings->getValueOf (Id::mainWindowKioskMode).asBool());
     EXPECT_EQ (window.getBounds(), before);
 
-    // Menus: File the imports, Reload Tags and the session submenu; View the display
+    // Menus: File the imports, the missing-media manager, Reload Tags and the session submenu; View the display
     // modes, the media rack's five panes, split and Fullscreen.
     EXPECT_EQ (window.getMenuBarNames(), juce::StringArray ({ "File", "View" }));
     const auto idsOf = [&window] (int index)
@@ -90,8 +90,8 @@ TEST (MainWindow, TakesAndKeepsItsPlaceAndSizeAndTogglesFullscreen)
         return ids;
     };
     // Without an application object the framework's Quit is not registered.
-    EXPECT_EQ (idsOf (0), juce::Array<int> ({ 0, -1, kestrune::MainWindow::reloadTagsCommand, -1, 0,
-                                              kestrune::MainWindow::preferences, -1 }));
+    EXPECT_EQ (idsOf (0), juce::Array<int> ({ 0, -1, kestrune::MainWindow::launchMissingMediaManagerCommand,
+                                              kestrune::MainWindow::reloadTagsCommand, -1, 0, kestrune::MainWindow::preferences, -1 }));
     EXPECT_EQ (idsOf (1), juce::Array<int> ({ 0x20040, 0x20041, -1, 0x20050, 0x20051, 0x20052, 0x20053, 0x20054, -1, 0x20046, -1,
                                               kestrune::MainWindow::fullscreen }));
 

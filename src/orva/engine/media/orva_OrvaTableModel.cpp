@@ -1,5 +1,7 @@
 #include "orva/engine/media/orva_OrvaTableModel.h"
 
+#include <memory>
+
 #include "orva/core/media/orva_MediaStateMonitor.h"
 #include "orva/core/media/orva_MediaReference.h"
 #include "orva/core/media/orva_OrvaMediaLibrary.h"
@@ -46,9 +48,26 @@ juce::Component* OrvaTableModel::refreshComponentForCell (int row, int columnId,
     auto* component = makeComponentForCell (row, columnId, selected, existing);
 
     if (existing != component)
-        delete existing;
+        deleteCellComponent (existing);
 
     return component;
+}
+
+void OrvaTableModel::deleteCellComponent (juce::Component* component)
+{
+    if (dynamic_cast<CustomInfoEditor*> (component) == nullptr)
+    {
+        delete component;
+        return;
+    }
+
+    // The refresh may come from within the editor's own Return handling (the change it
+    // saved notifies the views): it leaves the cell now and is deleted once that
+    // handler has returned.
+    if (auto* parent = component->getParentComponent())
+        parent->removeChildComponent (component);
+
+    juce::MessageManager::callAsync ([editor = std::shared_ptr<juce::Component> (component)] {});
 }
 
 juce::Component* OrvaTableModel::makeComponentForCell (int row, int columnId, bool selected, juce::Component* existing)
@@ -95,8 +114,9 @@ juce::Component* OrvaTableModel::makeComponentForCell (int row, int columnId, bo
         return stars;
     }
 
-    if (name == PropertyNames::totalTime || name == PropertyNames::counter || ! selected || row != editRow
-        || columnId != editColumn)
+    // Only a property with a tag of its own is edited: the file facts are read back from
+    // the file, so a typed "Location" would become the medium's path.
+    if (! CustomInfoEditor::writesTag (name) || ! selected || row != editRow || columnId != editColumn)
         return nullptr;
 
     if (auto* library = getMediaLibrary())

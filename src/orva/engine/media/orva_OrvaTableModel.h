@@ -48,6 +48,7 @@ public:
 
 private:
     juce::Component* makeComponentForCell (int row, int columnId, bool selected, juce::Component* existing);
+    void deleteCellComponent (juce::Component* component);
 
     JUCE_DECLARE_NON_COPYABLE (OrvaTableModel)
 };

@@ -79,11 +79,6 @@ void CollectionPane::previous (int step)
 
 void CollectionPane::load (Target target)
 {
-    auto* table = collection->getTable();
-    const int row = table->getSelectedRow (0);
-    if (row < 0 || isBlocked (target))
-        return;
-    if (auto* media = collection->getModel()->element (row))
-        openGuarded (target, media->getLocation());
+    openSelectedRow (target, *collection->getTable(), *collection->getModel());
 }
 } // namespace orva

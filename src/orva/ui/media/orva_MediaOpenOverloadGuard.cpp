@@ -1,6 +1,10 @@
 #include "orva/ui/media/orva_MediaOpenOverloadGuard.h"
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "orva/core/media/orva_MediaReference.h"
 #include "orva/engine/main/orva_Session.h"
+#include "orva/engine/media/orva_MediaTableModel.h"
 #include "orva/engine/player/orva_Player.h"
 
 namespace orva
@@ -49,5 +53,14 @@ bool MediaOpenOverloadGuard::openGuarded (Target target, const juce::String& loc
 
     guardMultiTimer->startTimer (target, guardTimeMs);
     return true;
+}
+
+bool MediaOpenOverloadGuard::openSelectedRow (Target target, const juce::ListBox& table, const MediaTableModel& model)
+{
+    const int row = table.getSelectedRow (0);
+    if (row < 0 || isBlocked (target))
+        return false;
+    auto* media = model.element (row);
+    return media != nullptr && openGuarded (target, media->getLocation());
 }
 } // namespace orva

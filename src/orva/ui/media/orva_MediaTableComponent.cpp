@@ -26,6 +26,13 @@ MediaTableComponent::~MediaTableComponent()
     juce::Desktop::getInstance().removeFocusChangeListener (this);
 }
 
+int MediaTableComponent::columnFlags (bool resizable, bool draggable, bool onMenu, bool sortable)
+{
+    using Header = juce::TableHeaderComponent;
+    return Header::visible | (resizable ? Header::resizable : 0) | (draggable ? Header::draggable : 0)
+         | (onMenu ? Header::appearsOnColumnMenu : 0) | (sortable ? Header::sortable : 0);
+}
+
 void MediaTableComponent::globalFocusChanged (juce::Component* focused)
 {
     if (focused != nullptr && focused != this && (bool) focused->getProperties().getWithDefault (listBoxFocusedProperty, false))

@@ -24,6 +24,9 @@ public:
 
     virtual void setColumnDisplay() {}
 
+    /** The header flags of a column visible at start. */
+    static int columnFlags (bool resizable, bool draggable, bool onMenu, bool sortable);
+
     /** Deselects everything when another media list takes the focus. */
     void globalFocusChanged (juce::Component* focused) override;
     /** The selected rows' media, in row order, to the focused media; nothing when the

@@ -42,7 +42,17 @@ juce::TextButton* MissingMediaDialogWindow::findButton (const juce::String& text
 
 int MissingMediaDialogWindow::runDialog()
 {
-    return runModalLoop();
+    for (;;)
+    {
+        const int result = runModalLoop();
+
+        // Hiding the dialog for the chooser ended its modal loop: after a cancel it is
+        // shown again, and modal again.
+        if (! showAgain)
+            return result;
+
+        showAgain = false;
+    }
 }
 
 void MissingMediaDialogWindow::relocate (const juce::File& newFile)
@@ -65,6 +75,7 @@ void MissingMediaDialogWindow::chooseNewPath()
         return;
     }
 
+    showAgain = true;
     setVisible (true);
 }
 } // namespace orva

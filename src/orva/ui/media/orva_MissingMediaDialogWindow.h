@@ -26,7 +26,8 @@ public:
     /** Adds "Relocate", "Launch Missing Medias Manager", "Delete Media" and "Cancel". */
     void initialize();
 
-    /** Runs the modal loop and answers its result. */
+    /** Runs the modal loop and answers its result; a relocation cancelled in the
+        chooser leaves the dialog modal. */
     int runDialog();
 
     /** Takes the file the user picked for the medium and ends the loop with 0. */
@@ -44,6 +45,7 @@ private:
 
     juce::String newPath;
     MediaReference media;
+    bool showAgain = false;
 
     JUCE_DECLARE_NON_COPYABLE (MissingMediaDialogWindow)
 };

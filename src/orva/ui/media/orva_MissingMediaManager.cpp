@@ -1,9 +1,9 @@
 #include "orva/ui/media/orva_MissingMediaManager.h"
 
-#include "orva/core/media/orva_MediaLibrary.h"
 #include "orva/core/media/orva_OrvaMediaLibrary.h"
 #include "orva/core/media/orva_PropertyNames.h"
 #include "orva/engine/media/orva_MissingMediaSnooperModel.h"
+#include "orva/ui/media/orva_MediaPopupMenuItems.h"
 
 namespace orva
 {
@@ -102,16 +102,14 @@ void MissingMediaManager::resized()
 
 bool MissingMediaManager::relocateMedia (MediaReference medium)
 {
-    juce::FileChooser chooser (translated ("Choose a new fullpath for") + " : " + medium.getPropertyValue (PropertyNames::name),
-                               juce::File::getSpecialLocation (juce::File::userMusicDirectory),
-                               MediaLibrary::getAudioFilesFilter());
+    const auto path = MediaPopupMenuItems::chooseNewFullPath (medium.getPropertyValue (PropertyNames::name));
 
-    if (! chooser.browseForFileToOpen())
+    if (path.isEmpty())
         return false;
 
     if (auto* collection = OrvaMediaLibrary::getInstance())
     {
-        collection->changeMediaFullPath (medium.getID(), chooser.getResult().getFullPathName());
+        collection->changeMediaFullPath (medium.getID(), path);
         collection->reloadMediaInfos (medium.getID(), true);
     }
 

@@ -66,13 +66,7 @@ void OrvaTableComponent::setColumnDisplay()
     int index = 0;
     for (const auto& column : columns)
     {
-        int flags = juce::TableHeaderComponent::visible | juce::TableHeaderComponent::sortable;
-        if (column.resizable)
-            flags |= juce::TableHeaderComponent::resizable;
-        if (column.draggable)
-            flags |= juce::TableHeaderComponent::draggable;
-        if (column.onMenu)
-            flags |= juce::TableHeaderComponent::appearsOnColumnMenu;
+        const int flags = columnFlags (column.resizable, column.draggable, column.onMenu, true);
         header.addColumn (columnTitle (index), index + 1, column.width, column.minimum, column.maximum, flags);
         ++index;
     }

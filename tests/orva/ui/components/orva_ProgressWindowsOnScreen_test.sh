@@ -7,7 +7,7 @@ set -u
 build="$1"
 tests=(orva_OrvaThreadWithProgressWindow_test orva_CollectionImportThread_test orva_PlayerLoadErrorBox_test
        orva_OrvaTableModel_test orva_CollectionModel_test orva_ITunesManager_test orva_ITunesPlaylistModel_test
-       orva_ITunesLoadingComponent_test orva_WindowHelpers_test orva_EditableTabButtonBar_test
+       orva_ITunesLoadingComponent_test orva_ITunesPane_test orva_WindowHelpers_test orva_EditableTabButtonBar_test
        orva_LookAndFeelWindows_test orva_MediaPlaylistAdapter_test orva_ImageHyperlinkComponent_test)
 
 command -v Xvfb >/dev/null || { echo "Xvfb is missing (package xvfb)"; exit 1; }

@@ -64,6 +64,15 @@ void ITunesManager::loadITunes()
         return;
 
     const auto file = getITunesLibrary();
+
+    // Nothing to import: no job and no window, only the panel (the pane asks again at
+    // every showing, and a window flashing up each time says nothing).
+    if (! file.existsAsFile())
+    {
+        sendActionMessage ("iTunesXmlMissing");
+        return;
+    }
+
     ImportItunesThread job (file);
     runningImport = &job;
     job.runThread (1);

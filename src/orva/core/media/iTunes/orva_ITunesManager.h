@@ -53,7 +53,8 @@ public:
     static juce::File getITunesLibrary();
 
     /** Imports the library behind the progress window and returns when it is over;
-        nothing while an import runs. Message thread. */
+        nothing while an import runs. Without a library file it posts "iTunesXmlMissing"
+        and shows nothing. Message thread. */
     void loadITunes();
 
     /** Loads when setting 6 "autoloadITunes" is on (or there are no settings), else
