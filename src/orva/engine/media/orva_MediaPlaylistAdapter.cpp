@@ -6,6 +6,7 @@
 #include "orva/engine/media/orva_MediaPlaylistsManager.h"
 #include "orva/engine/media/orva_PlaylistFileImportThread.h"
 #include "orva/engine/media/orva_PlaylistItemsImportThread.h"
+#include "orva/ui/media/orva_PlaylistPopupMenu.h"
 #include "orva/utility/orva_MessageThreadCall.h"
 
 namespace orva
@@ -155,12 +156,16 @@ int MediaPlaylistAdapter::insertItems (const juce::String& dragDescription, int 
     if (items.isEmpty())
         items.add ({});
 
+    // Counted, not the line count: a cancel keeps only the items inserted before it, and
+    // a line naming no medium inserts nothing; the caller moves the played row by this.
+    const int before = getNumElements();
     {
         PlaylistItemsImportThread job (this, items, row);
         job.runThread (1);
     }
+    const int inserted = juce::jmax (0, getNumElements() - before);
     infoLabelChanged();
-    return items.size();
+    return inserted;
 }
 
 void MediaPlaylistAdapter::importFiles (const juce::StringArray& paths)
@@ -192,9 +197,9 @@ void MediaPlaylistAdapter::addMediasToPlaylist (const juce::String& dragDescript
     infoLabelChanged();
 }
 
-void MediaPlaylistAdapter::displayPopupMenu (const juce::SparseSet<int>&)
+void MediaPlaylistAdapter::displayPopupMenu (const juce::SparseSet<int>& rows)
 {
-    // The playlist context menu belongs to the browser's panels, which are not built yet.
+    PlaylistPopupMenu menu (this, shown(), rows);
 }
 
 void MediaPlaylistAdapter::infoLabelChanged()
@@ -236,7 +241,12 @@ void MediaPlaylistAdapter::changeMediasOrder (const juce::SparseSet<int>& rows, 
     const auto ids = MediaReference::getMediaReferences (
         collection->convertPlaylistRowsToMediaIDs (getDragSourceDescription (rows)));
 
-    removeElements (rows);
+    // Not through removeElements: the view moves the played row itself, to where its
+    // medium lands, and removeElements would move it a second time (or switch the
+    // automatic playlist off when the played row is among those moved).
+    if (shown() == nullptr)
+        return;
+    shown()->removeMedias (rows);
 
     int below = 0;
     for (int i = 0; i < rows.size(); ++i)
@@ -365,9 +375,10 @@ void MediaPlaylistAdapter::setCurrentPlaylist (int index)
 
 void MediaPlaylistAdapter::removeMediaPlaylist()
 {
-    // Playlist 0 always exists: the view never offers to remove it, and a stray call
-    // must not leave the model without a playlist.
-    if (playlistsManager == nullptr || currentPlaylist <= 0 || playlistAt (currentPlaylist) == nullptr)
+    // The last playlist always stays: a stray call must not leave the model without one.
+    // Any other may go, playlist 0 included: a closed session's emptied playlists leave
+    // through the view's tab synchronisation while it shows the first tab.
+    if (playlistsManager == nullptr || getNumPlaylists() <= 1 || playlistAt (currentPlaylist) == nullptr)
         return;
 
     listenedPlaylists.removeFirstMatchingValue (playlistAt (currentPlaylist));

@@ -31,6 +31,9 @@ public:
     virtual juce::String getElementDescription (int row) const = 0;
     /** May be called on an import job's thread. */
     virtual void insertItem (int mediaId, int row) = 0;
+    /** Inserts the line-feed-separated locators at `row` (-1 appends) behind a progress
+        window; answers the number of media really inserted (fewer than the lines when
+        the import was cancelled or a line names no medium). */
     virtual int insertItems (const juce::String& dragDescription, int row) = 0;
     virtual void importFiles (const juce::StringArray& paths) = 0;
     /** May be called on an import job's thread. */

@@ -187,9 +187,11 @@ void EditableTabButtonBar::deleteSelectedTab()
 
     if (confirm (translated ("Delete Playlist") + " :\n" + getTabName (index), translated ("Are you sure ?")))
     {
-        // JUCE 7 leaves no tab selected when the selected one goes: its neighbour takes over first.
-        tabBar.setCurrentTabIndex (index - 1);
+        // Removed while current, so the listeners see one tab fewer with the deleted one still
+        // shown and remove its playlist; JUCE 7 then leaves no tab selected, so its neighbour
+        // is chosen after.
         tabBar.removeTab (index);
+        tabBar.setCurrentTabIndex (index - 1);
     }
 }
 

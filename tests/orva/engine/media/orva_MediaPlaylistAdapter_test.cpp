@@ -311,7 +311,7 @@ TEST_F (MediaPlaylistAdapterTest, DroppedItemsLandFromTheDropRowInDropOrderThrou
 
         const auto text = "media://" + juce::String (ids[3]) + "\nmedia://" + juce::String (ids[4])
                           + "\nmedia://media://" + juce::String (ids[5]) + "\nno such line\n";
-        EXPECT_EQ (adapter->insertItems (text, c.row), 5);
+        EXPECT_EQ (adapter->insertItems (text, c.row), 3) << "the media inserted, not the five lines";
         playlist->removeListener (&changes);
 
         EXPECT_EQ (shownRows(), c.expected) << "row " << c.row;

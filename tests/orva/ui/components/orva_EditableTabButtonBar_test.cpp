@@ -136,7 +136,8 @@ TEST_F (TabBarFixture, DeletingAsksAndNeverTakesTheFirstTab)
     EXPECT_EQ (bar.getNumTabs(), 2);
     EXPECT_EQ (bar.getCurrentTabIndex(), 1) << "the tab before it is selected";
     EXPECT_EQ (asked[0], "Delete Playlist :\nB | Are you sure ?");
-    EXPECT_EQ (recorder.calls.joinIntoString (","), "names,changed 2,names,changed 1,names");
+    // Removed while current (none selected for a moment), then its neighbour chosen.
+    EXPECT_EQ (recorder.calls.joinIntoString (","), "names,changed 2,names,changed -1,changed 1,names");
 }
 
 TEST_F (TabBarFixture, RenamingToTheSameOrAnEmptyTextTellsNobody)
