@@ -21,6 +21,19 @@ inline bool isSmokeRun()
     left to the exit handlers. */
 void atFrameworkShutdown (std::function<void()> cleanUp);
 
+/** One T for the whole process, made on first use and deleted at the framework's end. */
+template <typename T>
+T& madeOnceUntilShutdown()
+{
+    static T* const instance = []
+    {
+        auto* made = new T();
+        atFrameworkShutdown ([made] { delete made; });
+        return made;
+    }();
+    return *instance;
+}
+
 /** This process's own folder for the files the benchmarks make, under the temporary
     folder: runs side by side do not share or delete each other's files, and the folder
     goes with everything in it at the end of main. */

@@ -82,8 +82,10 @@ public:
     static void allowLocksWithin (const void* start, size_t size)
     {
         auto& s = state();
-        if (s.numAllowed < maxAllowed)
-            s.allowed[s.numAllowed++] = { reinterpret_cast<uintptr_t> (start), reinterpret_cast<uintptr_t> (start) + size };
+        const std::pair<uintptr_t, uintptr_t> range { reinterpret_cast<uintptr_t> (start), reinterpret_cast<uintptr_t> (start) + size };
+        // The singletons' locks are declared again by every case: once is enough.
+        if (std::find (s.allowed, s.allowed + s.numAllowed, range) == s.allowed + s.numAllowed && s.numAllowed < maxAllowed)
+            s.allowed[s.numAllowed++] = range;
     }
 
     static void reset()
@@ -141,7 +143,9 @@ public:
                 frames += "    " + describe (stack.frames[(size_t) f]) + "\n";
 
             const bool excused = ! excusedFrame.empty() && frames.find (excusedFrame) != std::string::npos;
-            (excused ? result.excusedCount : result.count) += stack.count.load();
+            // A wait on a declared lock is counted apart and is no offence, excused or not.
+            if (stack.kind != declaredWait)
+                (excused ? result.excusedCount : result.count) += stack.count.load();
 
             if (i < maxStacksPrinted)
                 result.stacks += std::string ("--- ") + kindName (stack.kind) + (excused ? " (excused)" : "") + ", seen "
@@ -187,7 +191,7 @@ public:
 private:
     static constexpr int maxDepth = 24;
     static constexpr int maxStacksKept = 256;
-    static constexpr int maxAllowed = 16;
+    static constexpr int maxAllowed = 32;
     static constexpr int skippedFrames = 2; // note() and the interposer
 
     struct Stack

@@ -41,6 +41,7 @@ enum class Art
     paneIcon,     // a media-rack pane's toolbar icon: the picture follows the name
     minimiser,    // a pane header's minimiser: the pane's initial, lit for "_on", ringed for "_over"
     spotlight,    // the search field's magnifier
+    iTunesRow,    // an iTunes tree row's icon: the whole library (a stack of notes) or a playlist (a list)
     mixerSwitch,  // a mixer or recorder switch; the state follows the name's last word(s)
     mixerThumb,   // a fader's thumb, lit ("_on") or idle ("_off")
     mixerKnob,    // 64 frames of a knob side by side, frame k pointing at k x 2 pi / 64
@@ -137,6 +138,8 @@ const Picture pictures[] = {
     { "dock_itunes_overoff", 35, 22, false, Art::minimiser },
     { "dock_itunes_overon", 35, 22, false, Art::minimiser },
     { "spotlight", 22, 17, false, Art::spotlight },
+    { "ituneslibrary", 20, 20, false, Art::iTunesRow },
+    { "itunesplaylist", 20, 20, false, Art::iTunesRow },
 };
 // clang-format on
 
@@ -190,6 +193,14 @@ const Picture mixerPictures[] = {
     { "slider_volume", 10, 40, false, Art::sliderTrack },
     { "master_knob", 2496, 39, false, Art::mixerKnob },
     { "master_mask", 39, 39, false, Art::mixerMask },
+    // The media rack's preview strip, in the master section's orange.
+    { "preview_play_pause_off", 50, 30, true, Art::mixerSwitch },
+    { "preview_play_pause_on", 50, 30, true, Art::mixerSwitch },
+    { "preview_play_pause_overon", 50, 30, true, Art::mixerSwitch },
+    { "preview_play_pause_overoff", 50, 30, true, Art::mixerSwitch },
+    { "preview_playbar", 28, 64, false, Art::sliderTrack },
+    { "preview_playbar_mobile_on", 24, 12, false, Art::mixerThumb },
+    { "preview_playbar_mobile_off", 24, 12, false, Art::mixerThumb },
     { "playlist_auto_play_off", 79, 21, true, Art::mixerSwitch },
     { "playlist_auto_play_on", 79, 21, true, Art::mixerSwitch },
     { "playlist_auto_play_overon", 79, 21, true, Art::mixerSwitch },
@@ -1019,6 +1030,31 @@ void drawSpotlight (juce::Graphics& g, int, int h)
     g.fillPath (arrow);
 }
 
+// An iTunes tree row's icon on transparent, in the tree's dark blue with an orange detail.
+void drawITunesRow (juce::Graphics& g, const char* name, int w, int h)
+{
+    const float fw = (float) w, fh = (float) h;
+    const juce::Colour blue (25, 86, 173);
+    if (juce::String (name) == "ituneslibrary")
+    {
+        g.setColour (blue);
+        g.fillRoundedRectangle (1.0f, 1.0f, fw - 2.0f, fh - 2.0f, 3.0f);
+        g.setColour (juce::Colours::white);
+        g.fillEllipse (fw * 0.25f, fh * 0.6f, fw * 0.25f, fh * 0.2f);
+        g.fillRect (fw * 0.45f, fh * 0.2f, fw * 0.07f, fh * 0.5f);
+        g.setColour (orva::ksOrange());
+        g.fillRect (fw * 0.45f, fh * 0.2f, fw * 0.3f, fh * 0.1f);
+        return;
+    }
+    g.setColour (blue);
+    for (int i = 0; i < 4; ++i)
+        g.fillRect (fw * 0.1f, fh * (0.15f + 0.2f * (float) i), fw * 0.55f, fh * 0.1f);
+    g.setColour (orva::ksOrange());
+    juce::Path p;
+    p.addTriangle (fw * 0.72f, fh * 0.3f, fw * 0.72f, fh * 0.7f, fw * 0.95f, fh * 0.5f);
+    g.fillPath (p);
+}
+
 // Mixer widgets ------------------------------------------------------------------------
 
 juce::Colour mixerColourOf (const juce::String& name)
@@ -1267,6 +1303,7 @@ juce::Image draw (const Picture& picture)
         case Art::paneIcon: drawPaneIcon (g, picture.name, w, h); break;
         case Art::minimiser: drawMinimiser (g, picture.name, w, h); break;
         case Art::spotlight: drawSpotlight (g, w, h); break;
+        case Art::iTunesRow: drawITunesRow (g, picture.name, w, h); break;
         case Art::mixerSwitch: drawMixerSwitch (g, picture.name, w, h); break;
         case Art::mixerThumb: drawMixerThumb (g, picture.name, w, h); break;
         case Art::mixerKnob: drawMixerKnob (g, picture.name, w, h); break;

@@ -94,6 +94,9 @@ const Expected table[] = {
     { "dock_itunes_overoff", 35, 22, false, -1, -1 },
     { "dock_itunes_overon", 35, 22, false, -1, -1 },
     { "spotlight", 22, 17, false, -1, -1 },
+    // The iTunes tree's row icons.
+    { "ituneslibrary", 20, 20, false, -1, -1 },
+    { "itunesplaylist", 20, 20, false, -1, -1 },
     // The tempo editor's caption.
     { "text_bpm", 17, 7, false, -1, -1 },
     // The automatic-playlist panel's buttons and fade steppers.
@@ -172,6 +175,14 @@ const Expected table[] = {
     { "slider_volume", 10, 40, false, -1, -1 },
     { "master_knob", 2496, 39, false, -1, -1 },
     { "master_mask", 39, 39, false, -1, -1 },
+    // The preview strip's button and seek bar; the bar stretches at its middle row.
+    { "preview_play_pause_off", 50, 30, true, -1, -1 },
+    { "preview_play_pause_on", 50, 30, true, -1, -1 },
+    { "preview_play_pause_overon", 50, 30, true, -1, -1 },
+    { "preview_play_pause_overoff", 50, 30, true, -1, -1 },
+    { "preview_playbar", 28, 64, false, 32, -1 },
+    { "preview_playbar_mobile_on", 24, 12, false, -1, -1 },
+    { "preview_playbar_mobile_off", 24, 12, false, -1, -1 },
     { "rec_a_off", 32, 24, true, -1, -1 },
     { "rec_a_on", 32, 24, true, -1, -1 },
     { "rec_a_overoff", 32, 24, true, -1, -1 },

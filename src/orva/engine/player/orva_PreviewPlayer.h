@@ -62,6 +62,8 @@ public:
     const MediaReference& getPreviewedMedium() const noexcept { return previewedMedium; }
     const MediaReference& getFocusedMedium() const noexcept { return focusedMedium; }
     double getRelativePosition() const noexcept { return relativePosition; }
+    /** The previewer it drives: the preview strip sets its gain, mute and position. */
+    TrackPreviewerAudioProcessor& getPreviewer() const noexcept { return previewer; }
 
 private:
     /** Opens the previewed medium's file; false leaves the previewer without a source. */

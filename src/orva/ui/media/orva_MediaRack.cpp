@@ -4,12 +4,19 @@
 
 #include "OrvaImages.h"
 #include "OrvaResources.h"
+#include "orva/engine/main/orva_Session.h"
+#include "orva/engine/media/orva_MediaPlaylistAdapter.h"
 #include "orva/midi/orva_ParametersCommandsManager.h"
+#include "orva/ui/media/iTunes/orva_ITunesComponent.h"
+#include "orva/ui/media/iTunes/orva_ITunesPane.h"
 #include "orva/ui/media/orva_CollectionComponent.h"
 #include "orva/ui/media/orva_CollectionPane.h"
 #include "orva/ui/media/orva_DockablePane.h"
+#include "orva/ui/media/orva_ExplorerPane.h"
 #include "orva/ui/media/orva_InfosPane.h"
 #include "orva/ui/media/orva_PaneManager.h"
+#include "orva/ui/media/orva_PlaylistPane.h"
+#include "orva/ui/media/orva_PreviewComponent.h"
 #include "orva/ui/media/orva_SimplePane.h"
 #include "orva/ui/utility/orva_ColourPalette.h"
 #include "orva/ui/utility/orva_Dock.h"
@@ -33,18 +40,6 @@ namespace
             drawable->draw (g, 1.0f, juce::AffineTransform::scale ((float) side / 48.0f));
         }
         return image;
-    }
-
-    juce::Image embeddedImage (const char* data, int size)
-    {
-        return juce::ImageCache::getFromMemory (data, size);
-    }
-
-    // Stand-ins for the panes still to come: named, with their icon, nothing inside.
-    Pane* makeStandInPane (const char* name, const char* icon, int iconSize)
-    {
-        auto* content = new juce::Component (name);
-        return new SimplePane (content, embeddedImage (icon, iconSize), 0);
     }
 
     const char* const paneCommandNames[] = { "Collection", "Info", "Playlist", "Explorer", "iTunes" };
@@ -71,9 +66,9 @@ MediaRack::MediaRack (juce::ApplicationCommandTarget* next) : DeviceComponent (c
     Pane* created[] = {
         new CollectionPane (new CollectionComponent()),
         new InfosPane(),
-        makeStandInPane ("Playlist", OrvaResources::playlist_png, OrvaResources::playlist_pngSize),
-        makeStandInPane ("Explorer", OrvaResources::explorer_png, OrvaResources::explorer_pngSize),
-        makeStandInPane ("iTunes", OrvaResources::itunes_logo_png, OrvaResources::itunes_logo_pngSize),
+        new PlaylistPane (new MediaPlaylistAdapter()),
+        new ExplorerPane(),
+        new ITunesPane (new ITunesComponent()),
     };
     for (auto* pane : created)
         dockablePanes.add (new DockablePane (pane));
@@ -90,6 +85,9 @@ MediaRack::MediaRack (juce::ApplicationCommandTarget* next) : DeviceComponent (c
     dock->addDockPanel (first, 1, false, -1, -1);
 
     panes.getFirst()->setState (Pane::Active);
+
+    previewStrip = std::make_unique<PreviewComponent> (getPreviewPlayer(), false);
+    addAndMakeVisible (*previewStrip);
 
     juce::Array<juce::CommandID> commands;
     getNonParameterCommands (commands);
@@ -114,6 +112,7 @@ MediaRack::~MediaRack()
 
     dock->removeAllComponents (false);
     dock.reset();
+    previewStrip.reset();
 
     for (auto* wrapper : dockablePanes)
         wrapper->reclaimPane();
@@ -129,6 +128,7 @@ MediaRack::~MediaRack()
 void MediaRack::resized()
 {
     dock->setBounds (0, 0, juce::jmax (0, getWidth() - previewStripWidth), getHeight());
+    previewStrip->setBounds (juce::jmax (0, getWidth() - previewStripWidth), 0, juce::jmin (getWidth(), previewStripWidth), getHeight());
 }
 
 //==============================================================================

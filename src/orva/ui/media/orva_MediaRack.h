@@ -12,14 +12,15 @@ namespace orva
 class Dock;
 class DockablePane;
 class MainPane;
+class PreviewComponent;
 
 /** The browser area of the main window and the device of channel 5 ("MediaRack"): five
     panes (Collection, Info, Playlist, Explorer, iTunes) shown one at a time in the main
     pane beside the pane toolbar, minimised to their buttons or docked beside the main
     pane; the browser commands and the two MIDI browse controls, which go to the active
     browsable pane. It is the command manager's first target while it exists, so every
-    command is offered to it first. A 60-pixel column at the right is kept for the
-    preview strip. Message thread only. */
+    command is offered to it first. The preview strip fills a 60-pixel column at the
+    right. Message thread only. */
 class MediaRack : public DeviceComponent, public PaneListener
 {
 public:
@@ -76,6 +77,7 @@ public:
     const juce::Array<Pane*>& getPanes() const noexcept { return panes; }
     MainPane& getMainPane() const noexcept { return *mainPane; }
     Dock& getDock() const noexcept { return *dock; }
+    PreviewComponent& getPreviewStrip() const noexcept { return *previewStrip; }
     bool isShiftDown() const noexcept { return shift; }
 
     /** The steps a browse value moves: 2v x 64 forward below 0.5, 2(1 - v) x 64 back
@@ -91,6 +93,7 @@ private:
     void browse (juce::CommandID commandId);
 
     std::unique_ptr<MainPane> mainPane;
+    std::unique_ptr<PreviewComponent> previewStrip;
     std::unique_ptr<Dock> dock;
     bool shift = false;
     juce::Array<Pane*> panes;

@@ -23,6 +23,7 @@
 #include "orva/core/media/orva_TagWriter.h"
 #include "orva/engine/main/orva_AudioIO.h"
 #include "orva/engine/player/orva_Player.h"
+#include "orva/engine/player/orva_PreviewPlayer.h"
 #include "orva/engine/settings/orva_KestruneSettingsProvider.h"
 #include "orva/engine/settings/orva_MidiMappingSet.h"
 #include "orva/midi/orva_MidiControllersMappings.h"
@@ -31,6 +32,7 @@
 #include "orva/ui/mixer/orva_ContinuousStereoClippingVuMeter.h"
 #include "orva/ui/mixer/orva_ContinuousStereoVuMeter.h"
 #include "orva/ui/mixer/orva_MixerComponent.h"
+#include "orva/ui/media/orva_PreviewComponent.h"
 #include "orva/ui/player/orva_ActiveMediaWaveform.h"
 #include "orva/ui/player/orva_DefaultPlayerSkin.h"
 #include "orva/ui/player/orva_PlayerComponent.h"
@@ -624,6 +626,22 @@ protected:
                                                      blockSize, {});
     }
 
+    /** The watched blocks on the own device, on a thread of their own at about four times
+        real time (the read-ahead keeps up, and the message thread acts between blocks);
+        done is set after the last. */
+    std::thread runWatchedBlocks (std::atomic<bool>& done)
+    {
+        return std::thread ([this, &done]
+                            {
+                                for (int i = 0; i < numWatchedBlocks; ++i)
+                                {
+                                    runOwnBlock();
+                                    std::this_thread::sleep_for (std::chrono::microseconds (2900));
+                                }
+                                done = true;
+                            });
+    }
+
     /** No offending call on the callback's thread, but those inside the previewer's
         transport; and every listener call on the message thread. */
     void expectNoOffences (const MarkedCallback& marked)
@@ -702,22 +720,11 @@ TEST_F (RealTimeRoad, TheCallbackOnAThreadOfItsOwnNeitherAllocatesNorCallsTheKer
 {
     auto& marked = startOnOwnDevice();
     ASSERT_FALSE (HasFatalFailure());
-    const auto runOne = [this] { runOwnBlock(); };
 
     Probe::reset();
     marked.watching = true;
     std::atomic<bool> done { false };
-    std::thread audio ([&]
-                       {
-                           // About four times real time: the read-ahead keeps up, and the
-                           // message thread acts between blocks.
-                           for (int i = 0; i < numWatchedBlocks; ++i)
-                           {
-                               runOne();
-                               std::this_thread::sleep_for (std::chrono::microseconds (2900));
-                           }
-                           done = true;
-                       });
+    std::thread audio = runWatchedBlocks (done);
     moveControlsWhile ([&] { return ! done.load(); }, [&] { return marked.watchedBlocks.load() >= numWatchedBlocks / 2; });
     audio.join();
     marked.watching = false;
@@ -761,15 +768,7 @@ TEST_F (RealTimeRoad, AJogScratchOnDeckATurnedOnAnotherThreadLeavesTheCallbackAs
     Probe::reset();
     marked.watching = true;
     std::atomic<bool> done { false };
-    std::thread audio ([&]
-                       {
-                           for (int i = 0; i < numWatchedBlocks; ++i)
-                           {
-                               runOwnBlock();
-                               std::this_thread::sleep_for (std::chrono::microseconds (2900));
-                           }
-                           done = true;
-                       });
+    std::thread audio = runWatchedBlocks (done);
     moveControlsWhile ([&] { return ! done.load(); }, [&] { return marked.watchedBlocks.load() >= numWatchedBlocks / 2; }, true);
     audio.join();
     marked.watching = false;
@@ -786,19 +785,12 @@ TEST_F (RealTimeRoad, SwitchingTheTimeStretchEngineAndLeavingTheStretcherAloneWh
     Probe::reset();
     marked.watching = true;
     std::atomic<bool> done { false };
-    std::thread audio ([&]
-                       {
-                           for (int i = 0; i < numWatchedBlocks; ++i)
-                           {
-                               runOwnBlock();
-                               std::this_thread::sleep_for (std::chrono::microseconds (2900));
-                           }
-                           done = true;
-                       });
+    std::thread audio = runWatchedBlocks (done);
 
     // Meanwhile the engine changes every 40 steps, deck A goes between stretch and
     // resample mode and deck B's fader between -5 % and 0 %: the stretchers stop and
-    // start again from what they kept.
+    // start again from what they kept. Deck A seeks now and then, which restarts a
+    // stretching engine at the new place.
     const char* const engines[] = { "Faster (SoundTouch)", "Finer (Rubber Band R3)", "Balanced (Rubber Band R2)" };
     auto& deckA = session->getDeckA();
     auto& deckB = session->getDeckB();
@@ -811,6 +803,8 @@ TEST_F (RealTimeRoad, SwitchingTheTimeStretchEngineAndLeavingTheStretcherAloneWh
         deckA.setParameter (deckA.pitchModeIndex, stretching ? 0.5f : 0.0f);
         deckB.setParameter (deckB.pitchValueIndex, stretching ? orva::PlayerAudioProcessor::getPitchValueForSpeed (0.95f, deckB.getActivePitchRange())
                                                               : 0.5f);
+        if (step % 10 == 5)
+            deckA.seekTo (2000.0 + 300.0 * (step % 13));
         pump (5);
     }
     audio.join();
@@ -820,6 +814,67 @@ TEST_F (RealTimeRoad, SwitchingTheTimeStretchEngineAndLeavingTheStretcherAloneWh
     EXPECT_GE (switches, 3);
     expectNoOffences (marked);
     EXPECT_GT (marked.audibleBlocks.load(), marked.watchedBlocks.load() / 2) << "the session was mostly silent";
+    io->audioDeviceStopped();
+}
+
+TEST_F (RealTimeRoad, ThePreviewStripSeekingMutingAndSwitchingWhileThePreviewPlaysLeavesTheCallbackAsItWas)
+{
+    auto& marked = startOnOwnDevice();
+    ASSERT_FALSE (HasFatalFailure());
+    auto& previewer = session->getTrackPreviewer();
+    ASSERT_TRUE (previewer.isPlaying());
+    // The strip over the previewer the road started, its meter fed by the blocks.
+    orva::PreviewPlayer player (previewer);
+    orva::PreviewComponent strip (&player, false);
+    strip.setBounds (0, 0, 60, 300);
+    auto& onOff = strip.getOnOffButton();
+    auto& seek = strip.getSeekSlider();
+    const auto click = [&]
+    {
+        onOff.setNextState (false); // a left click's step
+        strip.buttonClicked (&onOff);
+    };
+    click(); // on: the player takes over the playing previewer
+
+    Probe::reset();
+    marked.watching = true;
+    std::atomic<bool> done { false };
+    std::thread audio = runWatchedBlocks (done);
+
+    // Meanwhile the strip's bar is pressed and released at another place every 12 steps
+    // (muted between), its knob turns, and every 30 steps the preview goes off or on.
+    auto& deckA = session->getDeckA();
+    const float basePitch = deckA.getParameter (deckA.pitchValueIndex);
+    int seeks = 0, mutedSteps = 0, offs = 0, ons = 0;
+    for (int step = 0; ! done.load(); ++step)
+    {
+        if (step % 12 == 0)
+            strip.sliderDragStarted (&seek);
+        mutedSteps += previewer.getMutingAudioProcessor().isMuted();
+        if (step % 12 == 3)
+        {
+            seek.setValue (1.25 * (seeks % 8), juce::dontSendNotification);
+            strip.sliderDragEnded (&seek);
+            ++seeks;
+        }
+        strip.getGainKnob().setValue (0.5 + 0.4 * std::sin (step * 0.3), juce::sendNotificationSync);
+        if (step % 30 == 29)
+        {
+            click();
+            (player.isOn() ? ons : offs) += 1;
+        }
+        deckA.setParameter (deckA.pitchValueIndex, basePitch + 0.05f * std::sin (step * 0.3f));
+        pump (5);
+    }
+    audio.join();
+    marked.watching = false;
+
+    EXPECT_GE (seeks, 5);
+    EXPECT_GT (mutedSteps, 0);
+    EXPECT_GE (offs, 2);
+    EXPECT_GE (ons, 2);
+    EXPECT_EQ (previewer.getVuMeterAudioProcessor().getDisplay(), &strip.getVuMeter());
+    expectNoOffences (marked);
     io->audioDeviceStopped();
 }
 

@@ -9,6 +9,7 @@
 #include "orva/midi/orva_MidiEvent.h"
 #include "orva/midi/orva_ParametersCommandsManager.h"
 #include "orva/ui/components/orva_DockerButton.h"
+#include "orva/ui/media/iTunes/orva_ITunesPane.h"
 #include "orva/ui/media/orva_CollectionComponent.h"
 #include "orva/ui/media/orva_CollectionPane.h"
 #include "orva/ui/media/orva_DockablePane.h"
@@ -121,6 +122,7 @@ TEST_F (RackTest, AtStartTheCollectionIsShownAndTheRackIsTheFirstTarget)
     }
     EXPECT_EQ (buttonIds(), juce::Array<int> ({ 1, 2, 3, 4, 5 }));
     EXPECT_NE (dynamic_cast<InfosPane*> (rack->getPanes()[1]), nullptr) << "the Info pane, not a stand-in";
+    EXPECT_NE (dynamic_cast<ITunesPane*> (rack->getPanes()[4]), nullptr) << "the iTunes pane, not a stand-in";
     EXPECT_EQ (rack->getDock().getNumVisibleComponents(), 1);
     EXPECT_EQ (rack->getActiveBrowsable(), nullptr);
     EXPECT_FALSE (rack->isShiftDown());
@@ -351,7 +353,7 @@ TEST (MediaRackSteps, BrowseValuesRoundHalvesToEven)
 TEST_F (RackTest, ShiftRedirectsBrowsingAndSwitchesTheActiveBrowsable)
 {
     addTracks (5);
-    rack->getPanes()[2]->setState (Pane::Docked); // Playlist, a stand-in: not browsable
+    rack->getPanes()[1]->setState (Pane::Docked); // Info: not browsable
     EXPECT_TRUE (invoke (MediaRack::shiftCommand, true));
     EXPECT_TRUE (rack->isShiftDown());
 
