@@ -395,13 +395,13 @@ if wait_window; then
   # The session of a first start: KSSession.tlx, empty until saved, and no message about it.
   [ -f "$session" ] || fail "the first start made no $session"
   [ "$(count_windows)" = "1" ] || fail "a message came up on the first start"
-  # File > Manage Collections > Open Recent lists it.
+  # File > Manage Collections (under Manage Missing Medias and Reload Tags) > Open Recent lists it.
   click_at 20 10
-  click_at 60 85
-  click_at 220 130
+  click_at 60 105
+  click_at 220 150
   import -window root "$work/recent.png" && cp "$work/recent.png" "$keep/ks_TarskOpenRecent.png"
   # The third submenu, with its one item, covers the session view there.
-  crop() { convert "$1" -crop 80x14+422+171 -colorspace gray -format '%[fx:mean]' info:; }
+  crop() { convert "$1" -crop 80x14+422+191 -colorspace gray -format '%[fx:mean]' info:; }
   [ "$(crop "$work/recent.png")" != "$(crop "$work/screen.png")" ] || fail "no Open Recent submenu on screen"
   xdotool key Escape; sleep 0.3; xdotool key Escape; sleep 0.3; xdotool key Escape; sleep 0.5
   check_preferences
@@ -1024,5 +1024,213 @@ if wait_window; then
 else fail "no window for the Info pane"; show_logs; fi
 grep -q 'info2\.mp3' "$session" && fail "info2.mp3 is still in the session after Delete"
 [ "$(tag_of "$info_music/info2.mp3" TPE1)" = "Three Artists" ] || fail "the deleted track's file was written after its deletion"
+
+# 12. Two collection tracks mixed on both decks as a DJ would: a 440 Hz and a 660 Hz tone
+# (60 s, MP3 by lame) in the session, select A and select B bound to F10 and F11 in
+# "keyMappings", routing preset 1 ("Dual Stereo": the master alone on out_1 and out_2).
+# The first row clicked and F10 load it onto deck A, the second row and F11 onto deck B;
+# a click into each deck and Space play it. While both play, the program's CPU time over
+# 20 s from /proc/PID/stat is printed as a share of one core (a figure, not a check).
+# jack_rec then records out_1 and out_2 while the crossfader's thumb is dragged from
+# beyond its A end to beyond its B end in seven steps, each held until the thumb shows
+# there and then 1.5 s; a Goertzel filter (python3) over each step's recording, its
+# edges left out: at the A end 440 Hz at least 30 dB above 660 Hz, in the middle (the
+# thumb back where it started) both within 10 dB of each other and well above silence,
+# at the B end 660 Hz at least 30 dB above 440 Hz. ks_TarskTwoDecksMix.png shows both
+# decks playing (lit play buttons) with their titles. Both paused, Ctrl+Q quits with
+# status 0 and the sanitizers silent. Uses pixels, lit, shot_at and the deck A places
+# of the decks' section (9) and rack_shown of the collection's (8).
+mix_music="$work/mix"
+mkdir -p "$mix_music"
+for tone in 440 660; do
+  sox -n -r 44100 -c 2 -b 16 "$work/mix.wav" synth 60 sine $tone vol 0.5 \
+    && lame --quiet --tt "Tone $tone" --ta "Mix $tone" "$work/mix.wav" "$mix_music/tone$tone.mp3" \
+    || fail "sox and lame did not make the $tone Hz track"
+done
+rm -rf "$XDG_CONFIG_HOME/Kestrune"
+[ -n "$jackd_pid" ] || start_jack
+start_tarsk
+if wait_window; then sleep 1; quit_with_ctrl_q || fail "Ctrl+Q did not end the start before the mix"; fi
+/usr/bin/python3 - "$settings" "$session" "$mix_music" <<'PY' || fail "could not write the keys, the routing and the session of the mix"
+import sys, xml.etree.ElementTree as ET
+settings, session, music = sys.argv[1:4]
+tree = ET.parse(settings)
+root = tree.getroot()
+for v in root.findall('VALUE'):
+    if v.get('name') in ('keyMappings', 'routingMode'):
+        root.remove(v)
+mapping = '<MAPPING commandId="20058" description="" key="F10"/><MAPPING commandId="20059" description="" key="F11"/>'
+ET.SubElement(root, 'VALUE', name='keyMappings', val='<KEYMAPPINGS basedOnDefaults="1">%s</KEYMAPPINGS>' % mapping)
+ET.SubElement(root, 'VALUE', name='routingMode', val='1')
+tree.write(settings, xml_declaration=True, encoding='UTF-8')
+collection = ET.Element('Collection')
+tracks = ET.SubElement(collection, 'Tracks')
+for i, tone in enumerate(('440', '660'), 1):
+    ET.SubElement(tracks, 'T%d' % i, {'TrackID': str(i), 'Location': '%s/tone%s.mp3' % (music, tone),
+                                      'Name': 'Tone ' + tone, 'Artist': 'Mix ' + tone, 'State': '1'})
+ET.SubElement(collection, 'Playlists')
+ET.ElementTree(collection).write(session, xml_declaration=True, encoding='UTF-8')
+PY
+# Screen places: deck B's times and play button mirror deck A's; each deck's title under
+# its focus light; the crossfader's groove (its orange thumb line at y 498).
+deck_b_elapsed=140x30+966+398 deck_b_remaining=140x30+1138+398 deck_b_play=60x38+933+436
+title_a=300x18+90+174 title_b=300x18+890+174 groove=260x1+510+498
+# The x of the crossfader thumb's orange line in a shot, empty when none shows.
+thumb_x() {
+  convert "$work/$1.png" -crop $groove +repage txt:- | grep -i '#F08730' | cut -d, -f1 \
+    | awk '{ s += $1; n++ } END { if (n) print int(510 + s / n + 0.5) }'
+}
+# Until a crop ($2) of the screen differs from that of the shot $1, a hang-only deadline
+# of 20 s; the last shot in $work/changed.png.
+screen_changes() {
+  local i
+  for i in $(seq 100); do
+    import -window root "$work/changed.png"
+    [ "$(pixels "$work/changed.png" "$2")" != "$(pixels "$work/$1.png" "$2")" ] && return 0
+    kill -0 "$tarsk_pid" 2>/dev/null || return 1
+    sleep 0.2
+  done
+  return 1
+}
+# The run itself; it returns at a fault after which nothing more can be seen.
+mix_two_decks() {
+  wait_for 60 rack_shown || { fail "the rack did not show the two tones within 60 s"; return; }
+  wait_window # mapped anew while starting: the id found first may be gone
+  focus_window "$window" || return
+  shot_at mix_empty
+  xdotool mousemove 160 590 click 1; sleep 0.3; xdotool key F10
+  screen_changes mix_empty $deck_a_remaining || { fail "the first row and F10 loaded nothing onto deck A within 20 s"; return; }
+  xdotool mousemove 160 608 click 1; sleep 0.3; xdotool key F11
+  screen_changes mix_empty $deck_b_remaining || { fail "the second row and F11 loaded nothing onto deck B within 20 s"; return; }
+  shot_at mix_loaded
+  xdotool mousemove 100 177 click 1; sleep 0.3; xdotool key space
+  screen_changes mix_loaded $deck_a_elapsed || { fail "a click into deck A and Space did not play it within 20 s"; return; }
+  xdotool mousemove 1180 177 click 1; sleep 0.3; xdotool key space
+  screen_changes mix_loaded $deck_b_elapsed || { fail "a click into deck B and Space did not play it within 20 s"; return; }
+  sleep 1
+  shot_at mix_playing
+  cp "$work/mix_playing.png" "$keep/ks_TarskTwoDecksMix.png"
+  [ "$(lit mix_playing $deck_a_play '#F0C830')" -gt 1500 ] || fail "deck A's play button is not lit while it plays"
+  [ "$(lit mix_playing $deck_b_play '#F04630')" -gt 1500 ] || fail "deck B's play button is not lit while it plays"
+  local place
+  for place in $title_a $title_b; do
+    [ "$(pixels "$work/mix_playing.png" $place)" != "$(pixels "$work/mix_empty.png" $place)" ] || fail "no title at $place with both decks loaded"
+  done
+  # The program's CPU time (user and system) over 20 s of both decks playing, and that of
+  # its three busiest threads (a thread's name may hold spaces: it comes last).
+  cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$tarsk_pid/stat"; }
+  thread_ticks() { local t; for t in /proc/"$tarsk_pid"/task/*; do echo "${t##*/} $(awk '{ print $14 + $15 }' "$t/stat") $(cat "$t/comm")"; done 2>/dev/null; }
+  local ticks_from ticks_to cpu_from cpu_to hz seconds
+  thread_ticks >"$work/threads.from"; ticks_from=$(cpu_ticks); cpu_from=$(date +%s%N)
+  sleep 20
+  thread_ticks >"$work/threads.to"; ticks_to=$(cpu_ticks); cpu_to=$(date +%s%N)
+  [ -n "$ticks_to" ] || { fail "Tarsk ended while both decks played"; return; }
+  hz=$(getconf CLK_TCK) seconds=$(awk -v ns=$((cpu_to - cpu_from)) 'BEGIN { print ns / 1e9 }')
+  echo "Tarsk used $(awk -v t=$((ticks_to - ticks_from)) -v hz="$hz" -v s="$seconds" 'BEGIN { printf "%.1f", 100 * t / hz / s }') % of one core over $seconds s with both decks playing (goal under 15 % under Xvfb); its busiest threads:"
+  awk -v hz="$hz" -v s="$seconds" -v pid="$tarsk_pid" 'NR == FNR { from[$1] = $2; next }
+    { tid = $1; t = $2 - from[tid]; $1 = $2 = ""; sub(/^ +/, ""); printf "%.1f %% %s (%s)\n", 100 * t / hz / s, $0, tid == pid ? "the message thread" : "thread " tid }' \
+    "$work/threads.from" "$work/threads.to" | sort -rn | head -3 | sed 's/^/  /'
+  # The crossfade: pressed on the thumb, moved in steps; each step's span of the
+  # recording runs from the shot that shows the thumb at its new place to the next move.
+  local thumb_from master rec_from rec_pid last step name x now moved settled
+  thumb_from=$(thumb_x mix_playing)
+  [ -n "$thumb_from" ] || { fail "no crossfader thumb in the groove at $groove"; return; }
+  master=$(jack_lsp 2>/dev/null | grep -E '^Tarsk:out_[12]$')
+  [ "$(echo "$master" | grep -c .)" = 2 ] || { fail "Tarsk has no ports out_1 and out_2: $(jack_lsp 2>/dev/null | tr '\n' ' ')"; return; }
+  rec_from=$(date +%s%N)
+  jack_rec -f "$work/mix-rec.wav" -b 16 -d 120 $master >"$work/jack_rec.log" 2>&1 &
+  rec_pid=$!
+  # Recording once the file holds more than its header (a hang-only deadline of 10 s).
+  for _ in $(seq 100); do [ "$(stat -c %s "$work/mix-rec.wav" 2>/dev/null || echo 0)" -gt 4096 ] && break; sleep 0.1; done
+  echo "jack_rec's file grew $(( ($(date +%s%N) - rec_from) / 1000000 )) ms after it was started"
+  : >"$work/mix-steps"
+  xdotool mousemove "$thumb_from" 498 mousedown 1
+  last=$thumb_from
+  for step in "A 520" "2 569" "3 605" "middle $thumb_from" "5 679" "6 715" "B 765"; do
+    read -r name x <<<"$step"
+    xdotool mousemove "$x" 498
+    moved=
+    for _ in $(seq 100); do
+      shot_at mix_step
+      now=$(thumb_x mix_step)
+      [ -n "$now" ] && [ "$now" != "$last" ] && { moved=1; break; }
+      kill -0 "$tarsk_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    [ -n "$moved" ] || { fail "the crossfader's thumb did not move for step $name within 10 s"; break; }
+    settled=$(date +%s%N)
+    sleep 1.5
+    echo "$name $x $now $(( (settled - rec_from) / 1000000 )) $(( ($(date +%s%N) - rec_from) / 1000000 ))" >>"$work/mix-steps"
+    last=$now
+  done
+  xdotool mouseup 1
+  stop_pid "$rec_pid"
+  echo "crossfader steps (name, mouse x, thumb x, from and to ms of the recording):"; sed 's/^/  /' "$work/mix-steps"
+  [ -n "$moved" ] || return
+  /usr/bin/python3 - "$work/mix-rec.wav" "$work/mix-steps" <<'PY' || fail "the Goertzel check of the recording failed"
+import math, struct, sys
+data = open(sys.argv[1], 'rb').read()
+# jack_rec ended by a signal leaves the header's sizes unwritten: the data chunk runs to
+# the end of the file.
+pos, channels, rate = 12, 2, 44100
+while pos + 8 <= len(data):
+    tag, size = data[pos:pos + 4], struct.unpack('<I', data[pos + 4:pos + 8])[0]
+    if tag == b'fmt ':
+        channels, rate = struct.unpack('<HI', data[pos + 10:pos + 16])
+    if tag == b'data':
+        pcm = data[pos + 8:]
+        break
+    pos += 8 + size
+else:
+    sys.exit('no data chunk')
+frames = len(pcm) // (2 * channels)
+left = struct.unpack('<%dh' % (frames * channels), pcm[:frames * channels * 2])[::channels]
+def level(samples, freq):
+    # Goertzel over a Hann-windowed stretch, in dB of full scale for a sine.
+    n = len(samples)
+    k = 2 * math.cos(2 * math.pi * freq / rate)
+    s1 = s2 = 0.0
+    for i, v in enumerate(samples):
+        w = 0.5 - 0.5 * math.cos(2 * math.pi * i / (n - 1))
+        s1, s2 = v / 32768.0 * w + k * s1 - s2, s1
+    power = s1 * s1 + s2 * s2 - k * s1 * s2
+    return 20 * math.log10(max(math.sqrt(max(power, 0)) * 4 / n, 1e-9))
+bad = []
+for line in open(sys.argv[2]):
+    name, _, _, start, end = line.split()
+    start, end = int(start) + 300, int(end) - 300  # ms, the moves and the start's doubt left out
+    chunk = left[start * rate // 1000:end * rate // 1000]
+    if len(chunk) < rate // 2:
+        bad.append('step %s: %d samples recorded' % (name, len(chunk)))
+        continue
+    low, high = level(chunk, 440), level(chunk, 660)
+    print('  step %s (%d to %d ms): 440 Hz %.1f dB, 660 Hz %.1f dB' % (name, start, end, low, high))
+    if name == 'A' and low - high < 30:
+        bad.append('at the A end 440 Hz is only %.1f dB above 660 Hz' % (low - high))
+    if name == 'B' and high - low < 30:
+        bad.append('at the B end 660 Hz is only %.1f dB above 440 Hz' % (high - low))
+    if name == 'middle' and (abs(low - high) > 10 or min(low, high) < -40):
+        bad.append('in the middle 440 Hz is at %.1f dB and 660 Hz at %.1f dB' % (low, high))
+for b in bad:
+    print('  ' + b)
+sys.exit(1 if bad else 0)
+PY
+  # Paused (a playing deck makes Ctrl+Q ask first).
+  xdotool mousemove 100 177 click 1; sleep 0.3; xdotool key space
+  xdotool mousemove 1180 177 click 1; sleep 0.3; xdotool key space
+  both_paused() { shot_at mix_paused; [ "$(lit mix_paused $deck_a_play '#F0C830')" -lt 600 ] && [ "$(lit mix_paused $deck_b_play '#F04630')" -lt 600 ]; }
+  wait_for 20 both_paused || fail "the decks' play buttons are still lit once paused"
+}
+start_tarsk
+if wait_window; then
+  mix_two_decks
+  if kill -0 "$tarsk_pid" 2>/dev/null; then
+    quit_with_ctrl_q || fail "Ctrl+Q did not end the mix"
+  else
+    wait_exit 1; fail "Tarsk ended during the mix"
+  fi
+  [ "$exit_status" = "0" ] || fail "exit status $exit_status after the mix"
+  grep -q "AddressSanitizer\|ThreadSanitizer\|runtime error" "$work/tarsk.log" && { fail "the sanitizers spoke in the mix:"; cat "$work/tarsk.log"; }
+else fail "no window for the mix"; show_logs; fi
 
 exit $status
