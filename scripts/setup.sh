@@ -3,6 +3,8 @@
 # it asks apt only for what dpkg says is missing, so a ready machine costs a second.
 set -euo pipefail
 
+# fonts-dejavu-extra holds the slanted faces (the preview strip's bold oblique title, the
+# playlist's italic state text); the core package has the upright ones only.
 # llvm brings llvm-symbolizer: sanitizer reports and the device-callback probe name
 # functions through it (clang alone does not install it).
 packages=(
@@ -10,7 +12,7 @@ packages=(
   juce-modules-source
   libasound2-dev libjack-jackd2-dev libfreetype-dev
   libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev libxcomposite-dev libxrender-dev
-  libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev fonts-dejavu-core
+  libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev fonts-dejavu-core fonts-dejavu-extra
   libmpg123-dev libtag1-dev libsoundtouch-dev librubberband-dev
   libavformat-dev libavcodec-dev libavutil-dev libswresample-dev
   jackd2 xvfb xauth xdotool x11-utils imagemagick fonts-ipafont-gothic
