@@ -201,7 +201,9 @@ void OrvaButton::clicked (const juce::ModifierKeys& modifiers)
         return;
     }
 
-    const auto mods = settingToggleState ? juce::ModifierKeys() : modifiers;
+    auto mods = settingToggleState ? juce::ModifierKeys() : modifiers;
+    if (! settingToggleState && mods.getRawFlags() == 0)
+        mods = clickModifiers;
     // A click from a command or MIDI carries no flag: it steps nothing and tells nobody
     // here; the framework's own button listeners still hear it.
     if (mods.getRawFlags() == 0)
@@ -216,6 +218,12 @@ void OrvaButton::clicked (const juce::ModifierKeys& modifiers)
     }
 
     sendClickMessage (mods);
+}
+
+void OrvaButton::mouseUp (const juce::MouseEvent& e)
+{
+    const juce::ScopedValueSetter<juce::ModifierKeys> click (clickModifiers, e.mods);
+    juce::Button::mouseUp (e);
 }
 
 void OrvaButton::buttonStateChanged()

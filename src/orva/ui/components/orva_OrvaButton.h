@@ -79,6 +79,7 @@ public:
 
     bool hitTest (int x, int y) override;
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+    void mouseUp (const juce::MouseEvent&) override;
 
 protected:
     void clicked (const juce::ModifierKeys& modifiers) override;
@@ -104,6 +105,9 @@ private:
     // True while setState hands the state to the framework's toggle: the click message
     // this sends carries no modifiers, as a click from a command does.
     bool settingToggleState = false;
+    // The buttons of the mouse click being handled: the framework's toggle path reports
+    // the click with the modifiers of the moment, once the button is already up.
+    juce::ModifierKeys clickModifiers;
     // Listeners hear over/down changes only, not the toggle changes the framework also reports.
     juce::Button::ButtonState lastButtonState = juce::Button::buttonNormal;
     std::vector<OrvaButtonListener*> listeners;

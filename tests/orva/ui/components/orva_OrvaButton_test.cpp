@@ -141,6 +141,28 @@ TEST (OrvaButton, ClicksStepAndTell)
     }
 }
 
+TEST (OrvaButton, AMouseClickOnATogglingButtonOfThreeStatesStepsItAndTells)
+{
+    // The framework reports a toggling click through its toggle state, with the modifiers
+    // of the moment (the mouse button already up); the press's own buttons must count.
+    using M = juce::ModifierKeys;
+    for (const int mods : { (int) M::leftButtonModifier, (int) M::rightButtonModifier })
+    {
+        Recorder recorder;
+        OrvaButton button ("three", 3);
+        button.setClickingTogglesState (true);
+        button.setState (1, false);
+        button.addOrvaButtonListener (&recorder);
+        button.juce::Button::setState (juce::Button::buttonDown);
+        const juce::MouseEvent up (juce::Desktop::getInstance().getMainMouseSource(), { 5.0f, 5.0f }, M (mods), 0.0f,
+                                   0.0f, 0.0f, 0.0f, 0.0f, &button, &button, juce::Time::getCurrentTime(), { 5.0f, 5.0f },
+                                   juce::Time::getCurrentTime(), 1, false);
+        button.mouseUp (up);
+        EXPECT_EQ (button.getCurrentState(), mods == M::leftButtonModifier ? 2u : 0u);
+        EXPECT_EQ (recorder.orvaClicks, 1);
+    }
+}
+
 TEST (OrvaButton, ClicksFromCommandsReachOnlyTheFrameworksListeners)
 {
     Recorder recorder;
