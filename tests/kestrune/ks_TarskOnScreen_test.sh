@@ -397,11 +397,11 @@ if wait_window; then
   [ "$(count_windows)" = "1" ] || fail "a message came up on the first start"
   # File > Manage Collections (under Manage Missing Medias and Reload Tags) > Open Recent lists it.
   click_at 20 10
-  click_at 60 105
-  click_at 220 150
+  click_at 60 113
+  click_at 330 153
   import -window root "$work/recent.png" && cp "$work/recent.png" "$keep/ks_TarskOpenRecent.png"
   # The third submenu, with its one item, covers the session view there.
-  crop() { convert "$1" -crop 80x14+422+191 -colorspace gray -format '%[fx:mean]' info:; }
+  crop() { convert "$1" -crop 80x14+500+191 -colorspace gray -format '%[fx:mean]' info:; }
   [ "$(crop "$work/recent.png")" != "$(crop "$work/screen.png")" ] || fail "no Open Recent submenu on screen"
   xdotool key Escape; sleep 0.3; xdotool key Escape; sleep 0.3; xdotool key Escape; sleep 0.5
   check_preferences
@@ -1024,6 +1024,294 @@ if wait_window; then
 else fail "no window for the Info pane"; show_logs; fi
 grep -q 'info2\.mp3' "$session" && fail "info2.mp3 is still in the session after Delete"
 [ "$(tag_of "$info_music/info2.mp3" TPE1)" = "Three Artists" ] || fail "the deleted track's file was written after its deletion"
+
+# 10. The playlist view and pane and the Explorer pane, over five MP3s made here
+# ("played", a 60 s 440 Hz tone, and "second", "drag1" to "drag3", 3 s of 660 Hz) in the
+# session, whose playlist "Playlist" holds "played" and "second"; next and select A bound
+# to F9 and F10 in "keyMappings", routing preset 1 ("Dual Stereo": the cue on out_3 and
+# out_4; the server gets 4 playback channels here, and stops at the end). The Playlist
+# pane docked beside the Collection (its button's docking strip at 72,684) shows the
+# panel's buttons (orange frames) and both rows; the collection rows drag1 to drag3,
+# selected with a click and a shift click, are dragged (pressed, moved in steps, released)
+# onto the playlist's row 1, and after Ctrl+Q the session's playlist holds played, drag1,
+# drag2, drag3, second. A double click on row 0 plays "played" on deck A: its play button
+# lit, the row's last 85 pixels hold the red "...playing in A" and its other pixels no
+# red, the panel's play and automatic-playlist buttons lit (kept as ks_TarskPlaylist.png);
+# after quitting its POPM play counter is 1. Deck A paused, the preview strip's ON/OFF
+# clicked and "second" focused in the collection, jack_rec hears its 660 Hz on out_3 and
+# out_4. The Explorer button shows the Explorer (in HOME, which holds explorer.mp3): F9
+# and F10 load that file onto deck A (its title changes; its POPM counter is 1 after
+# quitting). Ctrl+Q quits with status 0 and the sanitizers silent. Uses pixels, lit,
+# shot_at and the deck A places of the decks' section (9), rack_shown and popm_count of
+# the collection's (8), orange_count of the Info pane's (9).
+pl_music="$work/playlist"
+mkdir -p "$pl_music"
+sox -n -r 44100 -c 2 -b 16 "$work/pl-long.wav" synth 60 sine 440 vol 0.5 \
+  && lame --quiet --tt "Alpha Played" --ta "Pl Tone" "$work/pl-long.wav" "$pl_music/a-played.mp3" \
+  || fail "sox and lame did not make the playlist's long MP3"
+sox -n -r 44100 -c 2 -b 16 "$work/pl-short.wav" synth 3 sine 660 vol 0.5
+for t in b-second c-drag1 d-drag2 e-drag3; do
+  lame --quiet --tt "${t#*-}" --ta "Pl Tone" "$work/pl-short.wav" "$pl_music/$t.mp3" || fail "lame did not make $t.mp3"
+done
+stop_pid "$jackd_pid"; jackd_pid=
+start_jack -P 4
+rm -rf "$XDG_CONFIG_HOME/Kestrune"
+start_tarsk
+if wait_window; then sleep 1; quit_with_ctrl_q || fail "Ctrl+Q did not end the start before the playlist"; fi
+/usr/bin/python3 - "$settings" "$session" "$pl_music" <<'PY' || fail "could not write the keys, the routing and the session of the playlist"
+import os, sys, xml.etree.ElementTree as ET
+from xml.sax.saxutils import quoteattr
+settings, session, music = sys.argv[1:4]
+tree = ET.parse(settings)
+root = tree.getroot()
+for v in root.findall('VALUE'):
+    if v.get('name') in ('keyMappings', 'routingMode'):
+        root.remove(v)
+mapping = '<MAPPING commandId="20055" description="" key="F9"/><MAPPING commandId="20058" description="" key="F10"/>'
+ET.SubElement(root, 'VALUE', name='keyMappings', val='<KEYMAPPINGS basedOnDefaults="1">%s</KEYMAPPINGS>' % mapping)
+ET.SubElement(root, 'VALUE', name='routingMode', val='1')
+tree.write(settings, xml_declaration=True, encoding='UTF-8')
+# Written as text: the playlist's attributes are named by their positions, numbers.
+rows = ['<?xml version="1.0" encoding="UTF-8"?>', '<Collection>', '  <Tracks>']
+for i, name in enumerate(sorted(os.listdir(music)), 1):
+    rows.append('    <T%d TrackID="%d" Location=%s Name=%s Artist="Pl Tone" State="1"/>'
+                % (i, i, quoteattr(os.path.join(music, name)), quoteattr(name[:-4].split('-', 1)[1])))
+rows += ['  </Tracks>', '  <Playlists>', '    <Playlist1 Name="Playlist" 1="1" 2="2"/>', '  </Playlists>', '</Collection>']
+open(session, 'w', encoding='utf-8').write('\n'.join(rows) + '\n')
+PY
+sox -n -r 44100 -c 2 -b 16 "$work/ex.wav" synth 30 sine 550 vol 0.5 \
+  && lame --quiet --tt "Explorer Song" --ta "Ex Tone" "$work/ex.wav" "$HOME/explorer.mp3" \
+  || fail "sox and lame did not make the Explorer's MP3"
+# Screen places with the Playlist pane docked: the panel (423 x 54, centred over the
+# list), the playlist's rows 0 (y 617 to 634), 1 and 4 from x 617, row 0's last 85 pixels
+# and the rest of it; the collection's rows; deck A's title.
+pl_panel=423x54+706+561 pl_row1=300x16+620+636 pl_row4=300x16+620+690
+pl_state=85x18+1133+617 pl_row0_rest=516x18+617+617 pl_title_a=300x18+90+174
+pure_red_count() { convert "$1" -crop "$2" +repage -fx '(r>0.6 && g<0.3 && b<0.3)?1:0' -format '%[fx:round(mean*w*h)]' info:; }
+playlist_run() {
+  wait_for 60 rack_shown || { fail "the rack did not show the playlist's tracks within 60 s"; return; }
+  wait_window # mapped anew while starting: the id found first may be gone
+  focus_window "$window" || return
+  xdotool mousemove 72 684 click 1
+  pl_docked() { shot_at pl_docked; ! plain "$work/pl_docked.png" $pl_row1 && [ "$(orange_count "$work/pl_docked.png" $pl_panel)" -gt 1500 ]; }
+  wait_for 20 pl_docked || { fail "the docked Playlist pane showed no panel and no row 1 within 20 s"; cp "$work/pl_docked.png" "$keep/ks_TarskPlaylistNotDocked.png"; return; }
+  local panel_off
+  panel_off=$(orange_count "$work/pl_docked.png" $pl_panel)
+  # drag1 to drag3 selected, then pressed on drag2 and moved onto the playlist's row 1.
+  xdotool mousemove 146 626 click 1; sleep 0.3
+  xdotool keydown shift; xdotool mousemove 146 662 click 1; xdotool keyup shift; sleep 0.5
+  xdotool mousemove 146 644 mousedown 1
+  for step in $(seq 1 10); do xdotool mousemove $((146 + step * 65)) 640; sleep 0.05; done
+  sleep 0.5; xdotool mouseup 1
+  pl_dropped() { shot_at pl_dropped; ! plain "$work/pl_dropped.png" $pl_row4; }
+  wait_for 20 pl_dropped || { fail "the three rows dropped on the playlist did not show within 20 s"; return; }
+  # A double click on row 0 plays it on deck A and writes its state text.
+  xdotool mousemove 800 626 click --repeat 2 --delay 80 1
+  pl_playing() { shot_at pl_playing; [ "$(pure_red_count "$work/pl_playing.png" $pl_state)" -gt 30 ] && [ "$(lit pl_playing $deck_a_play '#F0C830')" -gt 1500 ]; }
+  wait_for 20 pl_playing || fail "a double click on playlist row 0 did not play it on deck A with its red state text within 20 s"
+  sleep 0.5
+  shot_at pl_playing
+  cp "$work/pl_playing.png" "$keep/ks_TarskPlaylist.png"
+  local red_rest panel_on
+  red_rest=$(pure_red_count "$work/pl_playing.png" $pl_row0_rest)
+  [ "$red_rest" = "0" ] || fail "$red_rest red pixels in playlist row 0 before its last 85"
+  panel_on=$(orange_count "$work/pl_playing.png" $pl_panel)
+  [ "$panel_on" -gt $((panel_off + 1000)) ] || fail "the panel's play and automatic-playlist buttons are not lit while row 0 plays ($panel_off orange pixels before, $panel_on after)"
+  # Paused (a playing deck makes Ctrl+Q ask first); then the Explorer, with F9 and F10.
+  xdotool mousemove 100 177 click 1; sleep 0.3; xdotool key space
+  pl_paused() { shot_at pl_paused; [ "$(lit pl_paused $deck_a_play '#F0C830')" -lt 600 ]; }
+  wait_for 20 pl_paused || { fail "deck A's play button is still lit once paused"; return; }
+  # The preview: the strip's ON/OFF clicked with nothing new focused, then "second"
+  # focused in the collection: jack_rec on out_3 and out_4 (the cue) hears its 660 Hz.
+  local cue rec_pid
+  cue=$(jack_lsp 2>/dev/null | grep -E '^Tarsk:out_[34]$')
+  [ "$(echo "$cue" | grep -c .)" = 2 ] || { fail "Tarsk has no ports out_3 and out_4: $(jack_lsp 2>/dev/null | tr '\n' ' ')"; return; }
+  jack_rec -f "$work/pl-cue.wav" -b 16 -d 8 $cue >"$work/pl-jack_rec.log" 2>&1 &
+  rec_pid=$!
+  for _ in $(seq 100); do [ "$(stat -c %s "$work/pl-cue.wav" 2>/dev/null || echo 0)" -gt 4096 ] && break; sleep 0.1; done
+  xdotool mousemove 1251 619 click 1; sleep 0.3
+  xdotool mousemove 146 608 click 1
+  wait "$rec_pid"
+  /usr/bin/python3 - "$work/pl-cue.wav" <<'PY' || fail "jack_rec did not hear the previewed track's 660 Hz on out_3 and out_4"
+import math, struct, sys
+data = open(sys.argv[1], 'rb').read()
+pos, channels, rate, pcm = 12, 2, 44100, b''
+while pos + 8 <= len(data):
+    tag, size = data[pos:pos + 4], struct.unpack('<I', data[pos + 4:pos + 8])[0]
+    if tag == b'fmt ':
+        channels, rate = struct.unpack('<HI', data[pos + 10:pos + 16])
+    if tag == b'data':
+        pcm = data[pos + 8:pos + 8 + size]
+        break
+    pos += 8 + size
+frames = len(pcm) // (2 * channels)
+samples = struct.unpack('<%dh' % (frames * channels), pcm[:frames * channels * 2])
+def level(chunk, freq):
+    # Goertzel over a Hann-windowed stretch, in dB of full scale for a sine.
+    n = len(chunk)
+    k = 2 * math.cos(2 * math.pi * freq / rate)
+    s1 = s2 = 0.0
+    for i, v in enumerate(chunk):
+        w = 0.5 - 0.5 * math.cos(2 * math.pi * i / (n - 1))
+        s1, s2 = v / 32768.0 * w + k * s1 - s2, s1
+    power = s1 * s1 + s2 * s2 - k * s1 * s2
+    return 20 * math.log10(max(math.sqrt(max(power, 0)) * 4 / n, 1e-9))
+ok = True
+for c in range(channels):
+    side = samples[c::channels]
+    step = rate // 4
+    best = max((level(side[s:s + rate // 2], 660), s) for s in range(0, max(1, len(side) - rate // 2), step))
+    print('  out_%d: 660 Hz at %.1f dB from %.2f s' % (c + 3, best[0], best[1] / rate))
+    ok = ok and best[0] > -20
+sys.exit(0 if ok else 1)
+PY
+  xdotool mousemove 34 684 click 1; sleep 1
+  xdotool key F9; sleep 0.5; xdotool key F10
+  pl_explorer_loaded() { shot_at pl_explorer; [ "$(pixels "$work/pl_explorer.png" $pl_title_a)" != "$(pixels "$work/pl_paused.png" $pl_title_a)" ]; }
+  wait_for 20 pl_explorer_loaded || fail "F9 and F10 in the Explorer loaded nothing onto deck A within 20 s"
+  sleep 1
+  import -window root "$keep/ks_TarskPlaylistExplorer.png"
+}
+start_tarsk
+if wait_window; then
+  playlist_run
+  if kill -0 "$tarsk_pid" 2>/dev/null; then
+    quit_with_ctrl_q || fail "Ctrl+Q did not end the playlist's run"
+  else
+    wait_exit 1; fail "Tarsk ended during the playlist's run"
+  fi
+  [ "$exit_status" = "0" ] || fail "exit status $exit_status after the playlist's run"
+  grep -q "AddressSanitizer\|ThreadSanitizer\|runtime error" "$work/tarsk.log" && { fail "the sanitizers spoke in the playlist's run:"; cat "$work/tarsk.log"; }
+else fail "no window for the playlist's run"; show_logs; fi
+pl_rows=$(/usr/bin/python3 - "$session" <<'PY'
+import re, sys
+text = open(sys.argv[1], encoding='utf-8').read()
+names = {}
+for attrs in re.findall(r'<[0-9]+ ([^>]*)/>', text):
+    a = dict(re.findall(r'(\w+)="([^"]*)"', attrs))
+    names[a.get('TrackID')] = a.get('Name')
+playlist = re.search(r'<Playlist1 ([^>]*)/>', text)
+ids = re.findall(r' ([0-9]+)="([0-9]+)"', ' ' + playlist.group(1)) if playlist else []
+print(' '.join(names.get(i, '?' + i) for _, i in sorted(ids, key=lambda p: int(p[0]))))
+PY
+)
+[ "$pl_rows" = "played drag1 drag2 drag3 second" ] || fail "the session's playlist holds \"$pl_rows\", not \"played drag1 drag2 drag3 second\""
+[ "$(popm_count "$pl_music/a-played.mp3")" = "1" ] || fail "a-played.mp3's play counter is $(popm_count "$pl_music/a-played.mp3"), not 1"
+[ "$(popm_count "$HOME/explorer.mp3")" = "1" ] || fail "explorer.mp3's play counter is $(popm_count "$HOME/explorer.mp3"), not 1"
+rm -f "$HOME/explorer.mp3"
+# The later sections start the server they expect, with its 2 playback channels.
+stop_pid "$jackd_pid"; jackd_pid=
+
+# 11. The missing-media manager and the row menu's reveal item, over three MP3s made
+# here in a folder named with a space and a quote, the third moved away once the session
+# was written. Ctrl+M shows "Missing Medias Manager" at 300,300, 700 x 400 (its own place
+# and size: there is no window manager), its table listing the moved track alone, in red,
+# and its "OK" drawn (ks_TarskMissingMedia.png); a click on "OK" (120 x 20 at 560,262 of
+# the window, in the column of buttons of MissingMediaManager::resized) closes it. Then,
+# with a fake xdg-open first on Tarsk's PATH, the first row right-clicked shows its menu
+# (ks_TarskRowMenu.png) and Down six times and Return choose "Show in File Manager", the
+# sixth item of a single existing track's menu: the fake is started once, with the
+# track's folder as its one argument. Ctrl+Q then quits with status 0 and the sanitizers
+# silent. Uses crop_count and rack_shown of the collection's section (8) and
+# orange_count of the Info pane's (9).
+reveal_music="$work/reveal it's here"
+fake_bin="$work/fake-bin" opened="$work/opened"
+mkdir -p "$reveal_music" "$fake_bin" "$opened"
+sox -n -r 44100 -c 2 -b 16 "$work/reveal.wav" synth 1 sine 330 vol 0.5
+for n in 1 2 3; do
+  lame --quiet --tt "Reveal $n" --ta "Rev Tone" "$work/reveal.wav" "$reveal_music/reveal$n.mp3" \
+    || fail "lame did not make reveal$n.mp3"
+done
+# One file per call, named after the fake's process: the number of its arguments, then
+# each on a line of its own; complete once renamed.
+cat >"$fake_bin/xdg-open" <<EOF
+#!/bin/sh
+{ echo "\$#"; printf '%s\n' "\$@"; } >"$opened/\$\$.part" && mv "$opened/\$\$.part" "$opened/\$\$"
+EOF
+chmod +x "$fake_bin/xdg-open"
+rm -rf "$XDG_CONFIG_HOME/Kestrune"
+[ -n "$jackd_pid" ] || start_jack
+start_tarsk
+if wait_window; then sleep 1; quit_with_ctrl_q || fail "Ctrl+Q did not end the start before the manager"; fi
+# The session's collection: the three tracks (the folder's quote is plain text in an
+# attribute within double quotes).
+{
+  echo '<?xml version="1.0" encoding="UTF-8"?>'
+  echo '<Collection><Tracks>'
+  for n in 1 2 3; do
+    echo "<T$n TrackID=\"$n\" Location=\"$reveal_music/reveal$n.mp3\" Name=\"Reveal $n\" Artist=\"Rev Tone\" State=\"1\"/>"
+  done
+  echo '</Tracks><Playlists/></Collection>'
+} >"$session" || fail "could not write the session for the manager"
+mv "$reveal_music/reveal3.mp3" "$work/reveal3-moved.mp3"
+# The manager mapped and drawn, in $work/manager.png: its dark grey background over most
+# of its place, its "OK" not one plain colour, and in its table (rows 18 high under the
+# 22-pixel header, Name 150 wide) the first row's name in red, that of a missing track,
+# and no second row.
+find_manager() { manager=$(xdotool search --onlyvisible --name '^Missing Medias Manager$' 2>/dev/null | head -1); [ -n "$manager" ]; }
+red_count() { convert "$1" -crop "$2" +repage -fx '(r-g>0.15 && r-b>0.15)?1:0' -format '%[fx:round(mean*w*h)]' info:; }
+manager_drawn() {
+  find_manager && import -window root "$work/manager.png" || return 1
+  [ "$(crop_count "$work/manager.png" 700x400+300+300 '#555555')" -gt 30000 ] && ! plain "$work/manager.png" 120x20+860+562 \
+    && [ "$(red_count "$work/manager.png" 150x18+320+352)" -gt 10 ]
+}
+manager_gone() { ! find_manager; }
+# The row menu mapped (JUCE names its windows "menu") and drawn, in $work/menu.png: its
+# orange item texts over its place, where the buttons and rows under it have a fifth of
+# that orange.
+row_menu_shown() {
+  local menu place
+  menu=$(xdotool search --onlyvisible --name '^menu$' 2>/dev/null | head -1)
+  [ -n "$menu" ] && import -window root "$work/menu.png" || return 1
+  place=$(xdotool getwindowgeometry "$menu" | sed -n 's/.*Position: \([0-9]*\),\([0-9]*\).*/+\1+\2/p;s/.*Geometry: \([0-9x]*\).*/\1/p' | tac | tr -d '\n')
+  [ "$(orange_count "$work/menu.png" "$place")" -gt 1500 ]
+}
+opened_calls() { find "$opened" -type f ! -name '*.part' | wc -l; }
+revealed() { [ "$(opened_calls)" -gt 0 ]; }
+path_before=$PATH
+PATH="$fake_bin:$PATH"
+start_tarsk
+PATH=$path_before
+if wait_window; then
+  wait_for 60 rack_shown || fail "the rack did not show the session's tracks within 60 s"
+  wait_window # mapped anew while starting: the id found first may be gone
+  focus_window "$window"
+  # A click on the menu bar's empty end gives the main window the keyboard (as for Ctrl+comma).
+  xdotool mousemove --window "$window" 900 10 click 1; sleep 0.3
+  xdotool key ctrl+m
+  if wait_for 20 manager_drawn; then
+    cp "$work/manager.png" "$keep/ks_TarskMissingMedia.png"
+    [ "$(red_count "$work/manager.png" 150x18+320+370)" = 0 ] || fail "the missing-media manager lists more than the one missing track"
+    read -r mpos msize <<<"$(xdotool getwindowgeometry "$manager" | tr -d ' ' | grep -E 'Position|Geometry' | sed 's/(.*//;s/.*://' | tr '\n' ' ')"
+    [ "$msize" = "700x400" ] || fail "the missing-media manager is $msize, not 700x400"
+    [ "$mpos" = "300,300" ] || fail "the missing-media manager is at $mpos, not 300,300"
+    xdotool mousemove --window "$manager" 620 272 click 1
+    wait_for 20 manager_gone || fail "a click on \"OK\" did not close the missing-media manager within 20 s"
+  else
+    fail "Ctrl+M showed no drawn window \"Missing Medias Manager\" within 20 s"
+    import -window root "$keep/ks_TarskMissingMedia.png"
+  fi
+  # The manager's window had the keyboard: the main window takes it back for the menu's keys.
+  if manager_gone && focus_window "$window"; then
+    xdotool mousemove 146 590 click 3
+    if wait_for 20 row_menu_shown; then
+      cp "$work/menu.png" "$keep/ks_TarskRowMenu.png"
+      xdotool key --delay 100 Down Down Down Down Down Down Return
+      wait_for 20 revealed || { fail "\"Show in File Manager\" started no xdg-open within 20 s"; xdotool key Escape; }
+    else
+      fail "a right-click on the first row showed no menu within 20 s"
+    fi
+  fi
+  quit_with_ctrl_q || fail "Ctrl+Q did not end the run with the manager and the row menu"
+  [ "$exit_status" = "0" ] || fail "exit status $exit_status after the manager and the row menu"
+  grep -q "AddressSanitizer\|ThreadSanitizer\|runtime error" "$work/tarsk.log" && { fail "the sanitizers spoke:"; cat "$work/tarsk.log"; }
+else fail "no window for the manager and the row menu"; show_logs; fi
+if [ "$(opened_calls)" = 1 ]; then
+  expected=$(printf '1\n%s' "$reveal_music")
+  [ "$(cat "$opened"/*[0-9])" = "$expected" ] || fail "xdg-open was given $(cat "$opened"/*[0-9] | tr '\n' '|'), not the folder alone"
+else
+  fail "xdg-open was started $(opened_calls) times, not once"
+fi
 
 # 12. Two collection tracks mixed on both decks as a DJ would: a 440 Hz and a 660 Hz tone
 # (60 s, MP3 by lame) in the session, select A and select B bound to F10 and F11 in
