@@ -501,8 +501,11 @@ if [ -n "${TARSK_THREADED_ONLY:-}" ]; then
 else
   ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:handle_abort=0:detect_leaks=0" \
     start_tarsk
+  # The framework's timer thread names itself once it runs, which can come after the
+  # window maps: the crash waits for it (a hang-only deadline), as the dump must list it.
+  timer_thread_up() { grep -qx 'JUCE Timer' /proc/"$tarsk_pid"/task/*/comm 2>/dev/null; }
   if wait_window; then
-    sleep 1
+    wait_for 30 timer_thread_up || fail "no thread named \"JUCE Timer\" within 30 s of the window"
     kill -SEGV "$tarsk_pid"
     wait_exit 10 || fail "SIGSEGV did not end Tarsk within 10 s"
     [ "$exit_status" = "139" ] || fail "Tarsk ended with status $exit_status after SIGSEGV, not by that signal"
