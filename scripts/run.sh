@@ -15,7 +15,10 @@ command -v Xvfb >/dev/null || { echo "No X display, and Xvfb is not installed (r
 display=99
 while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
 ready=$(mktemp)
-Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp -displayfd 3 3>"$ready" >/dev/null 2>&1 &
+# -noreset: by default the server resets once its last client has gone, and closes a
+# client still connecting then (with the server on a busy core, a quarter of quick
+# clients failed so).
+Xvfb ":$display" -noreset -screen 0 1280x1024x24 -nolisten tcp -displayfd 3 3>"$ready" >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null; rm -f "$ready"' EXIT
 for _ in $(seq 300); do

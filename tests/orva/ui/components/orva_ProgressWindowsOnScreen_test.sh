@@ -19,7 +19,10 @@ start_xvfb() {
   display=$1
   while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
   : >"$ready"
-  Xvfb ":$display" -screen 0 1280x800x24 -nolisten tcp -displayfd 3 3>"$ready" >"$xvfb_log" 2>&1 &
+  # -noreset: by default the server resets once its last client has gone, and closes a
+  # client still connecting then (with the server on a busy core, a quarter of quick
+  # clients failed so).
+  Xvfb ":$display" -noreset -screen 0 1280x800x24 -nolisten tcp -displayfd 3 3>"$ready" >"$xvfb_log" 2>&1 &
   xvfb=$!
   for _ in $(seq 300); do
     [ -s "$ready" ] && return 0
