@@ -17,7 +17,10 @@ command -v Xvfb >/dev/null || { echo "Xvfb is missing (package xvfb)"; exit 1; }
 # machine can be slow to start it.
 start_xvfb() {
   display=$1
-  while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
+  # A server in another mount namespace (a chroot's private /tmp) still holds the abstract
+  # socket, which the network namespace shares, and clients try that socket first.
+  while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ] \
+      || grep -q "@/tmp/.X11-unix/X$display\$" /proc/net/unix 2>/dev/null; do display=$((display + 1)); done
   : >"$ready"
   # -noreset: by default the server resets once its last client has gone, and closes a
   # client still connecting then (with the server on a busy core, a quarter of quick
