@@ -376,6 +376,17 @@ first_screen_up() {
 }
 # A window mapped and laid out at the size the settings keep.
 window_sized() { [ "$(geometry | cut -d' ' -f2)" = "$1" ]; }
+# A first start (no settings) up to its first screen, then Ctrl+Q: the later sections
+# edit the settings and the session it keeps. $1 names the section.
+first_start_then_quit() {
+  rm -rf "$XDG_CONFIG_HOME/Kestrune"
+  start_tarsk
+  if wait_window && wait_for 60 first_screen_up; then
+    quit_with_ctrl_q || fail "Ctrl+Q did not end the start before $1"
+  else
+    fail "the start before $1 showed no first screen within 60 s"; show_logs
+  fi
+}
 if wait_window; then
   wait_for 60 first_screen_up || echo "the first screen was not up within 60 s; its last look is checked below"
   read -r pos size <<<"$(geometry)"
@@ -822,10 +833,8 @@ lame --quiet --tt "Other Quill" --ta "Yan Quill" "$work/tone.wav" "$music/yan.mp
 (cd "$music" && sha256sum * | sort -k2) >"$work/hashes.before"
 
 # A first start makes the settings; then the keys and the session are written.
-rm -rf "$XDG_CONFIG_HOME/Kestrune"
 start_jack
-start_tarsk
-if wait_window; then sleep 1; quit_with_ctrl_q || fail "Ctrl+Q did not end the start before the collection"; fi
+first_start_then_quit "the collection"
 /usr/bin/python3 - "$settings" "$session" "$music" <<'PY' || fail "could not write the keys and the session"
 import os, sys, xml.etree.ElementTree as ET
 settings, session, music = sys.argv[1:4]
@@ -851,7 +860,9 @@ ET.ElementTree(collection).write(session, xml_declaration=True, encoding='UTF-8'
 PY
 tlx_track() { # the attributes of the track with that file name, one per line
   /usr/bin/python3 - "$session" "$1" <<'PY'
-import re, sys, xml.etree.ElementTree as ET
+import re, signal, sys, xml.etree.ElementTree as ET
+# Read through "grep -q", which stops at the first line it wants: end quietly then.
+signal.signal(signal.SIGPIPE, signal.SIG_DFL)
 # The program names each track's element by its position, a number, which a strict XML
 # parser refuses: it is renamed before parsing.
 text = re.sub(r'<(/?)([0-9])', r'<\1T\2', open(sys.argv[1], encoding='utf-8').read())
@@ -966,10 +977,8 @@ lame --quiet --tt "Info Two" --ta "Ben Info" "$work/info.wav" "$info_music/info2
 lame --quiet --tt "Info Three" --ta "Cat Info" "$work/info.wav" "$info_music/info3.mp3"
 tag_of() { /usr/bin/python3 -c "import sys, mutagen.id3 as i; t = i.ID3(sys.argv[1]); print(len(t.getall('APIC')) if sys.argv[2] == 'APIC' else t[sys.argv[2]].text[0])" "$@"; }
 orange_count() { convert "$1" -crop "$2" +repage -fx '(r-g>0.15 && r-b>0.25)?1:0' -format '%[fx:round(mean*w*h)]' info:; }
-rm -rf "$XDG_CONFIG_HOME/Kestrune"
 [ -n "$jackd_pid" ] || start_jack
-start_tarsk
-if wait_window; then sleep 1; quit_with_ctrl_q || fail "Ctrl+Q did not end the start before the Info pane"; fi
+first_start_then_quit "the Info pane"
 /usr/bin/python3 - "$session" "$info_music" <<'PY' || fail "could not write the session for the Info pane"
 import os, sys, xml.etree.ElementTree as ET
 import mutagen
@@ -1061,9 +1070,7 @@ for t in b-second c-drag1 d-drag2 e-drag3; do
 done
 stop_pid "$jackd_pid"; jackd_pid=
 start_jack -P 4
-rm -rf "$XDG_CONFIG_HOME/Kestrune"
-start_tarsk
-if wait_window; then sleep 1; quit_with_ctrl_q || fail "Ctrl+Q did not end the start before the playlist"; fi
+first_start_then_quit "the playlist"
 /usr/bin/python3 - "$settings" "$session" "$pl_music" <<'PY' || fail "could not write the keys, the routing and the session of the playlist"
 import os, sys, xml.etree.ElementTree as ET
 from xml.sax.saxutils import quoteattr
@@ -1235,10 +1242,8 @@ cat >"$fake_bin/xdg-open" <<EOF
 { echo "\$#"; printf '%s\n' "\$@"; } >"$opened/\$\$.part" && mv "$opened/\$\$.part" "$opened/\$\$"
 EOF
 chmod +x "$fake_bin/xdg-open"
-rm -rf "$XDG_CONFIG_HOME/Kestrune"
 [ -n "$jackd_pid" ] || start_jack
-start_tarsk
-if wait_window; then sleep 1; quit_with_ctrl_q || fail "Ctrl+Q did not end the start before the manager"; fi
+first_start_then_quit "the manager"
 # The session's collection: the three tracks (the folder's quote is plain text in an
 # attribute within double quotes).
 {
@@ -1341,10 +1346,8 @@ for tone in 440 660; do
     && lame --quiet --tt "Tone $tone" --ta "Mix $tone" "$work/mix.wav" "$mix_music/tone$tone.mp3" \
     || fail "sox and lame did not make the $tone Hz track"
 done
-rm -rf "$XDG_CONFIG_HOME/Kestrune"
 [ -n "$jackd_pid" ] || start_jack
-start_tarsk
-if wait_window; then sleep 1; quit_with_ctrl_q || fail "Ctrl+Q did not end the start before the mix"; fi
+first_start_then_quit "the mix"
 /usr/bin/python3 - "$settings" "$session" "$mix_music" <<'PY' || fail "could not write the keys, the routing and the session of the mix"
 import sys, xml.etree.ElementTree as ET
 settings, session, music = sys.argv[1:4]
