@@ -165,11 +165,14 @@ TEST_F (CollectionMenuTest, AnalyseRunsOverTheSelectionAndStopEndsIt)
     open ({ 3 }, Item::stopAnalysingItem);
     EXPECT_FALSE (collection->isAnalysing());
 
+    // The worker ends once its last block is read, and that medium's last progress is
+    // still on its way to the message thread then: the states are waited for too.
     open ({ 1, 2 }, Item::analyseItem);
-    ASSERT_TRUE (waitUntil ([this] { return ! collection->isAnalysing(); }, 60000));
-    for (int song : { 1, 2 })
-        EXPECT_EQ (model->getMediaReference (ids[song - 1])->getState(), MediaStateMonitor::fileAnalysed) << song;
-    EXPECT_NE (model->getMediaReference (ids[2])->getState(), MediaStateMonitor::fileAnalysed);
+    const auto state = [this] (int song) { return model->getMediaReference (ids[song - 1])->getState(); };
+    EXPECT_TRUE (waitUntil ([&] { return ! collection->isAnalysing() && state (1) == MediaStateMonitor::fileAnalysed
+                                         && state (2) == MediaStateMonitor::fileAnalysed; }, 60000))
+        << "analysing " << collection->isAnalysing() << ", states " << state (1) << " " << state (2);
+    EXPECT_NE (state (3), MediaStateMonitor::fileAnalysed);
 }
 
 TEST_F (CollectionMenuTest, DeleteRemovesWithoutAskingAndPlaylistItemsAppendInOrder)
