@@ -130,7 +130,8 @@ public:
         std::string stacks;
     };
 
-    static Offences offences (const std::string& excusedFrame = {}, int maxStacksPrinted = 40)
+    /** A stack with any of excusedFrames in it counts as excused. */
+    static Offences offences (const std::vector<std::string>& excusedFrames = {}, int maxStacksPrinted = 40)
     {
         auto& s = state();
         Offences result;
@@ -142,7 +143,8 @@ public:
             for (int f = 0; f < stack.depth; ++f)
                 frames += "    " + describe (stack.frames[(size_t) f]) + "\n";
 
-            const bool excused = ! excusedFrame.empty() && frames.find (excusedFrame) != std::string::npos;
+            const bool excused = std::any_of (excusedFrames.begin(), excusedFrames.end(),
+                                              [&] (const std::string& f) { return frames.find (f) != std::string::npos; });
             // A wait on a declared lock is counted apart and is no offence, excused or not.
             if (stack.kind != declaredWait)
                 (excused ? result.excusedCount : result.count) += stack.count.load();

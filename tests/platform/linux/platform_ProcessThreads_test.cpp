@@ -74,6 +74,18 @@ TEST (ProcessThreads, AGoneThreadHasNoNameAndTakesNoSignal)
 {
     int id = 0;
     std::thread ([&] { id = platform::currentThreadId(); }).join();
+    // A join returns once the thread has cleared its id, a moment before the kernel takes
+    // it out of the process's list (a busy machine showed its name then): the list is
+    // waited for, 10 s at most.
+    const auto listed = [&]
+    {
+        int ids[256];
+        const int count = platform::listThreadIds (ids, 256);
+        return std::find (ids, ids + count, id) != ids + count;
+    };
+    for (int i = 0; i < 10000 && listed(); ++i)
+        platform::sleepMicroseconds (1000);
+    ASSERT_FALSE (listed()) << "thread " << id << " still listed 10 s after its join";
     char name[16];
     // Thread ids are reused only after the whole range was used, not within a test.
     EXPECT_FALSE (platform::readThreadName (id, name, sizeof (name)));

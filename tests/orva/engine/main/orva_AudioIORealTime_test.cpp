@@ -587,7 +587,7 @@ protected:
         }
 
         EXPECT_GT (waveforms.rounds, 1);
-        EXPECT_TRUE (waveforms.settle ([this] { pump (5); })) << "the waveform layers read nothing";
+        EXPECT_TRUE (waveforms.settle ([] { pump (5); })) << "the waveform layers read nothing";
         if (jog != nullptr)
         {
             EXPECT_GT (jog->presses, 1) << "the jog never took deck A twice";
@@ -656,8 +656,10 @@ protected:
 
         // The previewer plays through the framework's transport, whose resampler and
         // read-ahead take their own locks under the transport's: the previewer's
-        // transport lock, as the audio road names it.
-        const auto offences = Probe::offences ("juce::AudioTransportSource::getNextAudioBlock");
+        // transport lock, as the audio road names it. Its position is read under that
+        // lock too, whose release wakes the message thread when that waits to seek or stop.
+        const auto offences = Probe::offences ({ "juce::AudioTransportSource::getNextAudioBlock",
+                                                 "juce::AudioTransportSource::getNextReadPosition" });
         std::printf ("Of those, inside the previewer's transport: %ld\n", offences.excusedCount);
 
         EXPECT_EQ (offending - offences.excusedCount, 0) << counts << offences.stacks;
