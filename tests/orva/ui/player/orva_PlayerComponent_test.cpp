@@ -115,6 +115,15 @@ protected:
         waitForAnalysis();
     }
 
+    /** Seeks the stopped deck A and waits for the audio thread to take the seek: a loop
+        point or a locator set before then would take the old position. */
+    void seekDeckA (double ms)
+    {
+        deck->seekTo (ms, false, true);
+        EXPECT_TRUE (pumpUntil ([&] { return std::abs (deck->getCurrentPositionInMilliseconds() - ms) < 5.0; }, 5000))
+            << "the seek to " << ms << " ms landed at " << deck->getCurrentPositionInMilliseconds();
+    }
+
     PlayerComponent* panelA = nullptr;
     PlayerComponent* panelB = nullptr;
     orva::Player* deckB = nullptr;
@@ -516,12 +525,10 @@ TEST_F (PanelTest, ANewTrackClearsTheLoopAndLocatorButtonsAndShowsItsLength)
     loadDeckA (6.0);
     auto* p = panelA;
     // A loop and a locator, then a second track.
-    deck->seekTo (1000.0, false, true);
-    pump (100);
+    seekDeckA (1000.0);
     perform (p, word (6, 2, 3));
     ASSERT_TRUE (pumpUntil ([&] { return p->getLoopInButton()->getToggleState(); }, 5000));
-    deck->seekTo (2000.0, false, true);
-    pump (100);
+    seekDeckA (2000.0);
     perform (p, word (6, 2, 4));
     ASSERT_TRUE (pumpUntil ([&] { return p->getLoopOutButton()->getToggleState(); }, 5000));
     hit (p, word (7, 2, 15));
@@ -558,8 +565,7 @@ TEST_F (PanelTest, LocatorKeysPlayFromAStoppedDeckAndHonourTheShiftKey)
 {
     loadDeckA();
     auto* p = panelA;
-    deck->seekTo (2000.0, false, true);
-    pump (100);
+    seekDeckA (2000.0);
 
     // An empty locator stores the position.
     hit (p, word (7, 2, 15));
@@ -568,8 +574,7 @@ TEST_F (PanelTest, LocatorKeysPlayFromAStoppedDeckAndHonourTheShiftKey)
     EXPECT_NEAR (at, 2000.0, 30.0);
 
     // Held on a stopped deck it plays from there, and its release returns to it.
-    deck->seekTo (5000.0, false, true);
-    pump (100);
+    seekDeckA (5000.0);
     perform (p, word (7, 2, 15), true);
     EXPECT_TRUE (pumpUntil ([&] { return deck->isPlaying(); }, 5000));
     EXPECT_TRUE (p->getController().locatorIsCuePlaying());
@@ -620,8 +625,7 @@ TEST_F (PanelTest, LocatorSelectionStepsOnShortPressesAndClearsOnLongOnes)
     auto* p = panelA;
     for (int n = 1; n <= 2; ++n)
     {
-        deck->seekTo (1000.0 * n, false, true);
-        pump (50);
+        seekDeckA (1000.0 * n);
         hit (p, word (7, 2, 14 + n));
     }
     ASSERT_TRUE (pumpUntil ([&] { return p->getLocatorButton (1)->isActive() && p->getLocatorButton (2)->isActive(); }, 5000));
@@ -674,8 +678,7 @@ TEST_F (PanelTest, ValueCommandsIgnoreFurtherValuesWhileTheirTimerRuns)
     loadDeckA();
     auto* p = panelA;
     deck->setSeekLength (4);
-    deck->seekTo (1000.0, false, true);
-    pump (100);
+    seekDeckA (1000.0);
 
     const auto before = deck->getCurrentPositionInMilliseconds();
     const auto length = deck->getCurrentSeekLength();
@@ -694,8 +697,7 @@ TEST_F (PanelTest, JogScratchOnAStutteringCdDeckSeeksBackHalfASecond)
     loadDeckA();
     auto* p = panelA;
     ASSERT_FALSE (deck->isScratchingAllowed());
-    deck->seekTo (4000.0, false, true);
-    pump (100);
+    seekDeckA (4000.0);
     perform (p, word (6, 2, 59));
     ASSERT_TRUE (pumpUntil ([&] { return deck->isStuttering(); }, 5000));
     const auto before = deck->getCurrentPositionInMilliseconds();
@@ -837,8 +839,7 @@ TEST_F (PanelTest, LocatorsRestoredWithoutADeviceLightAtOnceAndPlayOnceOneRuns)
     // A device starts; a press plays the locator instead of storing over it.
     blocks.start (1000);
     ASSERT_TRUE (pumpUntil ([&] { return deck->isLoadedSourceAdopted(); }, 5000));
-    deck->seekTo (500.0, false, true);
-    pump (100);
+    seekDeckA (500.0);
     perform (panelA, word (7, 2, 15), true);
     EXPECT_TRUE (pumpUntil ([&] { return deck->getCurrentPositionInMilliseconds() >= 2500.0; }, 5000)) << "the deck jumped there";
     perform (panelA, word (7, 2, 15), false);
@@ -945,8 +946,7 @@ TEST_F (PanelTest, WhileTheCueIsSetTheCueButtonBlinksAndAPressStoresTheCue)
 {
     loadDeckA();
     auto* p = panelA;
-    deck->seekTo (3000.0, false, true);
-    pump (100);
+    seekDeckA (3000.0);
     auto* blinker = orva::SlowBlinker::getInstance();
     p->cueStateChanged (deck, PAP::cueOff);
     const auto elementsBefore = blinker->getNumElements();
