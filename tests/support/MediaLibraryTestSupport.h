@@ -169,9 +169,12 @@ public:
 class TemporaryFolder
 {
 public:
+    // A random name: test programs run side by side, and two of them once took the same
+    // next free number, shared the folder, and one deleted it under the other.
     TemporaryFolder()
         : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("tarsk-media-test", "", false))
+                      .getNonexistentChildFile ("tarsk-media-test-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()),
+                                                "", false))
     {
         folder.createDirectory();
     }
