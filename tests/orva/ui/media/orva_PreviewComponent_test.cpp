@@ -348,7 +348,9 @@ TEST_F (PreviewStripOnJack, ADragOfTheSeekBarMutesThePreviewAndTheReleaseUnmutes
     seek.mouseUp (at (100.0f, 40.0f, true));
     EXPECT_FALSE (mute.isMuted());
     EXPECT_DOUBLE_EQ (previewer().getStartPosition(), value / 10.0);
-    EXPECT_NEAR (cue->after (3), fileLevel, 0.01f);
+    // The release seeks the preview there, and its read-ahead refills before the sound
+    // is back: a busy machine took more than three blocks.
+    EXPECT_TRUE (runUntil ([&] { return std::abs (cue->after (1) - fileLevel) < 0.01f; })) << "silent after the release";
 
     // A drag that starts muted stays muted until its release, which unmutes.
     auto& gain = previewer().getMutingAudioProcessor().getVolumeStageAudioProcessor().getGainStageAudioProcessor();
