@@ -683,13 +683,20 @@ TEST_F (PanelTest, ValueCommandsIgnoreFurtherValuesWhileTheirTimerRuns)
     const auto before = deck->getCurrentPositionInMilliseconds();
     const auto length = deck->getCurrentSeekLength();
     ASSERT_GT (length, 100.0);
+
+    // The backward value comes before the message loop runs again, so inside the timer's
+    // window whatever the machine's speed; had it acted, its seek would have replaced the first.
     perform (p, word (15, 2, 28, 0));
+    ASSERT_TRUE (p->isTimerRunning (PlayerComponent::smartSeekControlTimer));
+    perform (p, word (15, 2, 28, 255));
     EXPECT_TRUE (pumpUntil ([&] { return std::abs (deck->getCurrentPositionInMilliseconds() - (before + length)) < 30.0; }, 5000))
-        << "value 0 seeks forward one seek length: " << deck->getCurrentPositionInMilliseconds();
-    const auto after = deck->getCurrentPositionInMilliseconds();
-    perform (p, word (15, 2, 28, 0));
-    pump (100);
-    EXPECT_NEAR (deck->getCurrentPositionInMilliseconds(), after, 5.0) << "a second value within 200 ms is ignored";
+        << "value 0 seeks forward one seek length, and the value after it is ignored: " << deck->getCurrentPositionInMilliseconds();
+
+    // Once the window has closed, a value acts again.
+    ASSERT_TRUE (pumpUntil ([&] { return ! p->isTimerRunning (PlayerComponent::smartSeekControlTimer); }, 5000));
+    perform (p, word (15, 2, 28, 255));
+    EXPECT_TRUE (pumpUntil ([&] { return std::abs (deck->getCurrentPositionInMilliseconds() - before) < 30.0; }, 5000))
+        << "value 255 seeks back one seek length: " << deck->getCurrentPositionInMilliseconds();
 }
 
 TEST_F (PanelTest, JogScratchOnAStutteringCdDeckSeeksBackHalfASecond)
