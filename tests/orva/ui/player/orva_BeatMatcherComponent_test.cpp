@@ -291,7 +291,11 @@ TEST_F (BeatMatcherViewTest, PositionDirectionMediaAndWindowsReachTheirStrip)
     EXPECT_DOUBLE_EQ (v.getPeakLayer (0).getMediaLength(), deckA->getMediaLengthInMilliseconds());
     // The strip holds the deck's own buffer, all of it.
     EXPECT_EQ (v.getPeakLayer (0).getPeakBuffer(), deckA->getPeakBuffer());
-    EXPECT_EQ (v.getPeakLayer (0).getLastPeakCount(), deckA->getMediaSource()->getComputedPeakSize());
+    // The deck's last peak notice, sent after the analysis' final rescale, may still be
+    // on its way to the message thread when the source says its peaks are complete.
+    const auto computed = deckA->getMediaSource()->getComputedPeakSize();
+    EXPECT_TRUE (pumpUntil ([&] { return v.getPeakLayer (0).getLastPeakCount() == computed; }, 10000))
+        << v.getPeakLayer (0).getLastPeakCount() << " of " << computed;
     EXPECT_EQ (matcher->getPeakBuffer (0), deckA->getPeakBuffer());
 }
 
