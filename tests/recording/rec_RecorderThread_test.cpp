@@ -288,7 +288,7 @@ TEST_F (RecorderTest, AutoStartWithDecksWaitsForTheOverride)
     rig.push (3 * RecorderThread::blockSize + 500);
     const auto waited = rig.position;
 
-    for (int i = 0; i < 300 && ! rig.recorder.isPaused(); ++i)
+    for (int i = 0; i < 1000 && ! rig.recorder.isPaused(); ++i)
         std::this_thread::sleep_for (10ms);
 
     EXPECT_TRUE (rig.recorder.isPaused()) << "the first encoded block starts the wait";

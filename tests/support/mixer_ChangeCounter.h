@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/orvatest_MessageWaits.h"
+
 #include <juce_events/juce_events.h>
 
 #include <map>
@@ -23,8 +25,14 @@ public:
         watched.push_back (&broadcaster);
     }
 
-    /** Delivers what is pending on the message thread. */
-    static void deliver() { juce::MessageManager::getInstance()->runDispatchLoopUntil (30); }
+    /** Delivers what is pending on the message thread: change messages are posted in
+        order, so once a marker posted behind them has run, they have all arrived,
+        however busy the machine. */
+    static void deliver()
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+        orvatest::deliverPosted();
+    }
 
     int count (const juce::ChangeBroadcaster& b) const
     {

@@ -10,10 +10,12 @@
 #include "orva/engine/main/orva_SessionComponent.h"
 #include "orva/engine/player/orva_MediaSource.h"
 #include "orva/engine/settings/orva_KestruneSettingsProvider.h"
+#include "orva/ui/player/orva_QuietPlayerListener.h"
 #include "orva/utility/orva_UtilityFunctions.h"
 
 #include "support/EncodedAudioFixtures.h"
 #include "support/MediaLibraryTestSupport.h"
+#include "support/orvatest_MessageWaits.h"
 #include "support/orva_FakeAudioDevice.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +41,30 @@ inline bool pumpUntil (const std::function<bool()>& condition, int timeoutMs)
     }
     return true;
 }
+
+/** Delivers everything posted to the message thread so far, and what that posts, a few
+    rounds deep. */
+inline void settle (int rounds = 4)
+{
+    ASSERT_TRUE (orvatest::deliverPosted (rounds)) << "the message thread never reached the marker";
+}
+
+/** Notes the grain count the latest of a deck's peak notices carried to the message thread,
+    while it lives. */
+struct PeakNotices : orva::QuietPlayerListener
+{
+    explicit PeakNotices (orva::Player& d) : deck (d) { deck.addListener (this); }
+    ~PeakNotices() override { deck.removeListener (this); }
+
+    void peakBufferChanged (const orva::Player* changed, float) override
+    {
+        const auto* source = changed->getMediaSource();
+        lastSize = source != nullptr ? source->getComputedPeakSize() : -1;
+    }
+
+    orva::Player& deck;
+    int lastSize = -1;
+};
 
 /** Every call of a deck's listener interface as a line of text, with the thread check. */
 class RecordingPlayerListener : public orva::PlayerListener
@@ -225,6 +251,7 @@ protected:
         // The deck panels' start-up settings reach their decks asynchronously (pitch fader
         // at the middle, range 4 %): they land here, not in the middle of a test.
         pump (50);
+        settle();
         deck = orva::getPlayer (0);
         ASSERT_NE (deck, nullptr);
         deck->addListener (&events);
@@ -268,7 +295,9 @@ protected:
     /** Until the loaded track's analysis is over and its last messages are delivered. */
     void waitForAnalysis()
     {
-        EXPECT_TRUE (pumpUntil ([&] { return deck->getMediaSource() != nullptr && deck->getMediaSource()->isPeakComplete(); }, 30000));
+        EXPECT_TRUE (pumpUntil ([&] { return deck->getMediaSource() != nullptr && deck->getMediaSource()->isPeakComplete()
+                                             && deck->hasHandledAnalysis(); }, 30000));
+        settle();
         pump (300);
     }
 

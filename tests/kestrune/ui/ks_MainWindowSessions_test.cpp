@@ -634,7 +634,10 @@ TEST_F (Sessions, TheLoadITunesButtonImportsTheLibraryThroughTheWindowsCommand)
     commands->setFirstCommandTarget (&window->getMainComponent());
     orva::ITunesLoadingComponent panel;
     panel.getButton().triggerClick();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+    // The click is a posted message, and the import it starts runs its own loop.
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + 10000.0;
+    while (! (shown.isNotEmpty() && library->mediaExists (3)) && juce::Time::getMillisecondCounterHiRes() < deadline)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
     commands->setFirstCommandTarget (nullptr);
 
     EXPECT_EQ (shown, "iTunes Import");

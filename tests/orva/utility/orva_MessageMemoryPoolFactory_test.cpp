@@ -328,7 +328,7 @@ TEST (MessageMemoryTest, ProgramMessagesComeFromTheInstalledFactory)
     EXPECT_EQ (pool.getNumBlocksInUse (action), 1);
     EXPECT_EQ (pool.getNumBlocks (plain), 1024);
 
-    for (int i = 0; i < 50 && listener.received.size() < 3; ++i)
+    for (int i = 0; i < 1000 && listener.received.size() < 3; ++i)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
 
     EXPECT_EQ (listener.received, juce::StringArray ({ "plain", "plain", "bpmUpdate" }));

@@ -195,6 +195,9 @@ public:
     bool isPlaybackLooping() override;
     /** The loaded source is the processor's current one (the audio thread took it). */
     bool isLoadedSourceAdopted() const;
+    /** Message thread: the deck has handled its track's finished analysis (tempo, peaks,
+        first-beat cue). The source's peaks are complete a moment before. */
+    bool hasHandledAnalysis() const noexcept { return analysisDone; }
 
     AutoPlaylistRole getAutoPlaylistRole() const noexcept { return autoPlaylistRole; }
     void setAutoPlaylistRole (AutoPlaylistRole role) noexcept { autoPlaylistRole = role; }

@@ -188,7 +188,10 @@ TEST (AsynchronousAudioFormatReader, CancellingStopsPiecesAndTheEndAndGivesBuffe
     juce::Thread::sleep (2);
     reader.cancelReads (&callback);
 
-    runLoop (700);
+    // The worker may still be reading the second piece; once the request is gone from the
+    // queue, nothing more can reach the callback.
+    EXPECT_TRUE (runUntil ([&] { return reader.getNumRequests() == 0 && pool().getNumFreeObjects() == pool().getNumObjects(); }))
+        << "the cancelled request leaves the queue and gives its buffer back";
     EXPECT_EQ (callback.pieces.size(), 1u) << "the piece already read is dropped";
     EXPECT_TRUE (callback.finished.empty());
     EXPECT_EQ (reader.getNumRequests(), 0);

@@ -333,15 +333,21 @@ TEST_F (BpmTest, AnEstimatorMadeOnAWorkerRegistersThroughTheMessageThread)
     auto* manager = getSettingsManager();
     const int before = manager->getNumListeners();
     std::unique_ptr<Bpm> made;
+    const auto pumpUntil = [] (auto done)
+    {
+        const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+        while (! done() && juce::Time::getMillisecondCounter() < deadline)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    };
 
     // Joined, so this thread sees the pointer the worker stored.
     std::thread ([&] { made = std::make_unique<Bpm> (2, 44100.0); }).join();
     ASSERT_NE (made, nullptr);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    pumpUntil ([&] { return manager->getNumListeners() == before + 1; });
     EXPECT_EQ (manager->getNumListeners(), before + 1);
 
     std::thread ([&] { made.reset(); }).join();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    pumpUntil ([&] { return manager->getNumListeners() == before; });
     EXPECT_EQ (manager->getNumListeners(), before);
 }
 

@@ -186,14 +186,22 @@ TEST (CachedAudioReader, DeletingAReaderWhileItDecodesIsSafe)
 TEST (CachedAudioReader, TheLoadingThreadEndsFiveSecondsAfterItsLastReaderAndComesBack)
 {
     {
+        // The end timer cannot start before the reader exists, so a thread gone less than
+        // five seconds after this is gone early; a late pump on a busy machine is not.
+        const auto created = juce::Time::getMillisecondCounter();
         CachedAudioReader first (new PatternReader (2, 10000));
         ASSERT_TRUE (waitForLoaded (first, 10000));
         ASSERT_NE (SharedCachedAudioReaderLoadingThread::getInstanceWithoutCreating(), nullptr);
 
         juce::MessageManager::getInstance()->runDispatchLoopUntil (4000);
-        EXPECT_NE (SharedCachedAudioReaderLoadingThread::getInstanceWithoutCreating(), nullptr) << "not before five seconds";
+        const bool stillThere = SharedCachedAudioReaderLoadingThread::getInstanceWithoutCreating() != nullptr;
+        EXPECT_TRUE (stillThere || juce::Time::getMillisecondCounter() - created >= (juce::uint32) SharedCachedAudioReaderLoadingThread::endDelayMs)
+            << "not before five seconds";
 
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (1500);
+        const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+        while (SharedCachedAudioReaderLoadingThread::getInstanceWithoutCreating() != nullptr
+               && juce::Time::getMillisecondCounter() < deadline)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
         EXPECT_EQ (SharedCachedAudioReaderLoadingThread::getInstanceWithoutCreating(), nullptr)
             << "gone five seconds after the last reader was complete, although that reader lives on";
 

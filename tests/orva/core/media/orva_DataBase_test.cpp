@@ -425,10 +425,33 @@ TEST_F (DataBaseTest, KilledWhileSavingLeavesTheOldFileOrTheNewOneWhole)
         if (pid == 0)
             _exit (DataBase (target.getFullPathName()).save (target.getFullPathName()) ? 0 : 1);
 
-        juce::Thread::sleep (5 + round * 40);
-        kill (pid, SIGKILL);
         int status = 0;
-        waitpid (pid, &status, 0);
+        bool reaped = false;
+
+        if (round % 4 == 1)
+        {
+            // Killed as soon as the write shows, so that some kill surely lands inside it
+            // however long a busy machine takes to get there.
+            const auto deadline = juce::Time::getMillisecondCounter() + 20000;
+            while (folder.getFolder().findChildFiles (juce::File::findFiles, false, "*.saving").isEmpty()
+                   && juce::Time::getMillisecondCounter() < deadline)
+            {
+                reaped = waitpid (pid, &status, WNOHANG) == pid;
+                if (reaped)
+                    break;
+                juce::Thread::sleep (1);
+            }
+        }
+        else
+        {
+            juce::Thread::sleep (5 + round * 40);
+        }
+
+        if (! reaped)
+        {
+            kill (pid, SIGKILL);
+            waitpid (pid, &status, 0);
+        }
 
         const auto leftovers = folder.getFolder().findChildFiles (juce::File::findFiles, false, "*.saving");
         killedMidWrite += leftovers.isEmpty() ? 0 : 1;

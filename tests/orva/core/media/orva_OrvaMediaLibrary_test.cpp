@@ -195,7 +195,10 @@ TEST_F (MediaLibraryTest, RemovalRunsNoPendingMessages)
     collection->removeMedias (test::idList ({ id }));
     EXPECT_FALSE (ran.load());
 
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    // It runs once the loop does; the deadline only catches a message that was lost.
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + 10000;
+    while (! ran.load() && juce::Time::getMillisecondCounterHiRes() < deadline)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
     EXPECT_TRUE (ran.load());
 }
 

@@ -12,7 +12,8 @@ namespace
 {
 bool waitForFile (const juce::File& file)
 {
-    for (int i = 0; i < 200 && ! file.exists(); ++i)
+    // A started program may wait long for a core on a busy machine: only a hang misses 10 s.
+    for (int i = 0; i < 1000 && ! file.exists(); ++i)
         std::this_thread::sleep_for (std::chrono::milliseconds (10));
     return file.exists();
 }

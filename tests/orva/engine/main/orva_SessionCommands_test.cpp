@@ -23,6 +23,7 @@
 #include "support/MediaSourceFixtures.h"
 #include "support/ProgressWindowTestSupport.h"
 #include "support/orva_FakeAudioDevice.h"
+#include "support/orvatest_MessageWaits.h"
 #include "support/shell_MainWindowOnDesktop.h"
 #include "support/shell_ShellEnvironment.h"
 
@@ -258,8 +259,8 @@ TEST (SessionCommands, TabSwitchesTheFocusedDeckAndAMomentaryControlEndsWhereItB
 
     // A click into deck B's panel (its focus) makes it the focused deck.
     deckB->grabKeyboardFocus();
-    pump();
-    EXPECT_EQ (session.getFocusedDeckPanel(), deckB);
+    // The framework tells focus changes asynchronously.
+    EXPECT_TRUE (orvatest::pumpUntil ([&] { return session.getFocusedDeckPanel() == deckB; })) << "deck B's panel became the focused deck";
     EXPECT_TRUE (session.perform (invocation (play, true)));
     EXPECT_EQ (deckB->performed, juce::Array<juce::CommandID> ({ play }));
 

@@ -17,6 +17,7 @@
 #include "support/EncodedAudioFixtures.h"
 #include "support/CollectionTableTestSupport.h"
 #include "support/MediaLibraryTestSupport.h"
+#include "support/orvatest_MessageWaits.h"
 #include "support/ProgressWindowTestSupport.h"
 
 // Also run under Xvfb by orva_ProgressWindowsOnScreen_test.sh, with the windows on a desktop.
@@ -137,7 +138,7 @@ TEST_F (CollectionTableTest, RowsAndTextsPaintInTheirColours)
             table->selectRow (i, false, false);
 
     model->setFont (juce::Font (18.0f, juce::Font::bold)); // solid strokes to read colours from
-    pump (60);
+    ASSERT_TRUE (orvatest::deliverPosted (4)) << "the font's refresh was delivered";
     const auto image = snapshot();
 
     const juce::Colour others[] = { getFailureColour(), ksLightGrey(), juce::Colours::black, ksOrange() };
@@ -248,7 +249,8 @@ TEST_F (CollectionTableTest, ADoubleClickedSelectedTagCellGetsAnEditorUntilTheNe
         snapshot();
 
         model->cellDoubleClicked (0, c.column, click (*table, c.popup ? juce::ModifierKeys::rightButtonModifier : 0));
-        pump();
+        // The editor comes with the model's asynchronous refresh.
+        ASSERT_TRUE (orvatest::deliverPosted (4)) << "the refresh was delivered";
 
         auto* editor = dynamic_cast<CustomInfoEditor*> (table->getCellComponent (c.column, 0));
         EXPECT_EQ (editor != nullptr, c.editor) << c.column << " " << c.select << c.popup;
@@ -317,7 +319,8 @@ TEST_F (CollectionTableTest, ReferencesDeletedOnAWorkerAreFreedOnTheMessageThrea
     EXPECT_EQ (painted->getID(), a); // still readable here, on the message thread
     EXPECT_EQ (painted->getPropertyValue (pn::name), "kept alive");
 
-    pump(); // the refresh frees it and lets the table's cells go
+    // The refresh frees it and lets the table's cells go.
+    ASSERT_TRUE (orvatest::deliverPosted (4)) << "the refresh was delivered";
     EXPECT_EQ (table->getNumRows(), 1);
 }
 

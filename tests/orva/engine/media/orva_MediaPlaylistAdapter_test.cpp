@@ -9,6 +9,7 @@
 #include "orva/core/media/orva_FileImportThread.h"
 #include "support/EncodedAudioFixtures.h"
 #include "support/MediaLibraryTestSupport.h"
+#include "support/orvatest_MessageWaits.h"
 #include "support/ProgressWindowTestSupport.h"
 
 static const orvatest::StandaloneForDisplay standaloneForDisplay;
@@ -272,9 +273,9 @@ TEST_F (MediaPlaylistAdapterTest, MediumSelectedTwiceIsFocusedOnce)
     FocusedMedia::getInstance()->addListener (&focus);
 
     adapter->selectedRowsHaveChanged (rowSet ({ 3, 1, 2, 9 }));
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (400);
+    EXPECT_TRUE (orvatest::pumpUntil ([&] { return focus.deliveries.size() >= 1; })) << "the selection focused";
     adapter->selectedRowsHaveChanged ({});
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (400);
+    EXPECT_TRUE (orvatest::pumpUntil ([&] { return focus.deliveries.size() >= 2; })) << "the empty selection focused";
     FocusedMedia::getInstance()->removeListener (&focus);
 
     EXPECT_EQ (focus.deliveries, test::lines ({ juce::String (ids[1]) + "," + juce::String (ids[2]), "nothing" }));
@@ -289,7 +290,7 @@ TEST_F (MediaPlaylistAdapterTest, AddedPlaylistsBecomeTabsNamedAfterThemOrTheirI
     EXPECT_EQ (adapter->getCurrentPlaylist(), 2); // already on the new playlist...
     EXPECT_TRUE (view.calls.isEmpty());           // ...while the tabs wait for the update
 
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_TRUE (orvatest::pumpUntil ([&] { return view.calls.size() >= 4; })) << "the tabs updated";
 
     EXPECT_EQ (view.calls, test::lines ({ "addPlaylist Playlist 1 0", "addPlaylist Warm up 1", "addPlaylist Playlist 3 2",
                                           "setCurrentPlaylist 0" }));

@@ -10,6 +10,7 @@
 #include "orva/ui/media/orva_MediaTableComponent.h"
 #include "orva/ui/media/orva_SearchFilter.h"
 #include "support/MediaLibraryTestSupport.h"
+#include "support/orvatest_MessageWaits.h"
 
 using namespace orva;
 using test::MediaLibraryTest;
@@ -516,16 +517,16 @@ TEST_F (MediaTableModelTest, TheSameFontSchedulesNoRefreshAnotherOneTellsTheList
 {
     std::vector<RecordingTableListener*> order;
     RecordingTableListener listener (order);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (60); // the set-up's library changes
+    EXPECT_TRUE (orvatest::deliverPosted()) << "the set-up's library changes delivered";
     model->addListener (&listener);
     const auto original = model->getFont();
 
     model->setFont (original);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (60);
+    EXPECT_TRUE (orvatest::deliverPosted()) << "the posted messages delivered";
     EXPECT_TRUE (order.empty());
 
     model->setFont (juce::Font (20.0f, juce::Font::bold));
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (60);
+    EXPECT_TRUE (orvatest::deliverPosted()) << "the posted messages delivered";
     EXPECT_EQ (order.size(), 1u);
 
     model->setFont (original);

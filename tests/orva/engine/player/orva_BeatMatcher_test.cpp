@@ -43,9 +43,10 @@ protected:
         // Both decks in hybrid mode, as the deck panels start them: a tempo near the
         // track's own is time-stretched, and what the stretch stage holds ahead of the
         // output must show neither in the positions nor in where a seek lands.
-        playertest::pump (50);
         for (auto* d : { deckA, deckB })
-            ASSERT_EQ (d->getPlayerAudioProcessor()->getWarpingSource().getWarpingMode(), WarpingAudioSource::hybrid);
+            ASSERT_TRUE (pumpUntil ([d] { return d->getPlayerAudioProcessor()->getWarpingSource().getWarpingMode()
+                                                 == WarpingAudioSource::hybrid; }, 10000))
+                << "the deck's start-up pitch mode applied";
         blocks.start();
     }
 
@@ -75,7 +76,10 @@ protected:
         ASSERT_TRUE (player.open (locatorOf (file), false, true));
         ASSERT_TRUE (pumpUntil ([&] { return player.getMediaSource() != nullptr && player.getMediaSource()->isPeakComplete()
                                              && player.getBpmAt (1.0f) > 0.0; }, 60000));
-        playertest::pump (300);
+        // The matcher hears the finished envelope from the deck's later notices.
+        const int side = &player == deckA ? 0 : 1;
+        ASSERT_TRUE (pumpUntil ([&] { return matcher->getPeakBuffer (side) != nullptr && matcher->getAnalysisProgress (side) >= 1.0f; }, 10000))
+            << "the whole envelope reached the matcher";
     }
 
     void loadBoth()
@@ -89,6 +93,16 @@ protected:
     bool settle (Player& p, double speed)
     {
         return pumpUntil ([&] { return std::abs (speedOf (p) - speed) < 1.0e-6; }, 5000);
+    }
+
+    /** Until the audio thread has taken both decks' pending seeks and finished the block
+        that moves them (the slot empties before the position is set). */
+    bool seeksLanded()
+    {
+        double ignored = 0.0;
+        return pumpUntil ([&] { return ! deckA->getPlayerAudioProcessor()->getPendingSeekPosition (ignored)
+                                       && ! deckB->getPlayerAudioProcessor()->getPendingSeekPosition (ignored); }, 10000)
+               && blocks.waitForBlocks (1, 10000);
     }
 
     /** The real-time distance in ms between the beats of the two paused decks. */
@@ -146,12 +160,13 @@ TEST_F (BeatMatcherTest, CorrelationMethodsSyncTempoAndPlayStateButNeverSeek)
         playertest::setSetting (Id::beatSyncMode, PropertyValue (method));
         deckA->seekTo (3000.0, false, false);
         deckB->seekTo (5123.0, false, false);
-        playertest::pump (100);
+        ASSERT_TRUE (seeksLanded()) << "the audio thread carried out the seeks";
         const auto positionB = deckB->getCurrentPositionInMilliseconds();
         EXPECT_NEAR (positionB, 5123.0, 0.05); // a seek lands where it was asked to
 
         matcher->matchWithA (false);
-        playertest::pump (100);
+        const auto expected = deckA->getBpm() / deckB->getBpmAt (1.0f);
+        EXPECT_TRUE (settle (*deckB, expected)) << "the follower's new speed applied: " << speedOf (*deckB) << " vs " << expected;
         EXPECT_EQ (matcher->getMethodUsed(), method);
         EXPECT_DOUBLE_EQ (deckB->getCurrentPositionInMilliseconds(), positionB);
         EXPECT_NEAR (speedOf (*deckB), deckA->getBpm() / deckB->getBpmAt (1.0f), 1.0e-6);
@@ -159,7 +174,7 @@ TEST_F (BeatMatcherTest, CorrelationMethodsSyncTempoAndPlayStateButNeverSeek)
 
     // The follower starts with the leader.
     deckA->play();
-    playertest::pump (100);
+    ASSERT_TRUE (pumpUntil ([&] { return deckA->isPlaying(); }, 10000)) << "the leader playing";
     matcher->matchWithA (false);
     EXPECT_TRUE (deckB->isPlaying());
     deckA->pause();
@@ -176,12 +191,12 @@ TEST_F (BeatMatcherTest, FullMatchWithMaximumLinesUpTheBeats)
     {
         deckA->seekTo (2000.0 + random.nextDouble() * 12000.0, false, false);
         deckB->seekTo (2000.0 + random.nextDouble() * 12000.0, false, false);
-        playertest::pump (100);
+        ASSERT_TRUE (seeksLanded()) << "the audio thread carried out the seeks";
 
         const auto start = juce::Time::getMillisecondCounterHiRes();
         matcher->matchWithA (false);
         const auto elapsed = juce::Time::getMillisecondCounterHiRes() - start;
-        playertest::pump (100);
+        ASSERT_TRUE (seeksLanded()) << "the audio thread carried out the matcher's seeks";
 
         std::cout << "[ report ] round " << round << ": beat offset " << beatOffsetMs()
                   << " ms (target 10 ms or less), request " << elapsed << " ms\n";

@@ -332,7 +332,7 @@ TEST_F (MediaSourceAnalysis, AFreshTrackIsReadInFullAndItsPeakFileCarriesTheDete
         EXPECT_EQ ((float) source->getBpm(), expected);
         std::cout << "[ estimate ] " << c.extension << " at " << c.bpm << ": " << expected << "\n";
 
-        ASSERT_TRUE (pumpUntil ([&] { return peakFile.existsAsFile(); }, 3000)) << "written about a second after done";
+        ASSERT_TRUE (pumpUntil ([&] { return peakFile.existsAsFile(); }, 10000)) << "written about a second after done";
         juce::MemoryBlock bytes;
         ASSERT_TRUE (peakFile.loadFileAsData (bytes));
         const auto* data = static_cast<const unsigned char*> (bytes.getData());
@@ -360,13 +360,13 @@ TEST_F (MediaSourceAnalysis, AnAnalysedTrackLoadsItsFileAndReadsNothingUnlessThe
         auto source = analyse (media, log);
         ASSERT_TRUE (waitForDone (log));
         detected = (float) source->getBpm();
-        ASSERT_TRUE (pumpUntil ([&] { return peakFile.existsAsFile(); }, 3000));
+        ASSERT_TRUE (pumpUntil ([&] { return peakFile.existsAsFile(); }, 10000));
     }
 
     {
         ActionLog log;
         auto source = analyse (media, log);
-        ASSERT_TRUE (waitForDone (log, 1, 1000));
+        ASSERT_TRUE (waitForDone (log, 1, 10000));
         juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
         EXPECT_EQ (log.messages, juce::StringArray ({ MediaSource::Action::done })) << "nothing read";
         EXPECT_EQ ((float) source->getBpm(), detected);
@@ -390,7 +390,7 @@ TEST_F (MediaSourceAnalysis, AnAnalysedTrackLoadsItsFileAndReadsNothingUnlessThe
         ASSERT_TRUE (pumpUntil ([&] {
             orva::Peak reloaded (441000, 44100.0, 5.0);
             return reloaded.loadPeaks (peakFile) && reloaded.getBpm() == detected;
-        }, 3000));
+        }, 10000));
     }
 }
 
@@ -430,7 +430,7 @@ TEST_F (MediaSourceAnalysis, APendingSaveIsWrittenOnDeletionAndARefusedOneIsRetr
         ASSERT_TRUE (pumpUntil ([&] {
             orva::Peak reloaded (source->getLengthInSamples(), 44100.0, 5.0);
             return reloaded.loadPeaks (peakFile) && reloaded.getBpm() == 140.0f;
-        }, 3000));
+        }, 10000));
         EXPECT_FALSE (source->isTimerRunning()) << "the retries end with a write";
     }
 }

@@ -67,7 +67,7 @@ protected:
     {
         const auto target = deviceBlocks() + n;
         ASSERT_TRUE (pumpUntil ([&] { return deviceBlocks() >= target; }, 10000 + 100 * n)) << "the device ran no " << n << " blocks";
-        pump (5);
+        playertest::settle();
     }
 
     static inline std::unique_ptr<orvatest::JackDummyServer> server;
@@ -244,7 +244,8 @@ TEST_P (DeckOnJackRestore, CuesAndLoopComeBackFromThePeakFileAFirstLoadWrote)
     EXPECT_NEAR (deck->getCurrentPositionInMilliseconds(), 1500.0, 15.0) << "the deck stands at cue 0";
 
     // Restored cues keep Auto Cue off when the analysis messages come.
-    pump (500);
+    EXPECT_TRUE (pumpUntil ([&] { return deck->hasHandledAnalysis(); }, 30000)) << "the analysis messages never came";
+    playertest::settle();
     EXPECT_NEAR (deck->getCue (0), 1500.0, 0.5);
 }
 

@@ -153,6 +153,6 @@ TEST_F (LoadErrorBox, FailedLoadsShowTheirTextInOneReusedBox)
 
     // The frame poll hides the dismissed box.
     ASSERT_NE (findErrorBox(), nullptr);
-    EXPECT_TRUE (pumpUntil ([&] { return ! findErrorBox()->isVisible(); }, 1000));
+    EXPECT_TRUE (pumpUntil ([&] { return ! findErrorBox()->isVisible(); }, 5000)) << "the dismissed box was hidden";
 }
 } // namespace

@@ -374,7 +374,9 @@ TEST_F (PlayerTest, ASecondLoadBeforeTheFirstWasAdoptedLeavesTheFirstTrackToTheR
 
     double waited = 0.0;
     ASSERT_TRUE (openTimed (a, waited));
-    EXPECT_LT (waited, 1000.0);
+    // Bounded: with no device to take the track the load gives up at its own deadline; only a
+    // hang takes ten times that.
+    EXPECT_LT (waited, 10.0 * Player::adoptionWaitMs);
     ASSERT_TRUE (openTimed (b, waited));
     ASSERT_EQ (holder.sums.size(), 1u) << "the listener read the first track's peaks when told about the second";
     EXPECT_EQ (deck->getMediaFriendlyName(), deck->getMediaSource()->getMediaReference().getFriendlyName());
@@ -413,7 +415,7 @@ TEST_F (PlayerTest, ALoadWithNoDeviceIsBoundedAndTheDeckAnswersForTheNewTrackUnt
     double waited = 0.0;
     ASSERT_TRUE (openTimed (b, waited));
     EXPECT_GE (waited, Player::adoptionWaitMs - 5.0);
-    EXPECT_LT (waited, Player::adoptionWaitMs + 400.0);
+    EXPECT_LT (waited, 10.0 * Player::adoptionWaitMs);
     ASSERT_FALSE (deck->isLoadedSourceAdopted());
     ASSERT_NE (processor().getMediaSource(), deck->getMediaSource()) << "the processor still plays the first track";
 

@@ -289,7 +289,7 @@ TEST_F (PreviewPlayerTest, FocusingThePreviewedMediumDoesNotRestartIt)
     previewer.removeChangeListener (&transportChanges);
     EXPECT_EQ (transportChanges.count, 0);
     EXPECT_TRUE (previewer.isPlaying());
-    EXPECT_GT (previewer.getPosition(), before);
+    EXPECT_TRUE (runUntil ([&] { return previewer.getPosition() > before; })) << "the preview stood still at " << before;
     EXPECT_NEAR (blocks->getLevel(), levelA, 1e-3f);
 }
 
@@ -299,7 +299,7 @@ TEST_F (PreviewPlayerTest, OffAndOnResumesTheSameTrackWhereItStood)
     player->play();
     ASSERT_TRUE (waitForLevel (levelA));
     seekPreview (0.5);
-    runFor (200);
+    ASSERT_TRUE (runUntil ([&] { return previewer.getPosition() > 0.5; })) << "the preview never played past the seek";
 
     player->switchOff();
     EXPECT_FALSE (player->isOn());
@@ -353,8 +353,12 @@ TEST_F (PreviewPlayerTest, AutoRefreshesOnlyWhileTheTransportPlays)
     ASSERT_TRUE (runUntil ([&] { return positions.positions.size() >= 5; }));
     EXPECT_TRUE (std::is_sorted (positions.positions.begin(), positions.positions.end()));
 
+    ChangeCounter transportChanges;
+    previewer.addChangeListener (&transportChanges);
     player->switchOff();
-    runFor (200); // the stop's own last report
+    // The stop's own last report follows the transport's change message.
+    runUntil ([&] { return transportChanges.count > 0 && ! positions.lastOn; });
+    previewer.removeChangeListener (&transportChanges);
     positions.positions.clear();
     runFor (500);
     EXPECT_TRUE (positions.positions.empty());

@@ -1,6 +1,7 @@
 #include "orva/engine/settings/orva_KestruneSettingsProvider.h"
 #include "orva/engine/settings/orva_KeyboardSettings.h"
 #include "orva/engine/settings/orva_SettingsManager.h"
+#include "support/orvatest_MessageWaits.h"
 
 #include <gtest/gtest.h>
 
@@ -38,9 +39,10 @@ struct Commands
     juce::ApplicationCommandManager manager;
 };
 
+/** Delivers every message posted so far (the mapping set's change messages among them). */
 void dispatch()
 {
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_TRUE (orvatest::deliverPosted()) << "the message thread never reached the marker";
 }
 
 TEST (KeyboardSettings, AChangedMappingSchedulesOneSaveAndIsStoredAsItsDifference)

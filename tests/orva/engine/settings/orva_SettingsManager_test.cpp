@@ -167,7 +167,10 @@ TEST_F (SettingsManagerTest, ChangesFromAnotherThreadArriveInOrderOnTheMessageTh
     EXPECT_TRUE (listener.notices.empty()) << "nothing is applied off the message thread";
     EXPECT_TRUE (manager.getValueOf (1) == PropertyValue (1));
 
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    // Under a deadline only a hang misses: the queued changes come in a posted message.
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + 10000.0;
+    while (listener.notices.size() < 3 && juce::Time::getMillisecondCounterHiRes() < deadline)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
 
     ASSERT_EQ (listener.notices.size(), 3u);
     EXPECT_EQ (listener.notices[0].id, 1);

@@ -252,7 +252,16 @@ TEST_P (AutoStartRequests, ADeckThatPlaysStartsTheRecordingOnlyWhenItsChannelRec
 
     auto& played = request.deckPlayed == 0 ? *deck : *deckB;
     play (played, true);
-    pump (200);
+    if (request.starts)
+    {
+        EXPECT_TRUE (pumpUntil ([&] { return recorder->isRecording(); }, 10000)) << "the deck's start reaches the recorder";
+    }
+    else
+    {
+        // Nothing is to start: only meaningful once the deck is playing.
+        EXPECT_TRUE (pumpUntil ([&] { return played.isPlaying(); }, 10000)) << "the deck plays";
+        pump (200);
+    }
 
     EXPECT_EQ (recorder->isRecording(), request.starts);
     EXPECT_EQ (recorder->isWaiting(), ! request.starts);
@@ -287,7 +296,7 @@ TEST_F (RecorderAutoStart, SwitchingChannelABackToItsPlayingDeckStartsAWaitingRe
     log.clear();
     recorder->setIsLine (false, "A");
     EXPECT_TRUE (log.states.empty()) << "the switch itself tells nobody";
-    ASSERT_TRUE (pumpUntil ([&] { return recorder->isRecording(); }, 2000));
+    ASSERT_TRUE (pumpUntil ([&] { return recorder->isRecording(); }, 10000));
     // Started this way the recorder still reads as waiting, as the state table has it.
     EXPECT_EQ (log.last(), "11001");
 

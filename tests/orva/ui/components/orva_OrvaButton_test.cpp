@@ -6,6 +6,7 @@
 #include "orva/ui/components/orva_OrvaButton.h"
 #include "orva/ui/utility/orva_ImageRegistry.h"
 #include "orva/ui/utility/orva_LookAndFeel.h"
+#include "support/orvatest_MessageWaits.h"
 
 using namespace orva;
 using juce::Colour;
@@ -43,7 +44,6 @@ struct ClickableButton : OrvaButton
     using OrvaButton::clicked;
 };
 
-void runMessages() { juce::MessageManager::getInstance()->runDispatchLoopUntil (50); }
 } // namespace
 
 TEST (OrvaButton, PictureForEveryCase)
@@ -171,7 +171,7 @@ TEST (OrvaButton, ClicksFromCommandsReachOnlyTheFrameworksListeners)
     twoState.addOrvaButtonListener (&recorder);
     twoState.addListener (&recorder);
     twoState.triggerClick();
-    runMessages();
+    ASSERT_TRUE (orvatest::pumpUntil ([&] { return recorder.frameworkClicks > 0; })) << "the posted click";
     EXPECT_EQ (twoState.getCurrentState(), 1u) << "takes the toggle state";
     EXPECT_EQ (recorder.orvaClicks, 0);
     EXPECT_EQ (recorder.frameworkClicks, 1);
@@ -182,7 +182,7 @@ TEST (OrvaButton, ClicksFromCommandsReachOnlyTheFrameworksListeners)
     three.addOrvaButtonListener (&other);
     three.addListener (&other);
     three.triggerClick();
-    runMessages();
+    ASSERT_TRUE (orvatest::pumpUntil ([&] { return other.frameworkClicks > 0; })) << "the posted click";
     EXPECT_EQ (three.getCurrentState(), 0u) << "a flagless click steps nothing";
     EXPECT_EQ (other.orvaClicks, 0);
     EXPECT_EQ (other.frameworkClicks, 1);

@@ -3,6 +3,10 @@
 #include <optional>
 
 #include "orva/ui/components/orva_ProgressAlertWindow.h"
+#include "support/ProgressWindowTestSupport.h"
+#include "support/orvatest_MessageWaits.h"
+
+static const orvatest::StandaloneForDisplay standaloneForDisplay;
 
 using orva::ProgressAlertWindow;
 
@@ -197,7 +201,11 @@ TEST_P (ProgressAlertWindowKeys, KeysEndTheModalStateAsTheButtonsSay)
     w.window.enterModalState (false, juce::ModalCallbackFunction::create ([&] (int r) { result = r; }));
 
     const bool consumed = w.window.keyPressed (juce::KeyPress (param.keyCode));
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    // The modal callback comes in a message of its own.
+    if (param.result.has_value())
+        EXPECT_TRUE (orvatest::pumpUntil ([&] { return result.has_value(); })) << "the modal callback never came";
+    else
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
 
     EXPECT_EQ (consumed, param.result.has_value());
     EXPECT_EQ (result, param.result);
@@ -220,6 +228,6 @@ TEST (ProgressAlertWindow, AClickOnCancelEndsWithOne)
     w.window.enterModalState (false, juce::ModalCallbackFunction::create ([&] (int r) { result = r; }));
 
     findButton (w.window)->triggerClick();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    EXPECT_TRUE (orvatest::pumpUntil ([&] { return result.has_value(); })) << "the click never ended the modal state";
     EXPECT_EQ (result, 1);
 }

@@ -7,6 +7,7 @@
 #include "orva/ui/media/orva_AutoPlaylistComponent.h"
 #include "orva/ui/media/orva_DefaultAutoPlaylistSkin.h"
 #include "orva/ui/utility/orva_ColourPalette.h"
+#include "support/orvatest_MessageWaits.h"
 
 #include <functional>
 
@@ -41,6 +42,14 @@ protected:
         auto* b = dynamic_cast<juce::Button*> (findNamed (*panel, name));
         EXPECT_NE (b, nullptr) << name;
         return *b;
+    }
+
+    /** A click as the framework gives it, in a posted message, run until handled: a
+        message posted after it has come. */
+    void click (const char* name)
+    {
+        button (name).triggerClick();
+        ASSERT_TRUE (orvatest::deliverPosted()) << "the click on " << name << " was never handled";
     }
 
     juce::Slider& slider()
@@ -118,16 +127,14 @@ TEST_F (AutoPlaylistPanel, SliderShowsWholeSecondsAndZeroGivesTheShortestMix)
 
 TEST_F (AutoPlaylistPanel, PlayOnAnEmptyPlaylistStaysOffAndStepsNeedBothDecks)
 {
-    button ("PlayPause").triggerClick();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    click ("PlayPause");
     EXPECT_FALSE (button ("PlayPause").getToggleState());
     EXPECT_EQ (autoPlaylist.getAutoPlaylistState(), 2);
 
     ASSERT_FALSE (autoPlaylist.isValid());
     for (auto* name : { "Next", "Previous" })
     {
-        button (name).triggerClick();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        click (name);
         EXPECT_EQ (autoPlaylist.getAutoPlaylistState(), 2) << name;
         EXPECT_EQ (autoPlaylist.getCurrentTrack(), 0) << name;
     }

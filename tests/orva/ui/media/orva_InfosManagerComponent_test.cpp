@@ -130,8 +130,10 @@ TEST_F (InfosPaneTest, ReloadRereadsTheShownMediumInOneRefresh)
     const auto fromFile = MediaInfo (fileOf (medium->getID()).getFullPathName(), true);
     ASSERT_EQ (textField (N::artist).getText(), "Typed in the collection only");
 
+    // The click comes as a message; its handler re-reads the file into the collection.
     reload().triggerClick();
-    browsertest::pump (20);
+    ASSERT_TRUE (browsertest::waitUntil ([&] { return valueOf (medium->getID(), N::artist) != "Typed in the collection only"; }))
+        << "the click re-read the file";
     tabs().handleUpdateNowIfNeeded();
     EXPECT_EQ (tabs().getNumRefreshes(), before + 1) << "the collection's notice and the click merge";
     EXPECT_NE (valueOf (medium->getID(), N::artist), "Typed in the collection only");

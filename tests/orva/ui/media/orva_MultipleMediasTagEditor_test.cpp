@@ -1,8 +1,9 @@
-// The text editor tells its listeners through messages: the tests run the loop
-// (runDispatchLoopUntil) after typing and after each key.
+// The text editor tells its listeners through messages: the tests run the loop until
+// those have come after typing and after each key.
 #include "orva/ui/media/orva_MultipleMediasTagEditor.h"
 #include "support/browser_BrowserFixtures.h"
 #include "support/browser_TagEditFixtures.h"
+#include "support/orvatest_MessageWaits.h"
 
 using namespace orva;
 
@@ -28,13 +29,13 @@ protected:
     void type (const juce::String& text)
     {
         field.getEditor().setText (text, true);
-        browsertest::pump (20);
+        ASSERT_TRUE (orvatest::deliverPosted()) << "the editor's notices never came";
     }
 
     void press (int key)
     {
         field.getEditor().keyPressed (juce::KeyPress (key));
-        browsertest::pump (20);
+        ASSERT_TRUE (orvatest::deliverPosted()) << "the editor's notices never came";
     }
 
     std::array<int, 3> ids {};

@@ -405,7 +405,9 @@ TEST_F (PlaylistViewTest, AClosedSessionLeavesOneEmptyPlaylistUnderOneTab)
         recorder.reset();
 
         SessionManager().closeKestruneSession();
-        pump (50);
+        EXPECT_TRUE (pumpUntil ([&] { return tabNames() == juce::StringArray ("Playlist") && adapter->getNumElements() == 0
+                                             && view->getCurrentPlaylistIndex() == 0; }, 10000))
+            << "the view went back to its one empty playlist";
 
         EXPECT_EQ (tabNames(), juce::StringArray ("Playlist"));
         EXPECT_EQ (collection->getPlaylistsManager()->getNumberOfPlaylists(), 1);

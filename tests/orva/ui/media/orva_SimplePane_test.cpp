@@ -141,7 +141,9 @@ TEST (SimplePane, StateChangesTellTheListenersLastFirstOnlyWhenTheStateDiffers)
 
     log.clear();
     pane.getMinimiser()->triggerClick(); // posted: delivered by the loop
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    const auto deadline = juce::Time::getMillisecondCounter() + 10000u; // only a hang misses it
+    while (log.size() < 2 && juce::Time::getMillisecondCounter() < deadline)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
     EXPECT_EQ (pane.getState(), Pane::Minimised);
     EXPECT_EQ (log, juce::StringArray ({ "second 0 0", "first 0 0" }));
 

@@ -13,6 +13,7 @@
 #include "support/EncodedAudioFixtures.h"
 #include "support/analysis_SettingsEnvironment.h"
 #include "support/orva_FakeAudioDevice.h"
+#include "support/orvatest_MessageWaits.h"
 
 #include <sys/stat.h>
 
@@ -59,7 +60,9 @@ protected:
     {
         ASSERT_NE (button, nullptr);
         button->triggerClick();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+
+        // The click is posted: once a message posted after it has run, it has been handled.
+        ASSERT_TRUE (orvatest::deliverPosted()) << "the click delivered";
     }
 
     bool labelsShown() const { return panel->getTimeLabel()->isVisible() && panel->getFormatLabel()->isVisible(); }

@@ -63,12 +63,17 @@ protected:
     /** A tone on the deck, analysed and taken by the audio thread, at a tempo. */
     void load (Player& p, const juce::String& name, double seconds, double bpm)
     {
+        playertest::PeakNotices notices (p);
         ASSERT_TRUE (p.open (locatorOf (writeTone (name, seconds)), false, true));
         ASSERT_TRUE (pumpUntil ([&] { return p.getMediaSource() != nullptr && p.getMediaSource()->isPeakComplete()
                                              && p.isLoadedSourceAdopted(); }, 30000));
         p.setBpm (bpm);
         ASSERT_TRUE (pumpUntil ([&] { return std::abs (p.getBpm() - bpm) < 0.01; }, 5000)) << p.getBpm();
-        pump (100);
+        // The last peak notice, sent after the analysis' final rescale, can trail the
+        // source's "complete": listeners hold the whole buffer only once it is delivered.
+        const auto computed = p.getMediaSource()->getComputedPeakSize();
+        EXPECT_TRUE (pumpUntil ([&] { return notices.lastSize == computed; }, 10000))
+            << "final peak notice: " << notices.lastSize << " of " << computed;
     }
 
     double speedOf (Player& p) { return p.getPlayerAudioProcessor()->getActualSpeedValue(); }
@@ -214,7 +219,9 @@ TEST_F (BeatMatcherViewTest, TimeModeShowsTheSliderSecondsOverTheViewWidthAtEach
     EXPECT_FALSE (v.getPeakLayer (0).isBackgroundOnly());
 
     ASSERT_TRUE (setSpeed (*deckB, 1.1));
-    pump (50);
+    // The view hears of the speed through the deck's queued pitch notice.
+    EXPECT_TRUE (pumpUntil ([&] { return std::abs (scaleOf (1) / scaleOf (0) - speedOf (*deckB) / speedOf (*deckA)) < 1.0e-9; }, 10000))
+        << "pitch notice: " << scaleOf (1);
     EXPECT_NEAR (scaleOf (1) / scaleOf (0), speedOf (*deckB) / speedOf (*deckA), 1.0e-9);
     EXPECT_NEAR (scaleOf (1), 11.0, 1.0e-3);
 
@@ -237,7 +244,8 @@ TEST_F (BeatMatcherViewTest, BeatModeSpreadsTheSliderBeatsOfDeckAOverTheStrip)
     EXPECT_DOUBLE_EQ (scaleOf (1), 20.0);
 
     ASSERT_TRUE (setSpeed (*deckB, 1.1));
-    pump (50);
+    EXPECT_TRUE (pumpUntil ([&] { return std::abs (scaleOf (1) - 20.0 * speedOf (*deckB) / speedOf (*deckA)) < 1.0e-9; }, 10000))
+        << "pitch notice: " << scaleOf (1);
     EXPECT_NEAR (scaleOf (1), 20.0 * speedOf (*deckB) / speedOf (*deckA), 1.0e-9);
 
     // A width of 0 keeps the last scale.
@@ -260,13 +268,13 @@ TEST_F (BeatMatcherViewTest, AStoppedDeckShowsABandAtTheFallbackScale)
     ASSERT_TRUE (pumpUntil ([&] { return deckA->getPlayerAudioProcessor()->getActivePitchRangeId() == 5; }, 5000));
 
     ASSERT_TRUE (setSpeed (*deckA, 0.009));
-    pump (50);
+    EXPECT_TRUE (pumpUntil ([&] { return v.getPeakLayer (0).isBackgroundOnly(); }, 10000)) << "pitch notice for a stop";
     EXPECT_TRUE (v.getPeakLayer (0).isBackgroundOnly());
     EXPECT_DOUBLE_EQ (scaleOf (0), 20.0);
     EXPECT_FALSE (v.getPeakLayer (1).isBackgroundOnly());
 
     ASSERT_TRUE (setSpeed (*deckA, 0.011));
-    pump (50);
+    EXPECT_TRUE (pumpUntil ([&] { return ! v.getPeakLayer (0).isBackgroundOnly(); }, 10000)) << "pitch notice for a restart";
     EXPECT_FALSE (v.getPeakLayer (0).isBackgroundOnly());
     EXPECT_NEAR (scaleOf (0), 10.0 * speedOf (*deckA), 1.0e-9);
 }
@@ -384,7 +392,10 @@ TEST_F (BeatMatcherViewTest, AStripTakesTheDecksBufferWhileItsLoadWaitsForTheAud
     blocks.stop();
     ASSERT_TRUE (deckB->open (longTrack, false, true));
     ASSERT_FALSE (deckB->isLoadedSourceAdopted());
-    pump (200);
+    // The peak file's notice reaches the strip through the message queue.
+    EXPECT_TRUE (pumpUntil ([&] { return deckB->getPeakBuffer() != nullptr && v.getPeakLayer (1).getPeakBuffer() == deckB->getPeakBuffer()
+                                         && matcher->getPeakBuffer (1) == deckB->getPeakBuffer(); }, 10000))
+        << "long track's peak notice";
     EXPECT_EQ (v.getPeakLayer (1).getPeakBuffer(), deckB->getPeakBuffer());
     EXPECT_EQ (matcher->getPeakBuffer (1), deckB->getPeakBuffer());
 

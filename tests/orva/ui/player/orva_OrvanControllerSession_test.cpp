@@ -65,6 +65,7 @@ protected:
     /** A tone on the deck, analysed and taken by the audio thread, at a tempo (0: as analysed). */
     void load (Player& p, const juce::String& name, double seconds, double bpm)
     {
+        playertest::PeakNotices notices (p);
         ASSERT_TRUE (p.open (locatorOf (writeTone (name, seconds)), false, true));
         ASSERT_TRUE (pumpUntil ([&] { return p.getMediaSource() != nullptr && p.getMediaSource()->isPeakComplete()
                                              && p.isLoadedSourceAdopted(); }, 30000));
@@ -73,7 +74,11 @@ protected:
             p.setBpm (bpm);
             ASSERT_TRUE (pumpUntil ([&] { return std::abs (p.getBpm() - bpm) < 0.01; }, 5000)) << p.getBpm();
         }
-        pump (100);
+        // The last peak notice, sent after the analysis' final rescale, can trail the
+        // source's "complete": the matcher and the strips hold the whole buffer only once it is delivered.
+        const auto computed = p.getMediaSource()->getComputedPeakSize();
+        EXPECT_TRUE (pumpUntil ([&] { return notices.lastSize == computed; }, 10000))
+            << "final peak notice: " << notices.lastSize << " of " << computed;
     }
 
     double speedOf (Player& p) { return p.getPlayerAudioProcessor()->getActualSpeedValue(); }
@@ -222,7 +227,9 @@ TEST_F (SessionControllerTest, AHoverAndAMatchAfterALoadThatWaitedForTheDeviceRe
     blocks.stop();
     ASSERT_TRUE (deckB->open (longTrack, false, true));
     ASSERT_FALSE (deckB->isLoadedSourceAdopted());
-    pump (200);
+    // The peak file's notice reaches the strip through the message queue.
+    EXPECT_TRUE (pumpUntil ([&] { return deckB->getPeakBuffer() != nullptr && view->getPeakLayer (1).getPeakBuffer() == deckB->getPeakBuffer(); }, 10000))
+        << "long track's peak notice";
 
     // The device opens again; five seconds on, the short track has been released.
     blocks.start();

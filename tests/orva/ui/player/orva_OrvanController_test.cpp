@@ -22,6 +22,7 @@ using namespace orva;
 using C = OrvanController;
 using playertest::pump;
 using playertest::pumpUntil;
+using playertest::settle;
 
 /** The widgets of a panel's controller section, registered as the panel registers them,
     and the panel's part that follows the deck (without it no locator lights up). */
@@ -142,7 +143,7 @@ struct Section : public PlayerListener
 void click (juce::Button& b)
 {
     b.triggerClick();
-    pump (30);
+    settle(); // the click is posted
 }
 
 void press (juce::Button& b) { b.setState (juce::Button::buttonDown); }
@@ -348,22 +349,22 @@ TEST_F (OrvanControllerTest, ShrinkWhileAnAutoLoopRunsClicksTheShorterLength)
     auto& s = *section;
     click (s.beat (C::AutoLoop2));
     click (*s.shrink); // the target's click comes asynchronously
-    pump (30);
+    settle();
     EXPECT_EQ (s.controller.getCurrentAutoLoopLengthId(), C::AutoLoop1);
     EXPECT_TRUE (s.controller.isAutoLoopRunning());
     EXPECT_NEAR (loop().getOut() - loop().getIn(), 500.0, 1.0);
 
     click (*s.extend);
-    pump (30);
+    settle();
     click (*s.extend);
-    pump (30);
+    settle();
     EXPECT_EQ (s.controller.getCurrentAutoLoopLengthId(), C::AutoLoop4);
     EXPECT_NEAR (loop().getIn(), 3000.0, 1.0);
     EXPECT_NEAR (loop().getOut(), 5000.0, 1.0);
 
     // The trigger clicks the current length: its loop switches off.
     s.controller.triggerActiveAutoLoopButton();
-    pump (30);
+    settle();
     EXPECT_FALSE (s.controller.isAutoLoopRunning());
     EXPECT_FALSE (deck->isLooping());
 }

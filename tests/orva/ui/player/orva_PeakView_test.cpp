@@ -100,7 +100,8 @@ TEST_F (PeakViewTest, StacksPeakRangeLoopAndCuesWithEachFlagAtItsOwnHeight)
 
     load ("cues.wav", 4.0);
     deck->setCuePoint (3, 1000.0);
-    playertest::pump (20);
+    EXPECT_TRUE (playertest::pumpUntil ([&] { return view->getCueLayer (3).getMarker().getPosition() == 1000.0; }, 10000))
+        << "the cue notice delivered";
     EXPECT_EQ (view->getCueLayer (3).getMarker().getPosition(), 1000.0) << "the cue layers follow the deck";
 }
 
@@ -274,8 +275,10 @@ TEST_F (PeakViewTest, ALoadWaitingForTheDeviceDrawsTheNewTracksBufferAndStaysCle
     stepper.reset(); // the device closes
     ASSERT_TRUE (deck->open (locatorB, true, true));
     ASSERT_FALSE (deck->isLoadedSourceAdopted()) << "no device: B waits";
-    playertest::pump (200);
     auto& peak = view->getPeakLayer();
+    EXPECT_TRUE (playertest::pumpUntil ([&] { return peak.getPeakBuffer() == deck->getPeakBuffer()
+                                                     && peak.getLastPeakCount() == deck->getMediaSource()->getComputedPeakSize(); }, 10000))
+        << "B's envelope reached the view";
     EXPECT_EQ (peak.getPeakBuffer(), deck->getPeakBuffer());
     EXPECT_EQ (peak.getLastPeakCount(), deck->getMediaSource()->getComputedPeakSize());
     EXPECT_GT (inkedColumns (snapshot()), width - 30) << "B's curve, across the width";

@@ -87,7 +87,7 @@ protected:
         ASSERT_NE (panelB, nullptr);
         deckB = orva::getPlayer (1);
         // The constructors' asynchronous notifications (pitch, pitch range) land.
-        pump (50);
+        playertest::settle();
     }
 
     PlayerComponent* panel (int index)
@@ -536,9 +536,10 @@ TEST_F (PanelTest, ANewTrackClearsTheLoopAndLocatorButtonsAndShowsItsLength)
 
     events.clear();
     // Told after the panel (added before it): what the panel made of the new track.
-    bool cleared = false;
+    bool told = false, cleared = false;
     events.onMediaChanged = [&] (const orva::Player*)
     {
+        told = true;
         cleared = ! p->getLoopButton()->getToggleState() && ! p->getLoopInButton()->getToggleState()
                   && ! p->getLoopOutButton()->getToggleState();
         for (int n = 1; n <= 3; ++n)
@@ -548,7 +549,7 @@ TEST_F (PanelTest, ANewTrackClearsTheLoopAndLocatorButtonsAndShowsItsLength)
     };
     ASSERT_TRUE (deck->open (locatorOf (writeTone ("b.wav", 4.0)), false, true));
     ASSERT_TRUE (pumpUntil ([&] { return deck->getMediaLengthInMilliseconds() > 3900.0 && deck->getMediaLengthInMilliseconds() < 4100.0; }, 5000));
-    pump (200);
+    ASSERT_TRUE (pumpUntil ([&] { return told; }, 5000)) << "the new track was told";
     EXPECT_TRUE (cleared) << "loop, auto-loop and locator buttons off at the new track";
     events.onMediaChanged = nullptr;
     // Then they follow the new track's own loop and locators.
@@ -635,7 +636,8 @@ TEST_F (PanelTest, LocatorSelectionStepsOnShortPressesAndClearsOnLongOnes)
     EXPECT_EQ (p->getSelectedLocator(), nullptr);
     for (int n = 1; n <= 3; ++n)
         EXPECT_FALSE (p->getLocatorButton (n)->isHighlighted());
-    pump (350);
+    ASSERT_TRUE (pumpUntil ([&] { return ! p->isTimerRunning (PlayerComponent::locatorControlTimer); }, 5000))
+        << "the locatorControl window closed";
 
     // A short "locatorTimedAction" selects locator 1.
     perform (p, word (7, 2, 23), true);
@@ -654,7 +656,8 @@ TEST_F (PanelTest, LocatorSelectionStepsOnShortPressesAndClearsOnLongOnes)
     EXPECT_EQ (p->getSelectedLocator(), p->getLocatorButton (1));
     perform (p, word (15, 2, 24, 255));
     EXPECT_EQ (p->getSelectedLocator(), p->getLocatorButton (1)) << "within 300 ms";
-    pump (350);
+    ASSERT_TRUE (pumpUntil ([&] { return ! p->isTimerRunning (PlayerComponent::locatorControlTimer); }, 5000))
+        << "the locatorControl window closed";
     perform (p, word (15, 2, 24, 0));
     EXPECT_EQ (p->getSelectedLocator(), p->getLocatorButton (2));
 
@@ -826,7 +829,8 @@ TEST_F (PanelTest, LocatorsRestoredWithoutADeviceLightAtOnceAndPlayOnceOneRuns)
     ASSERT_TRUE (deck->setCuePoint (1, 2500.0));
     deck->savePeak (true);
     ASSERT_TRUE (deck->open (locatorOf (writeTone ("other.wav", 3.0)), false, true));
-    pump (200);
+    ASSERT_TRUE (pumpUntil ([&] { return deck->isLoadedSourceAdopted() && std::abs (deck->getMediaLengthInMilliseconds() - 3000.0) < 5.0; }, 5000))
+        << "the other track replaced it";
     blocks.stop();
 
     const auto peakFolder = folder.getChildFile ("Peak");
@@ -1003,8 +1007,11 @@ TEST_F (PanelTest, PitchButtonsStepByTheModifiersHeldAtThePress)
         juce::ModifierKeys::currentModifiers = {};
         EXPECT_TRUE (pumpUntil ([&] { return p->getPitchDisplay()->getCurrentPitch() != 1.0; }, 5000));
         p->triggeredUp (p->getPitchIncrementButton());
-        // The display follows in frames: what the steps made once the release is shown.
-        pump (300);
+        // The blocks take the last step into the deck's speed, and the display follows in
+        // frames: what the steps made once the release is shown.
+        EXPECT_TRUE (blocks.waitForBlocks (2));
+        EXPECT_TRUE (pumpUntil ([&] { return p->getPitchDisplay()->getCurrentPitch() == processor().getActualSpeedValue(); }, 5000))
+            << "the display shows the deck's speed";
         const auto stepped = p->getPitchDisplay()->getCurrentPitch() - 1.0;
         pump (600);
         EXPECT_NEAR (p->getPitchDisplay()->getCurrentPitch() - 1.0, stepped, 1e-9) << "the release stopped the stepping";
@@ -1026,9 +1033,11 @@ TEST_F (PanelTest, ATrackLoadedWhileTheDeckPlaysBackwardsShowsTheDecksDirection)
     deck->setReverse (true);
     deck->play();
     ASSERT_TRUE (pumpUntil ([&] { return deck->isPlaying() && panelA->getReverseButton()->getToggleState(); }, 5000));
+    events.clear();
     ASSERT_TRUE (deck->open (locatorOf (writeTone ("next.wav", 4.0)), true, true));
     ASSERT_TRUE (pumpUntil ([&] { return std::abs (deck->getMediaLengthInMilliseconds() - 4000.0) < 5.0; }, 5000));
-    pump (200);
+    // Told after the panel (added before it): the panel has taken the new track.
+    ASSERT_TRUE (pumpUntil ([&] { return events.count ("mediaHasChanged") > 0; }, 5000)) << "the new track was told";
     // The deck answers for its direction after a load; the button shows it.
     EXPECT_EQ (panelA->getReverseButton()->getToggleState(), deck->isReverse());
     deck->pause();

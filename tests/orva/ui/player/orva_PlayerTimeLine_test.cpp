@@ -55,7 +55,9 @@ TEST_F (DeckLayers, TheListenersFollowTheAttachedDeckOnly)
     auto* other = getPlayer (1);
     ASSERT_NE (other, nullptr);
     ASSERT_TRUE (other->open (location, true, true));
-    playertest::pump (200);
+    // A cue is set and reported only on a deck holding its track.
+    ASSERT_TRUE (playertest::pumpUntil ([&] { return deck->getMediaSource() != nullptr && other->getMediaSource() != nullptr; }, 10000))
+        << "both tracks loaded";
 
     layers.setPlayer (deck);
     layers.setPlayer (deck); // no second registration

@@ -5,6 +5,7 @@
 #include "orva/engine/settings/orva_PropertyEditor.h"
 #include "orva/ui/settings/orva_BpmRangePropertyEditorComponent.h"
 #include "orva/utility/orva_PropertyValueTypes.h"
+#include "support/orvatest_MessageWaits.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +46,7 @@ TEST (BpmRangeControl, ShowsThePresetOfTheLowerTempoAndReplacesAnUnknownOne)
 
         if (c.detectionRange.first > 0)
             EXPECT_EQ (pairOf (range), std::make_pair (c.lower, c.upper)) << "replaced only when the list's notification arrives";
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        ASSERT_TRUE (orvatest::deliverPosted()) << "the list's notification was delivered";
 
         EXPECT_EQ (box.getText(), c.shown) << c.lower << "-" << c.upper;
         EXPECT_EQ (pairOf (range), c.storedAfterwards) << c.lower << "-" << c.upper;
@@ -60,7 +61,7 @@ TEST (BpmRangeControl, APickStoresThePairAndSetsTheDetectionRangeAndFollowsOther
     auto& box = dynamic_cast<orva::BpmRangePropertyEditorComponent&> (*component).getPresetBox();
 
     box.setSelectedId (4, juce::sendNotificationAsync); // "None (40 - 240)", as a pick does
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    ASSERT_TRUE (orvatest::deliverPosted()) << "the pick's notification was delivered";
     EXPECT_EQ (pairOf (range), std::make_pair (40, 240));
     EXPECT_EQ (std::make_pair (orva::Bpm::pendingMinBpm, orva::Bpm::pendingMaxBpm), std::make_pair (40, 240));
 

@@ -2,6 +2,7 @@
 // player controller, and how an on picture is painted.
 
 #include "orva/ui/settings/orva_ControllerButton.h"
+#include "support/orvatest_MessageWaits.h"
 
 #include <gtest/gtest.h>
 
@@ -15,11 +16,6 @@ juce::Image picture (int w, int h)
     juce::Graphics g (image);
     g.fillAll (juce::Colours::darkblue);
     return image;
-}
-
-void runMessageLoop()
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
 }
 
 struct ClickCounter : juce::Button::Listener
@@ -80,7 +76,7 @@ TEST (ControllerButtons, AHalfOfThePlayerControllerChoosesItsDeckAndClicksTheWho
     for (const auto& c : cases)
     {
         button.getHalf (c.half).triggerClick();
-        runMessageLoop();
+        ASSERT_TRUE (orvatest::deliverPosted (4)) << "the click was delivered";
         EXPECT_EQ (counter.clicks, ++clicks) << "half " << c.half;
         EXPECT_EQ (button.getMidiControllerId(), c.answer) << "half " << c.half;
         for (int i = 0; i < 3; ++i)

@@ -85,7 +85,11 @@ TEST (GeneralPage, AnEditIsTheSettingsValueAtOnceAndAChangeElsewhereIsShown)
     {
         SettingsLog log;
         security.getToggleButton().triggerClick();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        // The click comes as a message.
+        const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+        while ((settings->getValueOf (Id::securityMode).asBool() == before || ! log.ids.contains (Id::securityMode))
+               && juce::Time::getMillisecondCounter() < deadline)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
         EXPECT_EQ (settings->getValueOf (Id::securityMode).asBool(), ! before);
         EXPECT_TRUE (log.ids.contains (Id::securityMode)) << "the listeners heard the edit";
     }

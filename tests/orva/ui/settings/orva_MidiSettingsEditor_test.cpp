@@ -202,7 +202,9 @@ TEST_F (MidiPage, APickTheChannelAndAPictureStoreTheSlotAsTheUserGoes)
     for (const auto& c : clicks)
     {
         click (c.button());
-        runMessageLoop (50); // a half's click reaches the picture one message later
+        // A half's click reaches the picture one message later.
+        EXPECT_TRUE (miditest::runMessageLoopUntil ([&] { return slot (2) == c.stored && shown (tab (2)) == c.after; }, 10000))
+            << "the click reached the slot and the picture";
         EXPECT_EQ (slot (2), c.stored);
         EXPECT_EQ (shown (tab (2)), c.after);
     }
@@ -269,7 +271,7 @@ TEST_F (MidiPage, AnInputThatAppearsIsHeardAndListed)
     EXPECT_TRUE (registered) << "the fan-in hears the new input";
 
     page->getTabs().setCurrentTabIndex (4); // a change of tab refreshes the lists
-    runMessageLoop (50);
+    EXPECT_TRUE (miditest::runMessageLoopUntil ([&] { return isListedEnabled (tab (4), "E"); }, 10000)) << "the lists were refreshed";
     EXPECT_TRUE (isListedEnabled (tab (4), "E"));
 }
 

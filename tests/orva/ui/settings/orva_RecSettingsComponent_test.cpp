@@ -7,6 +7,7 @@
 #include "orva/ui/settings/orva_PropertyComponent.h"
 #include "support/EncodedAudioFixtures.h"
 #include "support/orva_FakeAudioDevice.h"
+#include "support/orvatest_MessageWaits.h"
 #include "support/prefs_PreferencesEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -56,7 +57,10 @@ TEST (RecordingPage, TheQualityRowIsShownForOggOnly)
     for (const auto& c : cases)
     {
         format->getComboBox().setSelectedId (c.pick, juce::sendNotificationAsync); // as a pick does
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        EXPECT_TRUE (orvatest::pumpUntil ([&] { return orva::getSettingsManager()->getValueOf (Id::recAudioFormat).asInt() == c.pick - 1
+                                                       && page->getQualityControl()->isVisible() == c.qualityShown
+                                                       && exampleLine (*page).endsWith (juce::String (c.extension) + "\""); }))
+            << "the pick reached the setting and the page";
         EXPECT_EQ (orva::getSettingsManager()->getValueOf (Id::recAudioFormat).asInt(), c.pick - 1);
         EXPECT_EQ (page->getQualityControl()->isVisible(), c.qualityShown) << c.pick;
         EXPECT_EQ (page->getQualityLabel()->isVisible(), c.qualityShown) << c.pick;
@@ -93,7 +97,9 @@ TEST (RecordingPage, TheExampleShowsWhatThePatternGivesNow)
     {
         field.getTextEditor().setText (c.pattern, true);
         field.getTextEditor().keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        EXPECT_TRUE (orvatest::pumpUntil ([&] { return orva::getSettingsManager()->getValueOf (Id::recNamingPattern).asString() == c.pattern
+                                                       && exampleLine (*page) == c.expected; }))
+            << "the entered pattern reached the setting and the example";
         EXPECT_EQ (orva::getSettingsManager()->getValueOf (Id::recNamingPattern).asString(), c.pattern);
         EXPECT_EQ (exampleLine (*page), c.expected);
     }
@@ -163,14 +169,14 @@ TEST (RecordingPage, EveryControlAndLabelIsGreyedWhileARecordingRuns)
     recorder->setRecordMix (true);
 
     ASSERT_TRUE (io->startRecording());
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    EXPECT_TRUE (orvatest::pumpUntil ([&] { return recorder->isRecording() && enabledChildren() == 0; })) << "the page greyed for the recording";
     EXPECT_TRUE (recorder->isRecording());
     EXPECT_EQ (enabledChildren(), 0);
     page->setSize (460, 425); // a layout during the recording keeps them greyed
     EXPECT_EQ (enabledChildren(), 0);
 
     io->stopRecording();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    EXPECT_TRUE (orvatest::pumpUntil ([&] { return enabledChildren() == all; })) << "the page enabled again";
     EXPECT_EQ (enabledChildren(), all);
     io->audioDeviceStopped();
 }

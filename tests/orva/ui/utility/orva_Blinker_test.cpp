@@ -223,7 +223,10 @@ TEST (Flasher, OneFlashedOffPerFlash)
         EXPECT_TRUE (light.isOn());
         EXPECT_EQ (light.ons, flash);
         EXPECT_EQ (light.offs, flash - 1);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+        // Until the flash's timer ends it; the deadline only catches one that never does.
+        const auto deadline = juce::Time::getMillisecondCounterHiRes() + 10000;
+        while (light.isOn() && juce::Time::getMillisecondCounterHiRes() < deadline)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
         EXPECT_FALSE (light.isOn());
         EXPECT_EQ (light.offs, flash);
         juce::MessageManager::getInstance()->runDispatchLoopUntil (150);

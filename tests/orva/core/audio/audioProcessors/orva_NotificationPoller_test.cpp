@@ -122,6 +122,8 @@ TEST_F (NotificationPollerTest, AThousandWritesWithinOnePollGiveOneDeliveryPerPa
     // The poll runs on this thread, so none can fall between the writes.
     audio.join();
     orva::NotificationPoller::pollNow();
+    // The change message is posted; once it has come, a little longer shows it came once.
+    pumpUntil ([&] { return recorder.changes > 0; }, 10000);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
 
     ASSERT_EQ (recorder.deliveries.size(), 1u);

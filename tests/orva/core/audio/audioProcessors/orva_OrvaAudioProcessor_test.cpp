@@ -1,4 +1,5 @@
 #include "orva/core/audio/audioProcessors/orva_OrvaAudioProcessor.h"
+#include "support/orvatest_MessageWaits.h"
 
 #include <gtest/gtest.h>
 
@@ -51,9 +52,10 @@ public:
     juce::ChangeBroadcaster* lastSource = nullptr;
 };
 
+/** Until every message posted so far (a change message among them) is delivered. */
 void deliverPendingMessages()
 {
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_TRUE (orvatest::deliverPosted()) << "the posted messages delivered";
 }
 
 class ParameterChangeMessages : public testing::Test

@@ -182,8 +182,10 @@ TEST_F (SessionTest, ThePreviewerReachesTheCueBusAndNotTheChannels)
     previewer.play();
     settings.setValueOf (4, orva::PropertyValue (4), true); // External Mixer: the cue bus on outputs 5-6
 
+    // The previewer's reader fills in the background: a deadline only a hang misses.
     auto out = settle();
-    for (int i = 0; i < 400 && std::abs (last (out = runBlock(), 4) - 0.125f) > 1e-3f; ++i)
+    const auto deadline = juce::Time::getMillisecondCounter() + 10000u;
+    while (std::abs (last (out = runBlock(), 4) - 0.125f) > 1e-3f && juce::Time::getMillisecondCounter() < deadline)
         juce::Thread::sleep (2);
 
     EXPECT_NEAR (last (out, 4), 0.125f, 1e-3f);

@@ -1,6 +1,7 @@
 #include "orva/core/audio/audioProcessors/orva_SessionRoutingAudioProcessor.h"
 
 #include "orva/engine/settings/orva_KestruneSettingsProvider.h"
+#include "support/orvatest_MessageWaits.h"
 
 #include <gtest/gtest.h>
 
@@ -160,7 +161,7 @@ TEST_F (SessionRoutingTest, WritingTheCurrentPresetAgainReappliesItWithoutAChang
     routeOnce (routing);
     selectPreset (routing, 1.0f);
     selectPreset (routing, 0.875f);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    ASSERT_TRUE (orvatest::deliverPosted()) << "the change message was delivered";
     EXPECT_EQ (counter.calls, 1);
     counter.calls = 0;
 

@@ -53,10 +53,12 @@ protected:
         return buffer;
     }
 
-    /** Runs blocks until the read-ahead delivers sound; the last such block. */
+    /** Runs blocks until the read-ahead delivers sound, under a deadline only a hang
+        misses; the last such block. */
     juce::AudioSampleBuffer runUntilSounding (float existing = 0.0f)
     {
-        for (int i = 0; i < 200; ++i)
+        const auto deadline = juce::Time::getMillisecondCounterHiRes() + 10000.0;
+        while (juce::Time::getMillisecondCounterHiRes() < deadline)
         {
             auto block = runBlock (existing);
             if (std::abs (block.getSample (0, blockSize - 1) - existing) > 1e-4f
@@ -223,7 +225,9 @@ TEST_F (PreviewerTest, TheTransportsStartsAndStopsReachTheListenersOnTheMessageT
     previewer.addChangeListener (&counter);
     ASSERT_TRUE (previewer.setFile (other.getFullPathName()));
     previewer.play();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + 10000.0;
+    while (counter.calls < 1 && juce::Time::getMillisecondCounterHiRes() < deadline)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
     EXPECT_GE (counter.calls, 1);
     previewer.removeChangeListener (&counter);
 }

@@ -94,7 +94,11 @@ TEST (ITunesLoadingComponent, PressingTheButtonRunsTheImportCommand)
     ImportCommandTarget target;
     ITunesLoadingComponent panel;
     panel.getButton().triggerClick();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+    // The click comes in a message and the import runs behind it: under a deadline only a
+    // hang misses.
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + 10000.0;
+    while ((target.performed == 0 || ! library->mediaExists (3)) && juce::Time::getMillisecondCounterHiRes() < deadline)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
 
     EXPECT_EQ (target.performed, 1);
     EXPECT_TRUE (library->mediaExists (3));

@@ -24,6 +24,7 @@
 #include "support/ITunesLibraryFixtures.h"
 #include "support/ProgressWindowTestSupport.h"
 #include "support/browser_BrowserFixtures.h"
+#include "support/orvatest_MessageWaits.h"
 #include "support/shell_ShellEnvironment.h"
 
 // Also runs under Xvfb (/tmp/factory/xrun.sh), where the import window maps on a desktop.
@@ -134,10 +135,18 @@ protected:
         return itunestest::writeLibrary (home.libraryFile(), tracks, lists);
     }
 
+    /** Delivers what was posted so far and what that posts, a few rounds deep (the
+        import's lists reach the tree through chained messages). */
+    static void settle()
+    {
+        ASSERT_TRUE (orvatest::deliverPosted (4)) << "the message thread never reached the marker";
+    }
+
     void show()
     {
         pane->setState (Pane::Active);
-        pump();
+        // The import's lists reach the tree as messages.
+        settle();
     }
 
     void showAgain()
@@ -242,7 +251,7 @@ TEST_F (ITunesPaneTest, ASecondImportLeavesOnlyItsListsAndSelectsTheFirst)
     EXPECT_EQ (root->getReloadButton().getBounds(), juce::Rectangle<int> (root->getWidth() - 50, 4, 45, 16));
     root->getReloadButton().triggerClick();
     ASSERT_TRUE (waitUntil ([&] { return shownListName() == "All"; }));
-    pump();
+    settle();
 
     EXPECT_EQ (rowNames(), (juce::StringArray { "(root)", "All", "Late", "Later" }));
     EXPECT_EQ (selectedTreeRow(), 1);
@@ -307,7 +316,7 @@ TEST_F (ITunesPaneTest, WithoutAutoloadTheLoadPanelShowsUntilItsButtonImports)
 
     second->getButton().triggerClick();
     ASSERT_TRUE (waitUntil ([&] { return table() != nullptr; }));
-    pump();
+    settle();
     EXPECT_EQ (rowNames(), (juce::StringArray { "(root)", "Library", "Warm-up" }));
     EXPECT_EQ (component().getContentComponent(), &container());
     EXPECT_TRUE (filter().isVisible());
@@ -341,7 +350,7 @@ TEST_F (ITunesPaneTest, AFileGoneAfterAnImportEmptiesTheTreeForTheMissingPanel)
 
     ImportWindowWatcher watcher;
     ITunesManager::getInstance()->loadITunes(); // "Reload"
-    pump();
+    settle();
 
     EXPECT_EQ (watcher.windowsSeen(), 0);
     EXPECT_NE (dynamic_cast<ITunesMissingComponent*> (component().getContentComponent()), nullptr);
@@ -518,7 +527,6 @@ TEST_F (ITunesPaneTest, ThePanePaintsTheTreeBesideTheShownTable)
 {
     ASSERT_TRUE (write ({ playlist ("Library", idsFrom (1, 5)), playlist ("Warm-up", { 3, 1 }) }));
     show();
-    pump (100);
     const auto shot = pane->createComponentSnapshot (pane->getLocalBounds(), false);
 
     // The pane's content from (2, 28), the iTunes component's from (2, 2) in it: the tree
@@ -560,9 +568,8 @@ TEST_F (ITunesPaneTest, AClickOnAListRowOnTheDesktopShowsItsTable)
     peer->handleMouseEvent (Source::InputSourceType::mouse, at, juce::ModifierKeys::leftButtonModifier, Source::defaultPressure,
                             Source::defaultOrientation, now + 1);
     peer->handleMouseEvent (Source::InputSourceType::mouse, at, {}, Source::defaultPressure, Source::defaultOrientation, now + 2);
-    pump (100);
 
-    EXPECT_EQ (shownListName(), "Warm-up");
+    EXPECT_TRUE (waitUntil ([&] { return shownListName() == "Warm-up"; }, 10000)) << shownListName();
     EXPECT_EQ (selectedTreeRow(), 2);
     pane->removeFromDesktop();
 }

@@ -6,6 +6,7 @@
 
 #include "orva/ui/media/iTunes/orva_OrvaTreeViewContainer.h"
 #include "orva/ui/utility/orva_TreeViewLayout.h"
+#include "support/orvatest_MessageWaits.h"
 
 using namespace orva;
 
@@ -146,7 +147,8 @@ TEST_F (TreeTest, RowsPaintTheirSelectionIconAndNameOverTheTreeBackground)
     container.addItem (new juce::Component(), "Selected list", icon (juce::Colours::red));
     container.addItem (new juce::Component(), "Other list", icon (juce::Colours::green));
     container.setBounds (0, 0, 1000, 200);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50); // the tree lays its rows out later
+    // The tree lays its rows out in an asynchronous update.
+    ASSERT_TRUE (orvatest::deliverPosted (4)) << "the tree's update was delivered";
     const auto shot = container.createComponentSnapshot (container.getLocalBounds(), false);
 
     // Rows of 20 from the top (the root hidden, no indent for the open buttons' column).
