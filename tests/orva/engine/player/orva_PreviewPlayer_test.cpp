@@ -27,6 +27,9 @@ const auto* const environment = testing::AddGlobalTestEnvironment (new PreviewPl
 
 constexpr double sampleRate = 44100.0;
 constexpr int blockSize = 512;
+// After a seek, juce::ResamplingAudioSource (inside the transport) reads this many samples
+// past its first block, so the play position the transport reports runs that far ahead.
+constexpr int resamplerReadAhead = 3;
 constexpr float levelA = 0.25f;
 constexpr float levelB = 0.125f;
 
@@ -268,7 +271,7 @@ TEST_F (PreviewPlayerTest, TheNextFocusedTrackStartsWhereThePreviousHadReached)
     // since the focus could have played of B.
     const double frame = 1.0 / previewer.getTotalLength();
     EXPECT_GE (startedAt, carried - frame);
-    EXPECT_LE (startedAt, carried + (blocksSince * blockSize + 1) * frame) << blocksSince << " blocks";
+    EXPECT_LE (startedAt, carried + (blocksSince * blockSize + resamplerReadAhead + 1) * frame) << blocksSince << " blocks";
     EXPECT_TRUE (waitForLevel (levelB));
 }
 
@@ -494,7 +497,7 @@ TEST_P (PreviewPlayerLongTrackTest, ANewlyFocusedFiveMinuteTrackSoundsFromWhereT
         const double heardAt = blocks->getPositionAtFirstSound();
         const int blocksSince = blocks->getBlocksAtFirstSound() - blocksAtFocus;
         EXPECT_GE (heardAt, carried - frame);
-        EXPECT_LE (heardAt, carried + (blocksSince * blockSize + 1) * frame) << blocksSince << " blocks";
+        EXPECT_LE (heardAt, carried + (blocksSince * blockSize + resamplerReadAhead + 1) * frame) << blocksSince << " blocks";
     }
 }
 
