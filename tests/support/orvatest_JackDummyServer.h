@@ -282,13 +282,32 @@ bool pumpUntil (Condition&& condition, int timeoutMs = 10000)
     return true;
 }
 
+/** Waits for the device to count the given active channels. The framework reads which of
+    its ports are connected just after connecting them, and libjack can still answer "not
+    connected" for a port it has just connected when the client's cycles run late on a
+    busy machine. The framework's port-connection callback sets the channels right a
+    moment later, on the message thread. False only after a hang. */
+inline bool waitForActiveChannels (juce::AudioIODevice& device, int outputs, int inputs = 0)
+{
+    return pumpUntil ([&] { return device.getActiveOutputChannels().countNumberOfSetBits() == outputs
+                                   && device.getActiveInputChannels().countNumberOfSetBits() == inputs; });
+}
+
 /** Opens the server's "system" device, outputs only, at the given rate and block size
-    through the manager; answers the framework's error, empty on success. */
-inline juce::String openJackDevice (juce::AudioDeviceManager& manager, double sampleRate, int blockSize)
+    through the manager, on its first `outputs` outputs (0: the manager's default ones);
+    answers the framework's error, empty on success. */
+inline juce::String openJackDevice (juce::AudioDeviceManager& manager, double sampleRate, int blockSize, int outputs = 0)
 {
     manager.setCurrentAudioDeviceType ("JACK", true);
     if (manager.getCurrentAudioDeviceType() != "JACK")
         return "the framework offers no JACK device type";
+
+    // A JACK device object closed and opened again can stop for good: libjack ends a
+    // client's process thread by cancelling it, and a thread caught inside a cycle
+    // leaves the framework's callback lock held, which the reopened device then waits
+    // on. A new rate, block or channel set would reopen the device opened above, so that
+    // one goes and the set-up below makes a new one.
+    manager.closeAudioDevice();
 
     // The device list may come from a scan made before this server started.
     if (auto* type = manager.getCurrentDeviceTypeObject())
@@ -299,7 +318,10 @@ inline juce::String openJackDevice (juce::AudioDeviceManager& manager, double sa
     setup.inputDeviceName = {};
     setup.useDefaultInputChannels = false;
     setup.inputChannels.clear();
-    setup.useDefaultOutputChannels = true;
+    setup.useDefaultOutputChannels = outputs == 0;
+    setup.outputChannels.clear();
+    if (outputs > 0)
+        setup.outputChannels.setRange (0, outputs, true);
     setup.sampleRate = sampleRate;
     setup.bufferSize = blockSize;
     return manager.setAudioDeviceSetup (setup, true);

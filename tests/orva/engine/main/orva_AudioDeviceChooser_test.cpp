@@ -87,8 +87,9 @@ TEST (AudioDeviceChooser, OpensTheFirstPreferredDeviceThatIsThereWithFourInputsA
     auto* device = io->getAudioDeviceManager().getCurrentAudioDevice();
     ASSERT_NE (device, nullptr);
     EXPECT_EQ (device->getTypeName(), "JACK");
-    EXPECT_EQ (device->getActiveOutputChannels().countNumberOfSetBits(), 6);
-    EXPECT_EQ (device->getActiveInputChannels().countNumberOfSetBits(), 4);
+    EXPECT_TRUE (orvatest::waitForActiveChannels (*device, 6, 4))
+        << device->getActiveOutputChannels().countNumberOfSetBits() << " outputs and "
+        << device->getActiveInputChannels().countNumberOfSetBits() << " inputs active, not 6 and 4, within 10 s";
 
     // Ten blocks of the device reach the owner; the deadline only a hang misses.
     const auto target = io->getMillisecondCounter() + 10 * 512 * 1000.0 / 44100.0 - 1e-6;

@@ -155,7 +155,8 @@ TEST_F (AudioIOWithJack, AnOutputDisconnectedOutsideRestartsTheOwnerOnTheChannel
     ASSERT_TRUE (openError.isEmpty()) << openError;
     auto* device = manager.getCurrentAudioDevice();
     ASSERT_NE (device, nullptr);
-    ASSERT_EQ (device->getActiveOutputChannels().countNumberOfSetBits(), 2);
+    ASSERT_TRUE (orvatest::waitForActiveChannels (*device, 2))
+        << device->getActiveOutputChannels().countNumberOfSetBits() << " active outputs, not 2, within 10 s";
 
     CountingCallback callback;
     io->setOtherAudioIODeviceCallback (&callback);

@@ -139,6 +139,9 @@ TEST_F (BeatMatcherTest, TempoSyncGivesTheFollowerTheLeadersTempoOnceBothEnvelop
     matcher->matchWithA (true);
     ASSERT_TRUE (settle (*deckB, expected)) << speedOf (*deckB) << " vs " << expected;
     EXPECT_NEAR (speedOf (*deckB), expected, 1.0e-6);
+    // The deck's tempo is what its processor writes at each block, so the new speed
+    // shows there from the first block begun after it.
+    ASSERT_TRUE (blocks.waitForBlocks (2, 10000)) << "two blocks after the new tempo";
     EXPECT_NEAR (deckB->getBpm(), deckA->getBpm(), 0.05);
     EXPECT_EQ (matcher->getMethodUsed(), BeatMatching::maximum); // setting 11's default
 

@@ -187,20 +187,7 @@ TEST_P (PreviewOnJack, AFocusedTrackIsHeardOnTheCueOutputsOnlyFromWhereThePrevio
     auto* io = AudioIO::getInstance();
     ASSERT_NE (io, nullptr);
     auto& manager = io->getAudioDeviceManager();
-    manager.setCurrentAudioDeviceType ("JACK", true);
-    ASSERT_EQ (manager.getCurrentAudioDeviceType(), "JACK");
-    manager.getCurrentDeviceTypeObject()->scanForDevices();
-    auto setup = manager.getAudioDeviceSetup();
-    setup.outputDeviceName = "system";
-    setup.inputDeviceName = {};
-    setup.useDefaultInputChannels = false;
-    setup.inputChannels.clear();
-    setup.useDefaultOutputChannels = false;
-    setup.outputChannels.clear();
-    setup.outputChannels.setRange (0, 6, true);
-    setup.sampleRate = serverRate;
-    setup.bufferSize = serverBlock;
-    ASSERT_EQ (manager.setAudioDeviceSetup (setup, true), "");
+    ASSERT_EQ (orvatest::openJackDevice (manager, serverRate, serverBlock, 6), "");
     ASSERT_NE (io->getCurrentDevice(), nullptr);
 
     KestruneSettingsProvider provider;

@@ -230,13 +230,8 @@ protected:
         if (io->getCurrentDevice() == nullptr)
         {
             auto& manager = io->getAudioDeviceManager();
-            ASSERT_EQ (orvatest::openJackDevice (manager, sampleRate, blockSize), "");
             // All four outputs: the cue bus is on the last two.
-            auto setup = manager.getAudioDeviceSetup();
-            setup.useDefaultOutputChannels = false;
-            setup.outputChannels.clear();
-            setup.outputChannels.setRange (0, 4, true);
-            ASSERT_EQ (manager.setAudioDeviceSetup (setup, true), "");
+            ASSERT_EQ (orvatest::openJackDevice (manager, sampleRate, blockSize, 4), "");
         }
         ASSERT_NE (io->getCurrentDevice(), nullptr);
 
