@@ -317,9 +317,17 @@ TEST_F (PreviewPlayerTest, OffAndOnResumesTheSameTrackWhereItStood)
     FocusedMedia::getInstance()->sendListenerNoMediaFocused();
     runUntil ([&] { return deliveries.count == 2; });
 
+    // The blocks go on while the message thread works, so the first one that sounds
+    // tells where the track went on from: one block (and the resampler's read-ahead)
+    // past where it stood.
+    blocks->arm();
     player->play();
     EXPECT_EQ (previewer.getCurrentFile(), fileA.getFullPathName());
-    EXPECT_EQ (previewer.getTransport().getNextReadPosition(), std::llround (stoodAt * previewer.getTotalLength()));
+    ASSERT_TRUE (runUntil ([&] { return ! blocks->isArmed(); })) << "no block sounded after the restart";
+    const double frame = 1.0 / previewer.getTotalLength();
+    const double heardAt = blocks->getPositionAtFirstSound();
+    EXPECT_GE (heardAt, stoodAt + (blockSize - 1) * frame);
+    EXPECT_LE (heardAt, stoodAt + (blockSize + resamplerReadAhead + 1) * frame);
     EXPECT_TRUE (waitForLevel (levelA));
 }
 
