@@ -165,6 +165,13 @@ void SessionComponent::setFocused (int index)
     updateIndicators();
 }
 
+void SessionComponent::followKeyboardFocus()
+{
+    for (int i = 0; i < 2; ++i)
+        if (i != focusedIndex && holdsFocus (getDeckPanel (i)))
+            setFocused (i);
+}
+
 void SessionComponent::updateIndicators()
 {
     if (focusedDeckPanel == nullptr)
@@ -333,6 +340,10 @@ bool SessionComponent::perform (const InvocationInfo& info)
             }
         }
 
+        // The framework tells focus listeners through a posted message, which a key
+        // typed just after a click into the other deck can overtake on a busy message
+        // thread: the command goes to the deck that holds the keyboard now.
+        followKeyboardFocus();
         auto* device = dynamic_cast<Device*> (focusedDeckPanel.getComponent());
         const bool result = device != nullptr && device->perform (info);
 

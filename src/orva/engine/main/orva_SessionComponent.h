@@ -96,6 +96,7 @@ public:
 private:
     void globalFocusChanged (juce::Component* focused) override;
     void setFocused (int index);
+    void followKeyboardFocus();
     /** Focused deck's light 1 while the keyboard is in the session, else 2; the other 0. */
     void updateIndicators();
     bool hasFocusInside() const;

@@ -257,12 +257,17 @@ TEST (SessionCommands, TabSwitchesTheFocusedDeckAndAMomentaryControlEndsWhereItB
     EXPECT_TRUE (deckA->hasKeyboardFocus (true));
     EXPECT_EQ (session.getFocusedDeckPanel(), deckA);
 
-    // A click into deck B's panel (its focus) makes it the focused deck.
+    // A click into deck B's panel (its focus) makes it the focused deck. The framework
+    // tells focus changes through a posted message; a key that comes before it (the
+    // message loop has not run) already acts on deck B.
     deckB->grabKeyboardFocus();
-    // The framework tells focus changes asynchronously.
-    EXPECT_TRUE (orvatest::pumpUntil ([&] { return session.getFocusedDeckPanel() == deckB; })) << "deck B's panel became the focused deck";
     EXPECT_TRUE (session.perform (invocation (play, true)));
     EXPECT_EQ (deckB->performed, juce::Array<juce::CommandID> ({ play }));
+    EXPECT_TRUE (deckA->performed.isEmpty());
+    EXPECT_EQ (session.getFocusedDeckPanel(), deckB);
+    EXPECT_EQ (orva::getFocusedPlayer(), &session.getPlayer (1));
+    ASSERT_TRUE (orvatest::deliverPosted());
+    EXPECT_EQ (session.getFocusedDeckPanel(), deckB) << "the framework's notice keeps deck B";
 
     window.clearContentComponent();
 }
