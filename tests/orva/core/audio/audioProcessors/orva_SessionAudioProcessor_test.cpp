@@ -115,6 +115,12 @@ protected:
         and every gain ramp to settle. */
     juce::AudioSampleBuffer settle()
     {
+        // The blocks run much faster than real time: the decks' read-ahead must hold them
+        // first, or a loaded machine hears a deck fall silent.
+        for (auto* deck : { &session->getDeckA(), &session->getDeckB() })
+            if (auto* source = deck->getMediaSource(); source != nullptr)
+                EXPECT_TRUE (source->waitForBufferedAudio (source->getNextReadPosition(), 2 * 8192 + blockSize, 10000))
+                    << "the read-ahead holds the blocks to come";
         for (int i = 0; i < 8192 / blockSize; ++i)
             runBlock();
         return runBlock();
