@@ -56,6 +56,7 @@ public:
         tryLock,
         contendedWait,  // an undeclared lock that had to wait: a futex wait
         declaredWait,   // a declared lock that had to wait: its holder was inside it
+        declaredWaitUnlock, // the kernel unlock that such a wait leaves to its own thread
         futexWake,      // an unlock that wakes a waiter, or a notify of a waiting condition
         conditionNotify,
         writeCall,
@@ -68,6 +69,7 @@ public:
         static const char* const names[] = { "heap allocation", "heap free", "lock of an undeclared mutex",
                                              "lock of a declared mutex", "try-lock", "contended wait (futex)",
                                              "wait on a declared mutex (futex)",
+                                             "unlock after that wait (futex)",
                                              "wake of a waiter (futex)", "condition notify", "write()",
                                              "other system call" };
         return names[kind];
@@ -145,8 +147,9 @@ public:
 
             const bool excused = std::any_of (excusedFrames.begin(), excusedFrames.end(),
                                               [&] (const std::string& f) { return frames.find (f) != std::string::npos; });
-            // A wait on a declared lock is counted apart and is no offence, excused or not.
-            if (stack.kind != declaredWait)
+            // A wait on a declared lock, and the unlock it leaves, are counted apart and are
+            // no offence, excused or not.
+            if (stack.kind != declaredWait && stack.kind != declaredWaitUnlock)
                 (excused ? result.excusedCount : result.count) += stack.count.load();
 
             if (i < maxStacksPrinted)
@@ -301,6 +304,22 @@ inline bool unlockWakesAWaiter (pthread_mutex_t* mutex) noexcept
     return waiters && (! recursive || mutex->__data.__count <= 1);
 }
 
+inline bool isLastUnlock (pthread_mutex_t* mutex) noexcept
+{
+    return (mutex->__data.__kind & 3) != PTHREAD_MUTEX_RECURSIVE_NP || mutex->__data.__count <= 1;
+}
+
+// A thread that had to wait for a mutex takes it from the kernel marked as waited for
+// (glibc's "held with waiters", the kernel's waiter bit on a priority-inheriting one),
+// whether or not anyone else still waits, so its unlock goes through the kernel. That
+// unlock belongs to the wait, which a declared lock may have: the declared mutex this
+// thread last waited for, until its last unlock.
+inline const void*& waitedOnDeclared() noexcept
+{
+    static thread_local const void* mutex = nullptr;
+    return mutex;
+}
+
 inline bool conditionHasWaiters (pthread_cond_t* condition) noexcept
 {
     // Waiter references are counted in steps of 8.
@@ -395,7 +414,10 @@ int pthread_mutex_lock (pthread_mutex_t* mutex)
     // threads enter between blocks, the recorder's buffers): it waits there only when the
     // scheduler has put the holder aside inside it, which the machine decides, not the code.
     Probe::note (declared ? Probe::declaredWait : Probe::contendedWait);
-    return real (mutex);
+    const int result = real (mutex);
+    if (declared)
+        orvatest::probedetail::waitedOnDeclared() = mutex;
+    return result;
 }
 
 int pthread_mutex_trylock (pthread_mutex_t* mutex)
@@ -411,8 +433,14 @@ int pthread_mutex_unlock (pthread_mutex_t* mutex)
 {
     static auto* real = ORVATEST_REAL (pthread_mutex_unlock);
 
+    using Probe = orvatest::RealTimeProbe;
+    auto& waitedOn = orvatest::probedetail::waitedOnDeclared();
+    const bool afterDeclaredWait = waitedOn == mutex;
+
     if (orvatest::probedetail::watching() && orvatest::probedetail::unlockWakesAWaiter (mutex))
-        orvatest::RealTimeProbe::note (orvatest::RealTimeProbe::futexWake);
+        Probe::note (afterDeclaredWait ? Probe::declaredWaitUnlock : Probe::futexWake);
+    if (afterDeclaredWait && orvatest::probedetail::isLastUnlock (mutex))
+        waitedOn = nullptr;
     return real (mutex);
 }
 

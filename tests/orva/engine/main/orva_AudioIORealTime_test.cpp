@@ -125,6 +125,28 @@ private:
     juce::AudioIODeviceCallback& owner;
 };
 
+/** One watched block of the owner's callback, on a thread of its own from construction. */
+struct OneWatchedBlock
+{
+    explicit OneWatchedBlock (juce::AudioIODeviceCallback& owner) : marked (owner)
+    {
+        Probe::reset();
+        marked.watching = true;
+        thread = std::thread ([this] { marked.audioDeviceIOCallbackWithContext (inputs.read(), 2, outputs.write(), 2, blockSize, {}); });
+    }
+
+    void join()
+    {
+        thread.join();
+        marked.watching = false;
+    }
+
+    MarkedCallback marked;
+    orvatest::FakeChannels inputs = orvatest::FakeChannels::allPresent (2, blockSize);
+    orvatest::FakeChannels outputs = orvatest::FakeChannels::allPresent (2, blockSize);
+    std::thread thread;
+};
+
 /** Listens to a processor both ways and counts calls made off the message thread. */
 class ProcessorListener : public juce::AudioProcessorListener,
                           public juce::ChangeListener
@@ -978,12 +1000,7 @@ TEST_F (RealTimeRoad, AThreadWaitingForTheSectionIsNeverWokenByTheBlockThatHeldI
     } held;
     io->setOtherAudioIODeviceCallback (&held);
 
-    MarkedCallback marked (*io);
-    auto inputs = orvatest::FakeChannels::allPresent (2, blockSize);
-    auto outputs = orvatest::FakeChannels::allPresent (2, blockSize);
-    Probe::reset();
-    marked.watching = true;
-    std::thread block ([&] { marked.audioDeviceIOCallbackWithContext (inputs.read(), 2, outputs.write(), 2, blockSize, {}); });
+    OneWatchedBlock block (*io);
 
     std::atomic<bool> locked { false };
     while (! held.entered.load())
@@ -998,11 +1015,48 @@ TEST_F (RealTimeRoad, AThreadWaitingForTheSectionIsNeverWokenByTheBlockThatHeldI
     held.release = true;
     block.join();
     waiter.join();
-    marked.watching = false;
 
     EXPECT_TRUE (locked.load());
     EXPECT_EQ (Probe::count (Probe::futexWake), 0) << Probe::summary();
     io->setOtherAudioIODeviceCallback (nullptr);
+    io->audioDeviceStopped();
+}
+
+TEST_F (RealTimeRoad, ABlockKeptWaitingByAHolderOfTheSectionLeavesItWithNoOffence)
+{
+    orvatest::FakeAudioDevice device (sampleRate, blockSize);
+    io->getAudioDeviceManager().closeAudioDevice();
+    io->audioDeviceAboutToStart (&device);
+
+    // A deck's load holding the section while the scheduler has put it aside: the block
+    // sleeps on the section, and the C library hands it over marked as waited for, so the
+    // block's unlock goes through the kernel whether or not anyone else waits.
+    Probe::allowLocksWithin (&io->getLock(), sizeof (orva::RealTimeCriticalSection));
+    std::atomic<bool> holding { false }, release { false };
+    std::thread holder ([&]
+                        {
+                            const orva::AudioIO::Lock lock;
+                            holding = true;
+                            while (! release.load())
+                                std::this_thread::yield();
+                        });
+    while (! holding.load())
+        std::this_thread::yield();
+
+    OneWatchedBlock block (*io);
+    while (Probe::count (Probe::declaredWait) == 0)
+        std::this_thread::yield();
+    // Long enough for the block to be asleep in the kernel.
+    std::this_thread::sleep_for (std::chrono::milliseconds (100));
+    release = true;
+    holder.join();
+    block.join();
+
+    EXPECT_EQ (block.marked.watchedBlocks.load(), 1);
+    EXPECT_EQ (Probe::count (Probe::declaredWait), 1);
+    EXPECT_EQ (Probe::count (Probe::futexWake), 0) << Probe::summary();
+    const auto offences = Probe::offences();
+    EXPECT_EQ (offences.count, 0) << Probe::summary() << offences.stacks;
     io->audioDeviceStopped();
 }
 
