@@ -50,7 +50,7 @@ void AudioIO::deleteInstance()
 }
 
 AudioIO::AudioIO()
-    : deviceManager (std::make_unique<juce::AudioDeviceManager>())
+    : deviceManager (std::make_unique<AudioDeviceManager>())
 {
     refresher.addListener (this);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "orva/engine/main/orva_AudioDeviceManager.h"
 #include "orva/utility/orva_RealTimeCriticalSection.h"
 #include "orva/utility/orva_Refresher.h"
 
@@ -143,7 +144,7 @@ private:
 
     RealTimeCriticalSection lock;
     Refresher refresher { 2000 };
-    std::unique_ptr<juce::AudioDeviceManager> deviceManager;
+    std::unique_ptr<AudioDeviceManager> deviceManager;
     juce::String deviceOpenError;
     bool receivesBlocks = false;
 
