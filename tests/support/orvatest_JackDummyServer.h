@@ -302,11 +302,8 @@ inline juce::String openJackDevice (juce::AudioDeviceManager& manager, double sa
     if (manager.getCurrentAudioDeviceType() != "JACK")
         return "the framework offers no JACK device type";
 
-    // A JACK device object closed and opened again can stop for good: libjack ends a
-    // client's process thread by cancelling it, and a thread caught inside a cycle
-    // leaves the framework's callback lock held, which the reopened device then waits
-    // on. A new rate, block or channel set would reopen the device opened above, so that
-    // one goes and the set-up below makes a new one.
+    // The set-up below makes a device object of its own rather than reopening the one
+    // the type change opened (a new rate, block or channel set would reopen it).
     manager.closeAudioDevice();
 
     // The device list may come from a scan made before this server started.

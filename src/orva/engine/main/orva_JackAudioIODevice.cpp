@@ -182,7 +182,7 @@ void JackAudioIODevice::waitForCallbacksToLeave() const
 {
     // Pairs with the callbacks' count-then-check: with both sequentially consistent,
     // a callback that counted itself after this load sees `closing` and stays silent.
-    while (callbacksInside.load() != 0)
+    while (processInside.load() || notificationsInside.load() != 0)
         std::this_thread::yield();
 }
 
@@ -198,6 +198,10 @@ void JackAudioIODevice::close()
     {
         [[maybe_unused]] const int result = jack.deactivate (client);
         jassert (result == 0);
+
+        // The process thread is gone, joined by libjack: cancelled inside our silencing,
+        // it never said it had left.
+        processInside.store (false);
     }
 
     deviceIsOpen = false;
@@ -241,12 +245,12 @@ int JackAudioIODevice::processCallback (jack_nframes_t numFrames, void* arg)
 {
     auto* const device = static_cast<JackAudioIODevice*> (arg);
 
-    device->callbacksInside.fetch_add (1);
+    device->processInside.store (true);
     if (device->closing.load())
         device->silenceOutputs (numFrames);
     else
         device->process (static_cast<int> (numFrames));
-    device->callbacksInside.fetch_sub (1);
+    device->processInside.store (false);
     return 0;
 }
 
@@ -291,13 +295,13 @@ void JackAudioIODevice::portConnectCallback (jack_port_id_t, jack_port_id_t, int
 {
     auto* const device = static_cast<JackAudioIODevice*> (arg);
 
-    device->callbacksInside.fetch_add (1);
+    device->notificationsInside.fetch_add (1);
     if (! device->closing.load())
     {
         device->portsChanged.store (true);
         device->postUpdate();
     }
-    device->callbacksInside.fetch_sub (1);
+    device->notificationsInside.fetch_sub (1);
 }
 
 int JackAudioIODevice::xrunCallback (void* arg)
@@ -310,13 +314,13 @@ void JackAudioIODevice::shutdownCallback (jack_status_t, const char*, void* arg)
 {
     auto* const device = static_cast<JackAudioIODevice*> (arg);
 
-    device->callbacksInside.fetch_add (1);
+    device->notificationsInside.fetch_add (1);
     device->serverGone.store (true);
     // libjack calls this on one of its own threads and wants only a signal from it: the
     // callback is stopped and the client closed on the message thread.
     if (! device->closing.load())
         device->postUpdate();
-    device->callbacksInside.fetch_sub (1);
+    device->notificationsInside.fetch_sub (1);
 }
 
 void JackAudioIODevice::postUpdate()

@@ -87,10 +87,11 @@ private:
 
     /** Process thread, no cleanups: zeroes our output ports. */
     void silenceOutputs (jack_nframes_t numFrames);
-    /** Process thread: hands the active ports' buffers to the callback under its lock. */
-    void process (int numSamples);
+    /** Process thread: hands the active ports' buffers to the callback under its lock.
+        Never inlined into the callbacks, whose frames would then have cleanups. */
+    [[gnu::noinline]] void process (int numSamples);
     /** libjack's notification thread: asks the message thread to act. */
-    void postUpdate();
+    [[gnu::noinline]] void postUpdate();
 
     void handleAsyncUpdate() override;
     /** Message thread: reads which ports are connected; on a change restarts the
@@ -120,8 +121,11 @@ private:
 
     // Set from the start of close() until the next open; read by every libjack callback.
     std::atomic<bool> closing { true };
-    // The libjack callbacks inside our code now (process and notification threads).
-    std::atomic<int> callbacksInside { 0 };
+    // Whether libjack's process thread is inside our code, and how many of its
+    // notification callbacks are. Deactivation cancels the process thread, the client's
+    // close the notification thread, which no later close waits for.
+    std::atomic<bool> processInside { false };
+    std::atomic<int> notificationsInside { 0 };
     std::atomic<bool> serverGone { false };
     std::atomic<bool> portsChanged { false };
     std::atomic<int> xruns { 0 };

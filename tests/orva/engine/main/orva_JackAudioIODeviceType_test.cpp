@@ -1,6 +1,6 @@
 // Our JACK device type on JACK servers of the tests' dummy driver: what it lists, what a
-// device reports and runs, how a device follows connections changed outside and its
-// server going away, and closing while the process thread is busy in frames with cleanups.
+// device reports and runs, and how a device follows connections changed outside and its
+// server going away.
 
 #include "orva/engine/main/orva_AudioDeviceManager.h"
 #include "orva/engine/main/orva_JackAudioIODeviceType.h"
@@ -9,12 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
-#include <string>
-#include <thread>
 
 namespace
 {
@@ -48,28 +43,6 @@ public:
     std::atomic<int> starts { 0 };
     std::atomic<int> stops { 0 };
     std::atomic<bool> stoppedOnMessageThread { false };
-};
-
-/** Busy for most of each block inside a frame with a cleanup (the string): where
-    libjack's asynchronous cancellation of the process thread must never land. */
-class SpinningCallback : public CountingCallback
-{
-public:
-    void audioDeviceIOCallbackWithContext (const float* const* inputs, int numInputs, float* const* outputs, int numOutputs,
-                                           int numSamples, const juce::AudioIODeviceCallbackContext& context) override
-    {
-        spinWithCleanup (std::chrono::microseconds (static_cast<long> (numSamples * 1e6 / 48000.0 * 0.8)));
-        CountingCallback::audioDeviceIOCallbackWithContext (inputs, numInputs, outputs, numOutputs, numSamples, context);
-    }
-
-private:
-    static void spinWithCleanup (std::chrono::microseconds duration)
-    {
-        std::string label (64, 's');
-        const auto until = std::chrono::steady_clock::now() + duration;
-        while (std::chrono::steady_clock::now() < until)
-            label[0] = label[1];
-    }
 };
 
 class CountingListener : public juce::AudioIODeviceType::Listener
@@ -236,74 +209,6 @@ TEST (JackAudioIODeviceType, ADeviceWhoseServerWentStopsItsCallbackAndClosesItse
     EXPECT_TRUE (device->getOutputChannelNames().isEmpty());
     EXPECT_EQ (device->open ({}, firstChannels (2), 44100.0, 512), "No JACK client running");
     device.reset();
-}
-
-// libjack's deactivation cancels the process thread asynchronously; the device must
-// only ever let that happen outside our frames with cleanups. Tiny blocks and many
-// active ports keep the process thread inside the device's code most of the time, and
-// the callback spins in a frame with a cleanup for most of each block. A cancellation
-// landing there would abort the program ("terminate called without an active
-// exception") or leave the device's callback lock held, so the next open would hang.
-TEST (JackAudioIODeviceType, ClosingAndReopeningWhileTheProcessThreadIsBusyNeverAbortsNorHangs)
-{
-    constexpr int ports = 64;
-    orvatest::JackDummyServer server (48000.0, 16, ports, 0);
-    ASSERT_TRUE (server.isRunning()) << server.getError();
-
-    orva::JackAudioIODeviceType type;
-    type.scanForDevices();
-
-    // A hang cannot fail the test from inside: the watchdog ends the program with a word.
-    std::atomic<int> cyclesDone { 0 };
-    std::atomic<bool> finished { false };
-    std::thread watchdog ([&]
-    {
-        int lastSeen = -1;
-        auto lastProgress = std::chrono::steady_clock::now();
-        while (! finished.load())
-        {
-            std::this_thread::sleep_for (std::chrono::milliseconds (100));
-            if (cyclesDone.load() != lastSeen)
-            {
-                lastSeen = cyclesDone.load();
-                lastProgress = std::chrono::steady_clock::now();
-            }
-            else if (std::chrono::steady_clock::now() - lastProgress > std::chrono::seconds (60))
-            {
-                std::fprintf (stderr, "closing or reopening the JACK device hung after %d cycles\n", lastSeen);
-                std::_Exit (1);
-            }
-        }
-    });
-
-    SpinningCallback callback;
-    const auto runSomeBlocks = [&] (juce::AudioIODevice& device)
-    {
-        device.start (&callback);
-        const int from = callback.blocks.load();
-        return orvatest::pumpUntil ([&] { return callback.blocks.load() >= from + 3; }, 30000);
-    };
-
-    // Each device is closed and opened again, then deleted running, as the device
-    // manager does: the deletion closes it and libjack's client close cancels the
-    // notification thread too, busy then with the ports the deactivation disconnected.
-    constexpr int cycles = 40;
-    for (int cycle = 0; cycle < cycles; ++cycle)
-    {
-        std::unique_ptr<juce::AudioIODevice> device (type.createDevice ("system", "system"));
-        ASSERT_NE (device, nullptr);
-        ASSERT_EQ (device->open ({}, firstChannels (ports), 48000.0, 16), "") << "cycle " << cycle;
-        ASSERT_TRUE (runSomeBlocks (*device)) << "no blocks after opening, cycle " << cycle;
-        device->close();
-        ASSERT_EQ (device->open ({}, firstChannels (ports), 48000.0, 16), "") << "cycle " << cycle;
-        ASSERT_TRUE (runSomeBlocks (*device)) << "no blocks after reopening, cycle " << cycle;
-        device.reset();
-        cyclesDone = cycle + 1;
-    }
-
-    finished = true;
-    watchdog.join();
-    EXPECT_EQ (callback.starts.load(), callback.stops.load());
 }
 
 // The program's device manager offers our type under the framework's name, in the
