@@ -63,6 +63,7 @@ void MatcherTimeLine::peakBufferChanged (const Player* changed, float)
     // names the previous track until the audio thread adopts the new one.
     const auto* source = deck->getMediaSource();
     peakLayer.setPeakBuffer (deck->getPeakBuffer(), source != nullptr ? source->getComputedPeakSize() : 0,
-                             source != nullptr ? &source->getPeakRewriteLock() : nullptr);
+                             source != nullptr ? &source->getPeakRewriteLock() : nullptr,
+                             source != nullptr && source->isPeakComplete());
 }
 } // namespace orva

@@ -12,14 +12,15 @@ namespace orva
 {
 PeakTimeLine::PeakTimeLine() : peakColour (ksOrange()) {}
 
-void PeakTimeLine::setPeakBuffer (const SampleBuffer<unsigned char>* buffer, int n, const juce::CriticalSection* rewriteLock)
+void PeakTimeLine::setPeakBuffer (const SampleBuffer<unsigned char>* buffer, int n, const juce::CriticalSection* rewriteLock,
+                                  bool complete)
 {
     int fresh = n;
     bool ready = true;
     if (grainLength != 0.0)
     {
         fresh = n - lastPeakCount;
-        ready = fresh >= static_cast<int> (std::ceil (getTimeScale() / grainLength * redrawStep));
+        ready = (complete && fresh != 0) || fresh >= static_cast<int> (std::ceil (getTimeScale() / grainLength * redrawStep));
     }
 
     peakRewriteLock = buffer != nullptr ? rewriteLock : nullptr;

@@ -18,11 +18,12 @@ public:
     PeakTimeLine();
 
     /** n: the grains computed so far. A growing buffer asks for a redraw only every
-        redraw step's worth of pixels of new grains. rewriteLock: held by whoever rewrites
-        the buffer's bytes in place (the analysis rescales them at its end); the layer
-        reads them under it. */
+        redraw step's worth of pixels of new grains, but for the last grains of a complete
+        analysis, however few: no later notice would bring them. rewriteLock: held by
+        whoever rewrites the buffer's bytes in place (the analysis rescales them at its
+        end); the layer reads them under it. */
     void setPeakBuffer (const SampleBuffer<unsigned char>* buffer, int n,
-                        const juce::CriticalSection* rewriteLock = nullptr);
+                        const juce::CriticalSection* rewriteLock = nullptr, bool complete = false);
 
     void setBackgroundOnly (bool shouldDrawBackgroundOnly);
     void setAlignment (bool shouldBeEdgeAligned, bool shouldBeUpsideDown);

@@ -163,7 +163,8 @@ void PeakView::peakBufferChanged (const Player*, float)
         return;
     // Buffer and count of the same track, the one the deck handed over.
     const auto* source = deck->getMediaSource();
-    peak.setPeakBuffer (deck->getPeakBuffer(), getComputedPeakSize(), source != nullptr ? &source->getPeakRewriteLock() : nullptr);
+    peak.setPeakBuffer (deck->getPeakBuffer(), getComputedPeakSize(), source != nullptr ? &source->getPeakRewriteLock() : nullptr,
+                        source != nullptr && source->isPeakComplete());
 }
 
 void PeakView::endOfTrackAlarm (const Player* alarmed, bool on)

@@ -268,6 +268,7 @@ struct RedrawCase
     double grainMs, scale;
     int step, grains;
     bool redraws;
+    bool complete = false; // the analysis' last grains
 };
 
 class PeakRedrawStep : public ::testing::TestWithParam<RedrawCase>
@@ -286,7 +287,7 @@ TEST_P (PeakRedrawStep, ARedrawWaitsForThePixelsWorthOfNewGrains)
     timelinetest::ChangeCounter counter;
     layer.addListener (&counter);
 
-    layer.setPeakBuffer (&envelope.buffer, 10 + c.grains);
+    layer.setPeakBuffer (&envelope.buffer, 10 + c.grains, nullptr, c.complete);
     EXPECT_EQ (counter.calls, c.redraws ? 1 : 0);
     EXPECT_EQ (layer.getLastPeakCount(), c.redraws ? 10 + c.grains : 10);
 }
@@ -295,7 +296,8 @@ INSTANTIATE_TEST_SUITE_P (Table, PeakRedrawStep,
                           ::testing::Values (RedrawCase { 5.0, 10.0, 2, 3, false }, RedrawCase { 5.0, 10.0, 2, 4, true },
                                              RedrawCase { 5.0, 10.0, 1, 2, true }, RedrawCase { 5.0, 10.0, 1, 1, false },
                                              RedrawCase { 5.0, 12.0, 2, 4, false }, RedrawCase { 5.0, 12.0, 2, 5, true },
-                                             RedrawCase { 0.0, 10.0, 2, 0, true }));
+                                             RedrawCase { 0.0, 10.0, 2, 0, true }, RedrawCase { 5.0, 10.0, 2, 1, true, true },
+                                             RedrawCase { 5.0, 12.0, 1, 0, false, true }));
 
 TEST (PeakTimeLine, ANewBufferIsTakenAtOnceAndNoneResetsTheMaxima)
 {
