@@ -26,8 +26,7 @@ constexpr int numFatalSignals = static_cast<int> (sizeof (fatalSignals) / sizeof
 constexpr int maxThreads = 256;
 constexpr int maxFrames = 64;
 constexpr int64_t millisecond = 1000000;
-constexpr int64_t threadAnswerTime = 200 * millisecond;
-constexpr int64_t allAnswersTime = 2000 * millisecond;
+constexpr int64_t quietAnswersTime = 2000 * millisecond;
 constexpr unsigned watchdogSeconds = 3;
 constexpr long pollMicroseconds = 100;
 constexpr size_t alternateStackSize = 64 * 1024;
@@ -36,6 +35,7 @@ constexpr size_t alternateStackSize = 64 * 1024;
 struct sigaction previousFatalActions[numFatalSignals];
 struct sigaction previousDumpSignalAction;
 int dumpSignal = 0;
+int64_t threadAnswerTime = 200 * millisecond;
 char dumpFolder[PATH_MAX];
 bool folderUsable = false;
 char executablePath[PATH_MAX];
@@ -251,10 +251,15 @@ void writeHeader (FixedText& text, int signal, const siginfo_t* info, const void
     platform::writeAll (dumpFile, text);
 }
 
-/** Waits for the asked thread's turn to end. False when it gave no answer in time. */
-bool waitForAnswer (int threadId, int64_t allDeadline)
+/** Waits for the asked thread's turn to end. False when it gave no answer in time.
+
+    A thread that stays runnable is only waiting for a processor, which a busy machine
+    may take a while to give it: it is waited for until the dump has gone without an
+    answer for quietAnswersTime. One that is not (blocked inside its handler, or in an
+    uninterruptible wait) gets threadAnswerTime. */
+bool waitForAnswer (int threadId, int64_t quietDeadline)
 {
-    const int64_t deadline = platform::monotonicNanoseconds() + threadAnswerTime;
+    int64_t deadline = platform::monotonicNanoseconds() + threadAnswerTime;
     for (;;)
     {
         const auto state = stateOf (turn.load (std::memory_order_acquire));
@@ -262,14 +267,24 @@ bool waitForAnswer (int threadId, int64_t allDeadline)
             return true;
 
         const int64_t now = platform::monotonicNanoseconds();
-        if (now >= deadline || now >= allDeadline)
+        if (now >= quietDeadline)
         {
-            // Withdrawn only while still unanswered; a thread that has started is waited
-            // for as long as the whole time allows.
             auto expected = makeTurn (threadId, turnAsked);
-            if (turn.compare_exchange_strong (expected, makeTurn (threadId, turnGivenUp), std::memory_order_acq_rel)
-                || now >= allDeadline)
-                return false;
+            turn.compare_exchange_strong (expected, makeTurn (threadId, turnGivenUp), std::memory_order_acq_rel);
+            return false;
+        }
+        if (now >= deadline && state == turnAsked)
+        {
+            if (platform::threadIsRunnable (threadId))
+                deadline = now + threadAnswerTime;
+            else
+            {
+                // Withdrawn only while still unanswered; a thread that has started is
+                // waited for as long as the quiet time allows.
+                auto expected = makeTurn (threadId, turnAsked);
+                if (turn.compare_exchange_strong (expected, makeTurn (threadId, turnGivenUp), std::memory_order_acq_rel))
+                    return false;
+            }
         }
         platform::sleepMicroseconds (pollMicroseconds);
     }
@@ -278,7 +293,9 @@ bool waitForAnswer (int threadId, int64_t allDeadline)
 void askOtherThreads (FixedText& text, int self, int& numStacks)
 {
     const int numThreads = platform::listThreadIds (threadIds, maxThreads);
-    const int64_t allDeadline = platform::monotonicNanoseconds() + allAnswersTime;
+    // The dump gives up on the threads left only once none has answered for a while: on a
+    // busy machine each answer waits for a processor, and forty of them add up.
+    int64_t quietDeadline = platform::monotonicNanoseconds() + quietAnswersTime;
 
     for (int i = 0; i < numThreads && numStacks < maxThreads; ++i)
     {
@@ -299,7 +316,7 @@ void askOtherThreads (FixedText& text, int self, int& numStacks)
             writeNoAnswer (text, stack, "it blocks the dump signal");
             continue;
         }
-        if (platform::monotonicNanoseconds() >= allDeadline)
+        if (platform::monotonicNanoseconds() >= quietDeadline)
         {
             writeNoAnswer (text, stack, "no time left");
             continue;
@@ -315,8 +332,13 @@ void askOtherThreads (FixedText& text, int self, int& numStacks)
             continue;
         }
 
-        if (waitForAnswer (threadId, allDeadline))
+        if (waitForAnswer (threadId, quietDeadline))
+        {
             stack.kept = true;
+            // An answer shows the dump is moving: the watchdog counts from here.
+            quietDeadline = platform::monotonicNanoseconds() + quietAnswersTime;
+            ::alarm (watchdogSeconds);
+        }
         else
             writeNoAnswer (text, stack, "not within the time");
     }
@@ -376,6 +398,7 @@ void writeDump (int signal, const siginfo_t* info, const void* context)
         platform::copyFile ("/proc/self/maps", dumpFile);
         platform::writeAll (dumpFile, "\n");
 
+        ::alarm (watchdogSeconds);
         writeSymbols (text, numStacks);
         platform::writeAll (dumpFile, "end of dump\n");
         ::close (dumpFile);
@@ -545,4 +568,6 @@ MiniDumpWriter::~MiniDumpWriter()
 }
 
 int MiniDumpWriter::getDumpSignal() { return dumpSignal; }
+
+void MiniDumpWriter::setAnswerTime (int milliseconds) { threadAnswerTime = milliseconds * millisecond; }
 } // namespace crash

@@ -12,8 +12,9 @@ namespace crash
     pid, time, signal, si_code, fault address (or sender) and instruction pointer; the
     crashing thread's id, name and raw return addresses; the same for every other thread,
     which a real-time signal asks for its own stack, one thread at a time (a thread that
-    blocks that signal, or does not answer within 200 ms, or 2 s in all, is listed with
-    "no answer"); /proc/self/maps, so that the addresses resolve offline with addr2line;
+    blocks that signal, or is neither answering nor runnable after 200 ms, or the threads
+    left once 2 s have gone by without an answer, are listed with "no answer");
+    /proc/self/maps, so that the addresses resolve offline with addr2line;
     and last the symbolised lines of each stack. Functions are named only when the
     executable exports them (ENABLE_EXPORTS); static and inlined ones show as offsets.
 
@@ -23,9 +24,9 @@ namespace crash
     taken the pid goes before ".dmp", and when that is taken too no dump is written, so a
     second crash never wipes out the first dump. Only one dump runs at a time; a thread
     that crashes during another's dump writes nothing, answers for its stack and waits
-    for the first signal to end the process. A dump still running after 3 s (the
-    unwinder and the loader take locks a crashed thread may hold) is ended by the
-    original signal.
+    for the first signal to end the process. A dump that has moved on for 3 s neither by
+    an answer nor to its symbols (the unwinder and the loader take locks a crashed thread
+    may hold) is ended by the original signal.
 
     Only the thread that makes the writer gets an alternate signal stack (64 KiB, unless
     it has one): a stack overflow on any other thread (audio, reader, recorder) ends the
@@ -46,6 +47,10 @@ public:
     /** The real-time signal that asks a thread for its stack during a dump (a code
         section that must never be interrupted by it may block it). */
     static int getDumpSignal();
+
+    /** How long an asked thread that is not runnable gets to answer (200 ms); the tests
+        shorten it to show that a runnable one is waited for whatever it is. */
+    static void setAnswerTime (int milliseconds);
 
 private:
     bool installedHandlers = false;

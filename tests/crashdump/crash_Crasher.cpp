@@ -9,7 +9,8 @@
 // "ready" and crashes as address16 once a line comes on stdin), dlopen (a thread
 // "Loader" sits in the constructor of LIBRARY while the main thread crashes), interrupt
 // (as dlopen, and SIGBUS comes to the dumping thread while it waits), again (as
-// address16, after a second initialiseDumper for the folder LIBRARY names). THREADS
+// address16, after a second initialiseDumper for the folder LIBRARY names), impatient
+// (as address16, with no time to answer for a thread that is not runnable). THREADS
 // makes the process that many threads in all, the others idle.
 // The fault functions are exported, so that the dump names them, and not sanitized, so
 // that the sanitizers let the faults happen.
@@ -236,10 +237,22 @@ int main (int argc, char* argv[])
     crash::initialiseDumper (folder);
     if (how == "again" && argc > 3)
         crash::initialiseDumper (argv[3]);
+    if (how == "impatient")
+        crash::MiniDumpWriter::setAnswerTime (0);
     startThreads();
     if (how != "dlopen" && how != "interrupt" && how != "again" && argc > 3)
-        for (int i = 4; i < std::atoi (argv[3]); ++i)
-            std::thread ([] { never.wait (-1); }).detach();
+    {
+        // Each is waited for: until a new thread first runs, the C library keeps every
+        // signal blocked in it, and the dump would rightly find it blocking its own.
+        const int idlers = std::atoi (argv[3]) - 4;
+        for (int i = 0; i < idlers; ++i)
+            std::thread ([] {
+                ++threadsReady;
+                never.wait (-1);
+            }).detach();
+        while (threadsReady.load() < 3 + idlers)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
 
     if (how == "atexit")
         return 0;
@@ -266,7 +279,7 @@ int main (int argc, char* argv[])
     }
 
     sayFault();
-    if (how == "address16" || how == "go" || how == "again")
+    if (how == "address16" || how == "go" || how == "again" || how == "impatient")
         crasher_writeToAddress16();
     else if (how == "bus")
         crasher_readEmptyMappedFile();

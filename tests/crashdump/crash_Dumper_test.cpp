@@ -172,7 +172,10 @@ INSTANTIATE_TEST_SUITE_P (
                      CrashRow { "trap", SIGILL, "crasher_trap", "crash_Crasher", false },
                      CrashRow { "abort", SIGABRT, "crasher_abort", "crash_Crasher", false },
                      CrashRow { "overflow", SIGSEGV, "crasher_recurse", "crash_Crasher", false },
-                     CrashRow { "thread", SIGSEGV, "crasher_writeToAddress16", "Crasher", true }),
+                     CrashRow { "thread", SIGSEGV, "crasher_writeToAddress16", "Crasher", true },
+                     // Every thread the dump asks is runnable until it answers, which on a
+                     // busy machine can take longer than a blocked thread is given.
+                     CrashRow { "impatient", SIGSEGV, "crasher_writeToAddress16", "crash_Crasher", true }),
     [] (const auto& info) { return std::string (info.param.how); });
 
 TEST (CrashDumperTwice, TwoCrashingThreadsShareOneDumpThatHoldsBothStacks)

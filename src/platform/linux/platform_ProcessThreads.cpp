@@ -99,6 +99,20 @@ bool threadBlocksSignal (int threadId, int signal)
     return (blocked >> (signal - 1) & 1) != 0;
 }
 
+bool threadIsRunnable (int threadId)
+{
+    char path[64];
+    char stat[1024];
+    if (! taskFilePath (path, sizeof (path), threadId, "stat") || readSmallFile (path, stat, sizeof (stat)) < 0)
+        return false;
+    // "<id> (<comm>) <state> ...": the name may hold spaces and parentheses itself.
+    const char* state = nullptr;
+    for (const char* c = stat; *c != 0; ++c)
+        if (*c == ')')
+            state = c;
+    return state != nullptr && state[1] == ' ' && state[2] == 'R';
+}
+
 bool signalThread (int threadId, int signal)
 {
     return ::syscall (SYS_tgkill, currentProcessId(), threadId, signal) == 0;

@@ -21,6 +21,10 @@ bool readThreadName (int threadId, char* name, size_t capacity);
 /** Whether the thread's blocked mask (SigBlk in its /proc status) holds the signal. */
 bool threadBlocksSignal (int threadId, int signal);
 
+/** Whether the thread is running or waiting only for a processor (state R in its /proc
+    stat), as a thread woken by a signal is until it has run; false when gone. */
+bool threadIsRunnable (int threadId);
+
 /** tgkill: sends the signal to one thread of this process. */
 bool signalThread (int threadId, int signal);
 

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include <pthread.h>
+#include <unistd.h>
 
 #include "platform/linux/platform_ProcessThreads.h"
 
@@ -70,6 +71,44 @@ TEST (ProcessThreads, ListsNamesAndBlockedSignalsOfThisProcessThreads)
     EXPECT_FALSE (platform::threadBlocksSignal (other.id, SIGRTMAX - 1));
 }
 
+TEST (ProcessThreads, ASpinningThreadIsRunnableAndOneBlockedInAReadIsNot)
+{
+    EXPECT_TRUE (platform::threadIsRunnable (platform::currentThreadId()));
+
+    std::atomic<int> spinner { 0 }, reader { 0 };
+    std::atomic<bool> done { false };
+    int pipeEnds[2];
+    ASSERT_EQ (::pipe (pipeEnds), 0);
+    std::thread spinning ([&] {
+        spinner = platform::currentThreadId();
+        while (! done.load())
+        {
+        }
+    });
+    std::thread reading ([&] {
+        reader = platform::currentThreadId();
+        char byte;
+        (void) ! ::read (pipeEnds[0], &byte, 1);
+    });
+    while (spinner.load() == 0 || reader.load() == 0)
+        platform::sleepMicroseconds (1000);
+
+    // The reader is runnable until it reaches its read: waited for, 10 s at most.
+    for (int i = 0; i < 10000 && platform::threadIsRunnable (reader); ++i)
+        platform::sleepMicroseconds (1000);
+    EXPECT_FALSE (platform::threadIsRunnable (reader)) << "a thread blocked in a read";
+    // Running or waiting for a processor, never sleeping.
+    for (int i = 0; i < 100; ++i)
+        ASSERT_TRUE (platform::threadIsRunnable (spinner)) << "a spinning thread, look " << i;
+
+    done = true;
+    (void) ! ::write (pipeEnds[1], "x", 1);
+    spinning.join();
+    reading.join();
+    ::close (pipeEnds[0]);
+    ::close (pipeEnds[1]);
+}
+
 TEST (ProcessThreads, AGoneThreadHasNoNameAndTakesNoSignal)
 {
     int id = 0;
@@ -91,6 +130,7 @@ TEST (ProcessThreads, AGoneThreadHasNoNameAndTakesNoSignal)
     EXPECT_FALSE (platform::readThreadName (id, name, sizeof (name)));
     EXPECT_FALSE (platform::signalThread (id, SIGRTMAX));
     EXPECT_FALSE (platform::threadBlocksSignal (id, SIGRTMAX));
+    EXPECT_FALSE (platform::threadIsRunnable (id));
 }
 
 TEST (ProcessThreads, SleepsAndClocksMove)
