@@ -400,7 +400,10 @@ void SharedBidirectionalBufferingAudioSourceThread::run()
         }
 
         if (! readSomething)
+        {
+            idlePasses.fetch_add (1, std::memory_order_release);
             wait (idleWait);
+        }
     }
 }
 } // namespace orva

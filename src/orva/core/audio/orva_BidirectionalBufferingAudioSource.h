@@ -127,6 +127,10 @@ public:
     /** How often the worker looks for requests while sources are registered. */
     static constexpr int pollIntervalMs = 5;
 
+    /** The worker's passes that found nothing to read for any source. Once a pass begun
+        after some moment has ended, every window holds what was asked before it. */
+    juce::uint32 getIdlePassCount() const noexcept { return idlePasses.load (std::memory_order_acquire); }
+
 private:
     SharedBidirectionalBufferingAudioSourceThread();
 
@@ -141,6 +145,7 @@ private:
     // Worker only: sources read since their last request, until they need nothing.
     std::map<BidirectionalBufferingAudioSource*, bool> fillingSources;
     RealTimeCriticalSection lock;
+    std::atomic<juce::uint32> idlePasses { 0 };
 
     JUCE_DECLARE_NON_COPYABLE (SharedBidirectionalBufferingAudioSourceThread)
 };

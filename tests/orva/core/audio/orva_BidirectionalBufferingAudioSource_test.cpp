@@ -71,19 +71,20 @@ bool waitUntil (const std::function<bool()>& condition, int timeoutMs = 5000)
     return true;
 }
 
-/** Waits until the window has stopped changing: the worker has nothing left to read. */
+/** Waits until the worker has nothing left to read: a pass begun after this call found
+    nothing for any source (10 s at most, which only a hang misses). */
 juce::Range<juce::int64> settledRange (const orva::BidirectionalBufferingAudioSource& source)
 {
-    auto range = source.getBufferedRange();
-    int stableFor = 0;
-    while (stableFor < 60)
+    auto* worker = orva::SharedBidirectionalBufferingAudioSourceThread::getInstanceWithoutCreating();
+    EXPECT_NE (worker, nullptr);
+    if (worker != nullptr)
     {
-        juce::Thread::sleep (5);
-        const auto now = source.getBufferedRange();
-        stableFor = now == range ? stableFor + 5 : 0;
-        range = now;
+        // The next idle pass may have begun before this call; the one after it has not.
+        const auto idleBefore = worker->getIdlePassCount();
+        EXPECT_TRUE (waitUntil ([&] { return worker->getIdlePassCount() - idleBefore >= 2; }, 10000))
+            << "the worker never went idle";
     }
-    return range;
+    return source.getBufferedRange();
 }
 
 struct Fixture
@@ -291,7 +292,7 @@ TEST (BidirectionalBufferingAudioSourceTest, AnEmptyInputIsNeverRead)
     Fixture f (0);
     f.source.prepareToPlay (512, 44100.0);
     EXPECT_TRUE (isSilent (f.block (512)));
-    juce::Thread::sleep (50);
+    settledRange (f.source);
     EXPECT_EQ (f.input->chunksRead, 0);
     EXPECT_EQ (f.source.getNextReadPosition(), 0);
 }
