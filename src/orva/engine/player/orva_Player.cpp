@@ -1443,7 +1443,9 @@ void Player::onAnalysisDone()
     {
         setCuePoint (0, loadedSource->getFirstBeatLocation());
 
-        if (! isPlaying() && getCurrentPositionInMilliseconds() == 0.0)
+        // A seek the audio thread has not taken yet has moved the deck already.
+        double pendingSeek = 0.0;
+        if (! isPlaying() && getCurrentPositionInMilliseconds() == 0.0 && ! processor->getPendingSeekPosition (pendingSeek))
         {
             const double length = getMediaLengthInMilliseconds();
             seekTo (clampToLength (getParameter (PAP::cuePointIndex) * length, length), false, false);

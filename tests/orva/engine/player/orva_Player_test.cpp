@@ -18,6 +18,7 @@
 
 #include "support/EncodedAudioFixtures.h"
 #include "support/MediaLibraryTestSupport.h"
+#include "support/analysis_MusicGenerator.h"
 #include "support/analysis_SettingsEnvironment.h"
 #include "support/player_BlockStepper.h"
 #include "support/player_DeckFixtures.h"
@@ -480,6 +481,35 @@ struct Gesture
 
     double step = 1.0;
 };
+
+TEST_F (PlayerTest, AutoCueLeavesASeekTheAudioThreadHasNotTakenYet)
+{
+    // Drums whose first beat sounds 250 ms in. The device takes the track and stops, so
+    // the seek stays pending; the analysis' end is handled only once the test pumps.
+    analysis::MusicStyle style;
+    style.seconds = 16.0;
+    const auto music = analysis::renderMusic (style);
+    const int lead = static_cast<int> (0.25 * style.sampleRate);
+    juce::AudioSampleBuffer track (2, lead + music.getNumSamples());
+    track.clear();
+    for (int c = 0; c < 2; ++c)
+        track.copyFrom (c, lead, music, c, 0, music.getNumSamples());
+    const auto file = folder.getChildFile ("pending-seek.wav");
+    ASSERT_TRUE (fixtures::writeWav (file, track, style.sampleRate));
+
+    blocks.start (1000);
+    ASSERT_TRUE (deck->open (locatorOf (file), false, true));
+    ASSERT_TRUE (deck->isLoadedSourceAdopted());
+    blocks.stop();
+    deck->seekTo (5000.0, false, false);
+    waitForAnalysis();
+
+    ASSERT_GT (deck->getMediaSource()->getFirstBeatLocation(), 0.0);
+    EXPECT_NEAR (deck->getCue (0), deck->getMediaSource()->getFirstBeatLocation(), 0.5);
+    double pending = 0.0;
+    ASSERT_TRUE (processor().getPendingSeekPosition (pending));
+    EXPECT_DOUBLE_EQ (pending, 5000.0) << "the seek asked for, not the first beat";
+}
 
 TEST_F (PlayerTest, AGestureDeletedRightAfterItsReleaseIsNeverCalledByABlock)
 {
