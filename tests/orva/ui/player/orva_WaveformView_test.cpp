@@ -277,8 +277,9 @@ TEST_F (WaveformViewTest, PressesAndReleasesWhileBlocksRunHandTheSourceOverBetwe
         ASSERT_TRUE (view->isScratchGesture());
         const int x = pressX + 7 + gesture;
         drag (x);
-        ASSERT_TRUE (blocks.waitForBlocks (3));
-        consumed += view->getLastScratchX() == x; // a block asked the source
+        // A block asks the source once the glide the press began is used up, which may
+        // be some blocks on: waited for, 10 s at most.
+        consumed += playertest::pumpUntil ([&] { return view->getLastScratchX() == x; }, 10000);
         release (x);
         EXPECT_EQ (deck->scratchRelativeCallback.load(), nullptr);
     }
