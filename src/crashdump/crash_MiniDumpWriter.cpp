@@ -570,4 +570,6 @@ MiniDumpWriter::~MiniDumpWriter()
 int MiniDumpWriter::getDumpSignal() { return dumpSignal; }
 
 void MiniDumpWriter::setAnswerTime (int milliseconds) { threadAnswerTime = milliseconds * millisecond; }
+
+bool MiniDumpWriter::isWaitingForOtherDump (int threadId) { return waitingSignalOf (threadId) != 0; }
 } // namespace crash

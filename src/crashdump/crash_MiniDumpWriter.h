@@ -52,6 +52,11 @@ public:
         shorten it to show that a runnable one is waited for whatever it is. */
     static void setAnswerTime (int milliseconds);
 
+    /** Whether the thread crashed during another thread's dump and waits in it to be
+        asked for its stack; a signal handler may call it. The tests order a second
+        crash by it. */
+    static bool isWaitingForOtherDump (int threadId);
+
 private:
     bool installedHandlers = false;
 

@@ -17,10 +17,12 @@
 
 #include "crashdump/crash_Dumper.h"
 #include "crashdump/crash_MiniDumpWriter.h"
+#include "platform/linux/platform_ProcessThreads.h"
 
 #include <juce_core/juce_core.h>
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -31,7 +33,7 @@
 
 #include <dlfcn.h>
 #include <pthread.h>
-#include <sys/inotify.h>
+#include <sched.h>
 #include <sys/mman.h>
 #include <sys/syscall.h>
 #include <time.h>
@@ -151,13 +153,37 @@ void crashAtExit()
     crasher_writeToAddress16();
 }
 
-/** "Crasher" faults first; "Crasher2" faults as soon as the dump file appears, so
-    while that dump runs. The dump asks threads in the order they were made: the idle
-    threads made between the two each have to wake up and answer first, which leaves
-    "Crasher2" many wake-ups' time to reach its fault before it is asked. */
-[[noreturn]] void crashTwoThreads (const char* folder)
+std::atomic<int> gateThread { 0 }, secondCrasherThread { 0 };
+std::atomic<bool> gateAsked { false };
+struct sigaction dumperAnswer {};
+
+/** The dump signal's handler while two threads crash: "Gate", asked just before
+    "Crasher2", lets that thread fault and holds its own answer until the thread waits in
+    the dumper's handler as a second crasher, so "Crasher2" is always asked after its fault
+    however busy the machine. Spinning keeps "Gate" runnable, which the dump waits for. */
+void answerThroughGate (int signal, siginfo_t* info, void* context)
 {
-    std::atomic<bool> watching { false }, go { false };
+    const int savedErrno = errno;
+    if (platform::currentThreadId() == gateThread.load())
+    {
+        gateAsked = true;
+        while (! crash::MiniDumpWriter::isWaitingForOtherDump (secondCrasherThread.load()))
+            ::sched_yield();
+    }
+    errno = savedErrno;
+    dumperAnswer.sa_sigaction (signal, info, context);
+}
+
+/** "Crasher" faults first; "Crasher2" faults during that dump, once "Gate" is asked. */
+[[noreturn]] void crashTwoThreads()
+{
+    const int dumpSignal = crash::MiniDumpWriter::getDumpSignal();
+    ::sigaction (dumpSignal, nullptr, &dumperAnswer);
+    struct sigaction gated = dumperAnswer;
+    gated.sa_sigaction = answerThroughGate;
+    ::sigaction (dumpSignal, &gated, nullptr);
+
+    std::atomic<bool> go { false };
     std::thread first ([&] {
         juce::Thread::setCurrentThreadName ("Crasher");
         while (! go.load())
@@ -165,23 +191,23 @@ void crashAtExit()
         sayFault();
         crasher_writeToAddress16();
     });
-    for (int i = 0; i < 24; ++i)
-        std::thread ([] {
-            juce::Thread::setCurrentThreadName ("Idler");
-            never.wait (-1);
-        }).detach();
-    std::thread second ([&] {
+    // Threads are asked in the order they were made: the gate comes just before.
+    std::thread ([] {
+        juce::Thread::setCurrentThreadName ("Gate");
+        gateThread = platform::currentThreadId();
+        never.wait (-1);
+    }).detach();
+    while (gateThread.load() == 0)
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    std::thread second ([] {
         juce::Thread::setCurrentThreadName ("Crasher2");
-        const int events = inotify_init1 (IN_NONBLOCK);
-        inotify_add_watch (events, folder, IN_CREATE);
-        watching = true;
-        alignas (inotify_event) char buffer[4096];
-        while (::read (events, buffer, sizeof (buffer)) <= 0)
+        secondCrasherThread = platform::currentThreadId();
+        while (! gateAsked.load())
         {
         }
         crasher_writeToAddress16();
     });
-    while (! watching.load())
+    while (secondCrasherThread.load() == 0)
         std::this_thread::sleep_for (std::chrono::milliseconds (1));
     go = true;
     first.join();
@@ -257,7 +283,7 @@ int main (int argc, char* argv[])
     if (how == "atexit")
         return 0;
     if (how == "twothreads")
-        crashTwoThreads (folder);
+        crashTwoThreads();
     if ((how == "dlopen" || how == "interrupt") && argc > 3)
         crashDuringDlopen (folder, argv[3], how == "interrupt");
     if (how == "wait")
