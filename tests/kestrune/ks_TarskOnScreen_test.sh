@@ -1332,7 +1332,11 @@ fi
 # 20 s from /proc/PID/stat is printed as a share of one core (a figure, not a check).
 # jack_rec then records out_1 and out_2 while the crossfader's thumb is dragged from
 # beyond its A end to beyond its B end in seven steps, each held until the thumb shows
-# there and then 1.5 s; a Goertzel filter (python3) over each step's recording, its
+# there and then until the recording holds 1.5 s more past the start's doubt. A step's
+# span is read from the recording's own length, not the wall clock: a busy machine's
+# dummy server runs behind the wall clock, and jack_rec's file behind the server by at
+# most its ring buffer (16384 frames), so a step starts that much past the file's end
+# when the thumb showed there. A Goertzel filter (python3) over each step's recording, its
 # edges left out: at the A end 440 Hz at least 30 dB above 660 Hz, in the middle (the
 # thumb back where it started) both within 10 dB of each other and well above silence,
 # at the B end 660 Hz at least 30 dB above 440 Hz. ks_TarskTwoDecksMix.png shows both
@@ -1428,14 +1432,19 @@ mix_two_decks() {
     { tid = $1; t = $2 - from[tid]; $1 = $2 = ""; sub(/^ +/, ""); printf "%.1f %% %s (%s)\n", 100 * t / hz / s, $0, tid == pid ? "the message thread" : "thread " tid }' \
     "$work/threads.from" "$work/threads.to" | sort -rn | head -3 | sed 's/^/  /'
   # The crossfade: pressed on the thumb, moved in steps; each step's span of the
-  # recording runs from the shot that shows the thumb at its new place to the next move.
-  local thumb_from master rec_from rec_pid last step name x now moved settled
+  # recording runs from the file's end when a shot shows the thumb at its new place to
+  # its end at the next move, in bytes of the file.
+  local thumb_from master rec_from rec_pid last step name x now moved settled held
+  rec_bytes() { stat -c %s "$work/mix-rec.wav" 2>/dev/null || echo 0; }
+  # The ring buffer's 16384 frames, 1.5 s at 44100 Hz and the 300 ms the check leaves out
+  # at the start, in bytes of 16-bit stereo.
+  local hold_bytes=$(( (16384 + 66150 + 13230) * 4 ))
   thumb_from=$(thumb_x mix_playing)
   [ -n "$thumb_from" ] || { fail "no crossfader thumb in the groove at $groove"; return; }
   master=$(jack_lsp 2>/dev/null | grep -E '^Tarsk:out_[12]$')
   [ "$(echo "$master" | grep -c .)" = 2 ] || { fail "Tarsk has no ports out_1 and out_2: $(jack_lsp 2>/dev/null | tr '\n' ' ')"; return; }
   rec_from=$(date +%s%N)
-  jack_rec -f "$work/mix-rec.wav" -b 16 -d 120 $master >"$work/jack_rec.log" 2>&1 &
+  jack_rec -f "$work/mix-rec.wav" -b 16 -B 16384 -d 120 $master >"$work/jack_rec.log" 2>&1 &
   rec_pid=$!
   # Recording once the file holds more than its header (a hang-only deadline of 10 s).
   for _ in $(seq 100); do [ "$(stat -c %s "$work/mix-rec.wav" 2>/dev/null || echo 0)" -gt 4096 ] && break; sleep 0.1; done
@@ -1455,14 +1464,20 @@ mix_two_decks() {
       sleep 0.1
     done
     [ -n "$moved" ] || { fail "the crossfader's thumb did not move for step $name within 10 s"; break; }
-    settled=$(date +%s%N)
-    sleep 1.5
-    echo "$name $x $now $(( (settled - rec_from) / 1000000 )) $(( ($(date +%s%N) - rec_from) / 1000000 ))" >>"$work/mix-steps"
+    settled=$(rec_bytes)
+    # A hang-only deadline of 60 s for the 1.9 s the recording needs.
+    held=
+    for _ in $(seq 600); do
+      [ $(( $(rec_bytes) - settled )) -ge $hold_bytes ] && { held=1; break; }
+      sleep 0.1
+    done
+    [ -n "$held" ] || { fail "the recording did not grow by 1.9 s within 60 s of step $name"; moved=; break; }
+    echo "$name $x $now $settled $(rec_bytes)" >>"$work/mix-steps"
     last=$now
   done
   xdotool mouseup 1
   stop_pid "$rec_pid"
-  echo "crossfader steps (name, mouse x, thumb x, from and to ms of the recording):"; sed 's/^/  /' "$work/mix-steps"
+  echo "crossfader steps (name, mouse x, thumb x, from and to byte of the recording):"; sed 's/^/  /' "$work/mix-steps"
   [ -n "$moved" ] || return
   /usr/bin/python3 - "$work/mix-rec.wav" "$work/mix-steps" <<'PY' || fail "the Goertzel check of the recording failed"
 import math, struct, sys
@@ -1475,7 +1490,8 @@ while pos + 8 <= len(data):
     if tag == b'fmt ':
         channels, rate = struct.unpack('<HI', data[pos + 10:pos + 16])
     if tag == b'data':
-        pcm = data[pos + 8:]
+        dataStart = pos + 8
+        pcm = data[dataStart:]
         break
     pos += 8 + size
 else:
@@ -1495,13 +1511,16 @@ def level(samples, freq):
 bad = []
 for line in open(sys.argv[2]):
     name, _, _, start, end = line.split()
-    start, end = int(start) + 300, int(end) - 300  # ms, the moves and the start's doubt left out
-    chunk = left[start * rate // 1000:end * rate // 1000]
+    # In frames: the file's end when the thumb showed, plus the ring buffer that may not
+    # have reached the file yet; and the moves' 300 ms left out at both edges.
+    start = (int(start) - dataStart) // (2 * channels) + 16384 + rate * 3 // 10
+    end = (int(end) - dataStart) // (2 * channels) - rate * 3 // 10
+    chunk = left[start:end]
     if len(chunk) < rate // 2:
         bad.append('step %s: %d samples recorded' % (name, len(chunk)))
         continue
     low, high = level(chunk, 440), level(chunk, 660)
-    print('  step %s (%d to %d ms): 440 Hz %.1f dB, 660 Hz %.1f dB' % (name, start, end, low, high))
+    print('  step %s (%d to %d ms): 440 Hz %.1f dB, 660 Hz %.1f dB' % (name, start * 1000 // rate, end * 1000 // rate, low, high))
     if name == 'A' and low - high < 30:
         bad.append('at the A end 440 Hz is only %.1f dB above 660 Hz' % (low - high))
     if name == 'B' and high - low < 30:
