@@ -1447,7 +1447,7 @@ mix_two_decks() {
   jack_rec -f "$work/mix-rec.wav" -b 16 -B 16384 -d 120 $master >"$work/jack_rec.log" 2>&1 &
   rec_pid=$!
   # Recording once the file holds more than its header (a hang-only deadline of 10 s).
-  for _ in $(seq 100); do [ "$(stat -c %s "$work/mix-rec.wav" 2>/dev/null || echo 0)" -gt 4096 ] && break; sleep 0.1; done
+  for _ in $(seq 100); do [ "$(rec_bytes)" -gt 4096 ] && break; sleep 0.1; done
   echo "jack_rec's file grew $(( ($(date +%s%N) - rec_from) / 1000000 )) ms after it was started"
   : >"$work/mix-steps"
   xdotool mousemove "$thumb_from" 498 mousedown 1

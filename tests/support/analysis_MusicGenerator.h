@@ -145,4 +145,15 @@ inline juce::AudioSampleBuffer renderMusic (const MusicStyle& style)
 
     return out;
 }
+
+/** The music after a lead of silence, so that its first beat sounds leadSamples in. */
+inline juce::AudioSampleBuffer renderMusicAfterSilence (const MusicStyle& style, int leadSamples)
+{
+    const auto music = renderMusic (style);
+    juce::AudioSampleBuffer out (music.getNumChannels(), leadSamples + music.getNumSamples());
+    out.clear();
+    for (int c = 0; c < music.getNumChannels(); ++c)
+        out.copyFrom (c, leadSamples, music, c, 0, music.getNumSamples());
+    return out;
+}
 } // namespace analysis

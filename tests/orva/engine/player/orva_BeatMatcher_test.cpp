@@ -57,12 +57,7 @@ protected:
         style.bpm = bpm;
         style.seconds = seconds;
         style.seed = (int) bpm;
-        const auto music = analysis::renderMusic (style);
-        const auto lead = (int) std::lround (offsetMs * style.sampleRate / 1000.0);
-        juce::AudioSampleBuffer audio (2, lead + music.getNumSamples());
-        audio.clear();
-        for (int c = 0; c < 2; ++c)
-            audio.copyFrom (c, lead, music, c, 0, music.getNumSamples());
+        const auto audio = analysis::renderMusicAfterSilence (style, (int) std::lround (offsetMs * style.sampleRate / 1000.0));
 
         const auto wav = folder.getChildFile (name + ".wav");
         const auto flac = folder.getChildFile (name + ".flac");

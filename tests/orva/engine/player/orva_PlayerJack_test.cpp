@@ -261,12 +261,7 @@ TEST_F (DeckOnJack, AutoCuePutsCueZeroOnTheFirstBeatAndMovesADeckStandingAtTheSt
     // Drums at 120 BPM whose first beat sounds 250 ms in.
     analysis::MusicStyle style;
     style.seconds = 16.0;
-    const auto music = analysis::renderMusic (style);
-    const int lead = static_cast<int> (0.25 * rate);
-    juce::AudioSampleBuffer track (2, lead + music.getNumSamples());
-    track.clear();
-    for (int c = 0; c < 2; ++c)
-        track.copyFrom (c, lead, music, c, 0, music.getNumSamples());
+    const auto track = analysis::renderMusicAfterSilence (style, static_cast<int> (0.25 * rate));
 
     const auto file = folder.getChildFile ("first-beat.wav");
     ASSERT_TRUE (fixtures::writeWav (file, track, rate));

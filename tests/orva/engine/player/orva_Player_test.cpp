@@ -488,12 +488,7 @@ TEST_F (PlayerTest, AutoCueLeavesASeekTheAudioThreadHasNotTakenYet)
     // the seek stays pending; the analysis' end is handled only once the test pumps.
     analysis::MusicStyle style;
     style.seconds = 16.0;
-    const auto music = analysis::renderMusic (style);
-    const int lead = static_cast<int> (0.25 * style.sampleRate);
-    juce::AudioSampleBuffer track (2, lead + music.getNumSamples());
-    track.clear();
-    for (int c = 0; c < 2; ++c)
-        track.copyFrom (c, lead, music, c, 0, music.getNumSamples());
+    const auto track = analysis::renderMusicAfterSilence (style, static_cast<int> (0.25 * style.sampleRate));
     const auto file = folder.getChildFile ("pending-seek.wav");
     ASSERT_TRUE (fixtures::writeWav (file, track, style.sampleRate));
 
