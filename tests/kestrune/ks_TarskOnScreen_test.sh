@@ -42,6 +42,7 @@ cleanup() {
   stop_pid "$tarsk_pid"
   stop_pid "$jackd_pid"
   stop_pid "$xvfb"
+  stop_pid "$decks_rec_pid"
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -640,9 +641,12 @@ else fail "no window for the mixer run"; show_logs; fi
 
 # 9. The decks, on the dummy JACK server: an MP3 made by lame, in the session's
 # collection, is dragged from the collection's first row onto deck A; a click into deck
-# A and Space play it. Two screenshots about a second apart: deck A's times changed and
-# its waveform slid left by 100 pixels a second (10 ms a pixel), within what the moments
-# of the two shots allow; its play button is lit (and dark again once Space paused it);
+# A and Space play it. Two screenshots about a second of the deck's sound apart: deck A's
+# times changed and its waveform slid left by a pixel for each 10 ms of that sound, within
+# what the moments of the two shots allow (the sound measured by jack_rec's recording of
+# the master, which runs on the server's clock, as the deck does: a busy machine's dummy
+# server may run behind the wall clock); its play button is lit (and dark again once Space
+# paused it);
 # deck B's panel did not change; nothing is greenyellow. Keypad
 # plus then moves deck A's pitch display (the step comes 250 ms after the key), and Tab
 # moves the focus light from deck A to deck B. The
@@ -674,6 +678,15 @@ shot_at() { # $1 name: the screen into $work/$1.png, the moments before and afte
 }
 deck_a_elapsed=140x30+30+398 deck_a_remaining=140x30+205+398 deck_a_pitch=45x30+455+398
 deck_a_wave=400x170+10+200 deck_a_play=60x38+430+436 deck_b=497x366+783+164
+# jack_rec's recording of the master, for the sound played between two shots: its size in
+# bytes, and a shot with the sizes before and after it ($1_rec_from, $1_rec_to).
+decks_rec_pid=
+decks_rec_bytes() { stat -c %s "$work/decks-rec.wav" 2>/dev/null || echo 0; }
+shot_rec() {
+  local before after
+  before=$(decks_rec_bytes); shot_at "$1"; after=$(decks_rec_bytes)
+  eval "${1}_rec_from=$before ${1}_rec_to=$after"
+}
 start_tarsk
 # Deck A's empty panel painted and still, and the collection's first row written: two
 # shots 0.3 s apart alike there, and neither place one plain colour.
@@ -699,17 +712,29 @@ if wait_window; then
   done
   [ -n "$loaded" ] || { fail "the row dragged onto deck A loaded nothing within 20 s"; cp "$work/loaded.png" "$keep/ks_TarskDecksNotLoaded.png"; }
   sleep 1
+  master=$(jack_lsp 2>/dev/null | grep -E '^Tarsk:out_[12]$')
+  [ "$(echo "$master" | grep -c .)" = 2 ] || fail "Tarsk has no ports out_1 and out_2: $(jack_lsp 2>/dev/null | tr '\n' ' ')"
+  jack_rec -f "$work/decks-rec.wav" -b 16 -B 16384 -d 120 $master >"$work/decks-rec.log" 2>&1 &
+  decks_rec_pid=$!
+  # Recording once the file holds more than its header (a hang-only deadline of 10 s).
+  for _ in $(seq 100); do [ "$(decks_rec_bytes)" -gt 4096 ] && break; sleep 0.1; done
   click_at 100 $((177 - 44))
   xdotool key space
   playing=
   for _ in $(seq 100); do
-    shot_at first
+    shot_rec first
     [ "$(pixels "$work/first.png" $deck_a_elapsed)" != "$(pixels "$work/loaded.png" $deck_a_elapsed)" ] && { playing=1; break; }
     sleep 0.1
   done
   [ -n "$playing" ] || fail "a click into deck A and Space did not play it within 10 s"
-  sleep 1
-  shot_at second
+  # Held until the recording has grown by a second of 16-bit stereo at 44100 Hz, under a
+  # hang-only deadline of 30 s.
+  for _ in $(seq 300); do
+    [ $(( $(decks_rec_bytes) - first_rec_to )) -ge $(( 44100 * 4 )) ] && break
+    sleep 0.05
+  done
+  shot_rec second
+  stop_pid "$decks_rec_pid"; decks_rec_pid=
   cp "$work/second.png" "$keep/ks_TarskDecks.png"
   for place in $deck_a_elapsed $deck_a_remaining; do
     [ "$(pixels "$work/first.png" $place)" != "$(pixels "$work/second.png" $place)" ] || fail "deck A's time at $place did not move while it played"
@@ -720,25 +745,29 @@ if wait_window; then
   greenyellow=$(convert "$work/second.png" -fill black +opaque '#ADFF2F' -fill white -opaque '#ADFF2F' -format '%[fx:round(mean*w*h)]' info:)
   [ "$greenyellow" = "0" ] || fail "$greenyellow greenyellow pixels with the decks shown"
   # The waveform's shift: the one that best lays the first shot's columns over the
-  # second's (the play head's columns left out); at 100 pixels a second it lies between
-  # what the earliest and the latest moments of the two shots allow, give or take 10.
+  # second's (the play head's columns left out). It lies between the sound recorded from
+  # the end of the first shot to the start of the second and that from the start of the
+  # first to the end of the second, a pixel for each 10 ms; widened by jack_rec's ring
+  # buffer of 16384 frames, which may hold sound played that has not reached the file yet,
+  # and by 10 pixels for the moments the view last painted.
   columns "$work/first.png" $deck_a_wave >"$work/first.columns"
   columns "$work/second.png" $deck_a_wave >"$work/second.columns"
   read -r shift low high <<<"$(/usr/bin/python3 - "$work/first.columns" "$work/second.columns" \
-      "$first_from" "$first_to" "$second_from" "$second_to" <<'PY'
+      "$first_rec_from" "$first_rec_to" "$second_rec_from" "$second_rec_to" <<'PY'
 import sys
 a = [float(v) for v in open(sys.argv[1])]
 b = [float(v) for v in open(sys.argv[2])]
-f0, f1, s0, s1 = (int(v) for v in sys.argv[3:7])
+f0, f1, s0, s1 = (int(v) // 4 for v in sys.argv[3:7])  # frames of 16-bit stereo
+pixel, ring = 441, 16384
 head = range(195, 210)  # the play head in the crop
 def cost(s):
     pairs = [(a[x + s], b[x]) for x in range(len(b) - s) if x not in head and x + s not in head]
     return sum(abs(p - q) for p, q in pairs) / max(1, len(pairs))
 best = min(range(0, 200), key=cost)
-print(best, int((s0 - f1) / 1e7) - 10, int((s1 - f0) / 1e7) + 10)
+print(best, (s0 - f1 - ring) // pixel - 10, (s1 - f0 + ring) // pixel + 10)
 PY
 )"
-  echo "deck A's waveform slid $shift pixels between the shots ($low to $high allowed)"
+  echo "deck A's waveform slid $shift pixels between the shots ($low to $high allowed by $(( (second_rec_from - first_rec_to) / 4 )) to $(( (second_rec_to - first_rec_from) / 4 )) frames recorded)"
   [ -n "$shift" ] && [ "$shift" -ge "$low" ] && [ "$shift" -le "$high" ] || fail "deck A's waveform slid $shift pixels, not $low to $high"
   # Keypad plus: the pitch display of deck A changes (a hang-only deadline of 5 s).
   shot_at pitch_before
