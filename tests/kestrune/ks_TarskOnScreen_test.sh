@@ -42,7 +42,7 @@ cleanup() {
   stop_pid "$tarsk_pid"
   stop_pid "$jackd_pid"
   stop_pid "$xvfb"
-  stop_pid "$decks_rec_pid"
+  stop_pid "$master_rec_pid"
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -134,6 +134,25 @@ settings="$XDG_CONFIG_HOME/Kestrune/Tarsk/Tarsk.settings"
 session="$XDG_CONFIG_HOME/Kestrune/Tarsk/KSSession.tlx"
 status=0
 fail() { echo "FAIL: $*"; status=1; }
+
+# A file's size in bytes, 0 while there is none.
+file_bytes() { stat -c %s "$1" 2>/dev/null || echo 0; }
+# jack_rec's ring buffer in frames: its file may lag the server by that much.
+rec_ring=16384
+master_rec_pid=
+# jack_rec records Tarsk's master (out_1, out_2) into $1 as 16-bit stereo until
+# stop_pid "$master_rec_pid"; this returns once the file holds more than its header (a
+# hang-only deadline of 10 s).
+record_master() {
+  local master from
+  master=$(jack_lsp 2>/dev/null | grep -E '^Tarsk:out_[12]$')
+  [ "$(echo "$master" | grep -c .)" = 2 ] || { fail "Tarsk has no ports out_1 and out_2: $(jack_lsp 2>/dev/null | tr '\n' ' ')"; return 1; }
+  from=$(date +%s%N)
+  jack_rec -f "$1" -b 16 -B $rec_ring -d 120 $master >"$1.log" 2>&1 &
+  master_rec_pid=$!
+  for _ in $(seq 100); do [ "$(file_bytes "$1")" -gt 4096 ] && break; sleep 0.1; done
+  echo "jack_rec's file grew $(( ($(date +%s%N) - from) / 1000000 )) ms after it was started"
+}
 
 start_tarsk() {
   stop_pid "$tarsk_pid"
@@ -680,11 +699,10 @@ deck_a_elapsed=140x30+30+398 deck_a_remaining=140x30+205+398 deck_a_pitch=45x30+
 deck_a_wave=400x170+10+200 deck_a_play=60x38+430+436 deck_b=497x366+783+164
 # jack_rec's recording of the master, for the sound played between two shots: its size in
 # bytes, and a shot with the sizes before and after it ($1_rec_from, $1_rec_to).
-decks_rec_pid=
-decks_rec_bytes() { stat -c %s "$work/decks-rec.wav" 2>/dev/null || echo 0; }
+decks_rec="$work/decks-rec.wav"
 shot_rec() {
   local before after
-  before=$(decks_rec_bytes); shot_at "$1"; after=$(decks_rec_bytes)
+  before=$(file_bytes "$decks_rec"); shot_at "$1"; after=$(file_bytes "$decks_rec")
   eval "${1}_rec_from=$before ${1}_rec_to=$after"
 }
 start_tarsk
@@ -712,12 +730,7 @@ if wait_window; then
   done
   [ -n "$loaded" ] || { fail "the row dragged onto deck A loaded nothing within 20 s"; cp "$work/loaded.png" "$keep/ks_TarskDecksNotLoaded.png"; }
   sleep 1
-  master=$(jack_lsp 2>/dev/null | grep -E '^Tarsk:out_[12]$')
-  [ "$(echo "$master" | grep -c .)" = 2 ] || fail "Tarsk has no ports out_1 and out_2: $(jack_lsp 2>/dev/null | tr '\n' ' ')"
-  jack_rec -f "$work/decks-rec.wav" -b 16 -B 16384 -d 120 $master >"$work/decks-rec.log" 2>&1 &
-  decks_rec_pid=$!
-  # Recording once the file holds more than its header (a hang-only deadline of 10 s).
-  for _ in $(seq 100); do [ "$(decks_rec_bytes)" -gt 4096 ] && break; sleep 0.1; done
+  record_master "$decks_rec"
   click_at 100 $((177 - 44))
   xdotool key space
   playing=
@@ -730,11 +743,11 @@ if wait_window; then
   # Held until the recording has grown by a second of 16-bit stereo at 44100 Hz, under a
   # hang-only deadline of 30 s.
   for _ in $(seq 300); do
-    [ $(( $(decks_rec_bytes) - first_rec_to )) -ge $(( 44100 * 4 )) ] && break
+    [ $(( $(file_bytes "$decks_rec") - first_rec_to )) -ge $(( 44100 * 4 )) ] && break
     sleep 0.05
   done
   shot_rec second
-  stop_pid "$decks_rec_pid"; decks_rec_pid=
+  stop_pid "$master_rec_pid"; master_rec_pid=
   cp "$work/second.png" "$keep/ks_TarskDecks.png"
   for place in $deck_a_elapsed $deck_a_remaining; do
     [ "$(pixels "$work/first.png" $place)" != "$(pixels "$work/second.png" $place)" ] || fail "deck A's time at $place did not move while it played"
@@ -748,17 +761,17 @@ if wait_window; then
   # second's (the play head's columns left out). It lies between the sound recorded from
   # the end of the first shot to the start of the second and that from the start of the
   # first to the end of the second, a pixel for each 10 ms; widened by jack_rec's ring
-  # buffer of 16384 frames, which may hold sound played that has not reached the file yet,
+  # buffer, which may hold sound played that has not reached the file yet,
   # and by 10 pixels for the moments the view last painted.
   columns "$work/first.png" $deck_a_wave >"$work/first.columns"
   columns "$work/second.png" $deck_a_wave >"$work/second.columns"
   read -r shift low high <<<"$(/usr/bin/python3 - "$work/first.columns" "$work/second.columns" \
-      "$first_rec_from" "$first_rec_to" "$second_rec_from" "$second_rec_to" <<'PY'
+      "$first_rec_from" "$first_rec_to" "$second_rec_from" "$second_rec_to" "$rec_ring" <<'PY'
 import sys
 a = [float(v) for v in open(sys.argv[1])]
 b = [float(v) for v in open(sys.argv[2])]
 f0, f1, s0, s1 = (int(v) // 4 for v in sys.argv[3:7])  # frames of 16-bit stereo
-pixel, ring = 441, 16384
+pixel, ring = 441, int(sys.argv[7])
 head = range(195, 210)  # the play head in the crop
 def cost(s):
     pairs = [(a[x + s], b[x]) for x in range(len(b) - s) if x not in head and x + s not in head]
@@ -1463,21 +1476,13 @@ mix_two_decks() {
   # The crossfade: pressed on the thumb, moved in steps; each step's span of the
   # recording runs from the file's end when a shot shows the thumb at its new place to
   # its end at the next move, in bytes of the file.
-  local thumb_from master rec_from rec_pid last step name x now moved settled held
-  rec_bytes() { stat -c %s "$work/mix-rec.wav" 2>/dev/null || echo 0; }
-  # The ring buffer's 16384 frames, 1.5 s at 44100 Hz and the 300 ms the check leaves out
-  # at the start, in bytes of 16-bit stereo.
-  local hold_bytes=$(( (16384 + 66150 + 13230) * 4 ))
+  local thumb_from last step name x now moved settled held rec="$work/mix-rec.wav"
+  # The ring buffer, 1.5 s at 44100 Hz and the 300 ms the check leaves out at the start,
+  # in bytes of 16-bit stereo.
+  local hold_bytes=$(( (rec_ring + 66150 + 13230) * 4 ))
   thumb_from=$(thumb_x mix_playing)
   [ -n "$thumb_from" ] || { fail "no crossfader thumb in the groove at $groove"; return; }
-  master=$(jack_lsp 2>/dev/null | grep -E '^Tarsk:out_[12]$')
-  [ "$(echo "$master" | grep -c .)" = 2 ] || { fail "Tarsk has no ports out_1 and out_2: $(jack_lsp 2>/dev/null | tr '\n' ' ')"; return; }
-  rec_from=$(date +%s%N)
-  jack_rec -f "$work/mix-rec.wav" -b 16 -B 16384 -d 120 $master >"$work/jack_rec.log" 2>&1 &
-  rec_pid=$!
-  # Recording once the file holds more than its header (a hang-only deadline of 10 s).
-  for _ in $(seq 100); do [ "$(rec_bytes)" -gt 4096 ] && break; sleep 0.1; done
-  echo "jack_rec's file grew $(( ($(date +%s%N) - rec_from) / 1000000 )) ms after it was started"
+  record_master "$rec" || return
   : >"$work/mix-steps"
   xdotool mousemove "$thumb_from" 498 mousedown 1
   last=$thumb_from
@@ -1493,22 +1498,22 @@ mix_two_decks() {
       sleep 0.1
     done
     [ -n "$moved" ] || { fail "the crossfader's thumb did not move for step $name within 10 s"; break; }
-    settled=$(rec_bytes)
+    settled=$(file_bytes "$rec")
     # A hang-only deadline of 60 s for the 1.9 s the recording needs.
     held=
     for _ in $(seq 600); do
-      [ $(( $(rec_bytes) - settled )) -ge $hold_bytes ] && { held=1; break; }
+      [ $(( $(file_bytes "$rec") - settled )) -ge $hold_bytes ] && { held=1; break; }
       sleep 0.1
     done
     [ -n "$held" ] || { fail "the recording did not grow by 1.9 s within 60 s of step $name"; moved=; break; }
-    echo "$name $x $now $settled $(rec_bytes)" >>"$work/mix-steps"
+    echo "$name $x $now $settled $(file_bytes "$rec")" >>"$work/mix-steps"
     last=$now
   done
   xdotool mouseup 1
-  stop_pid "$rec_pid"
+  stop_pid "$master_rec_pid"; master_rec_pid=
   echo "crossfader steps (name, mouse x, thumb x, from and to byte of the recording):"; sed 's/^/  /' "$work/mix-steps"
   [ -n "$moved" ] || return
-  /usr/bin/python3 - "$work/mix-rec.wav" "$work/mix-steps" <<'PY' || fail "the Goertzel check of the recording failed"
+  /usr/bin/python3 - "$rec" "$work/mix-steps" "$rec_ring" <<'PY' || fail "the Goertzel check of the recording failed"
 import math, struct, sys
 data = open(sys.argv[1], 'rb').read()
 # jack_rec ended by a signal leaves the header's sizes unwritten: the data chunk runs to
@@ -1542,7 +1547,7 @@ for line in open(sys.argv[2]):
     name, _, _, start, end = line.split()
     # In frames: the file's end when the thumb showed, plus the ring buffer that may not
     # have reached the file yet; and the moves' 300 ms left out at both edges.
-    start = (int(start) - dataStart) // (2 * channels) + 16384 + rate * 3 // 10
+    start = (int(start) - dataStart) // (2 * channels) + int(sys.argv[3]) + rate * 3 // 10
     end = (int(end) - dataStart) // (2 * channels) - rate * 3 // 10
     chunk = left[start:end]
     if len(chunk) < rate // 2:
